@@ -1,0 +1,30 @@
+# Wraps CMake. `make run` builds everything and runs the chain on an example;
+# `make test` builds and runs every test; `make asan-test` does the same in a sanitizer build.
+BUILD      ?= build
+ASAN_BUILD ?= build-asan
+SRC        ?= examples/hello.pelk
+JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: all build run test asan-build asan-test clean
+
+all: build
+
+build:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+asan-build:
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELK_SANITIZE=ON
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+asan-test: asan-build
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+run: build
+	@sh tests/chain.sh $(BUILD)/bin $(SRC)
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)
