@@ -1,6 +1,6 @@
 // The assembler's symbol table: every mnemonic, register, condition, trap, data name, label and
 // operand name in one open-addressed hash table with linear probing. Operands refer to a name by
-// its slot; the value in the slot is read only when the code is encoded, after every label is known.
+// its slot; its value is read only when the code is encoded, once every label is known.
 #pragma once
 
 #include <array>

@@ -71,7 +71,7 @@ void Assembler::readcode(int32_t op) {
 void Assembler::readR(int32_t& v, int32_t& type) { v = valueof(take(), type); }
 
 // A memory operand: "#" immediate, "@" displacement then base register, "+" first index register
-// then second, or else an absolute address. rv and rtype receive the register of the two-token forms.
+// then second, or else an absolute address. rv and rtype get the register of the two-token forms.
 void Assembler::readM(int32_t& mode, int32_t& v, int32_t& type, int32_t& rv, int32_t& rtype) {
   const char* t = take();
   switch (t[0]) {

@@ -14,7 +14,8 @@ constexpr int MXBUF = 2000;
 class Reader {
  public:
   // loc is the location counter the listing shows; it belongs to the caller.
-  Reader(std::FILE* in, std::FILE* listing, const int32_t& loc) : in_(in), fl_(listing), loc_(loc) {}
+  Reader(std::FILE* in, std::FILE* listing, const int32_t& loc)
+      : in_(in), fl_(listing), loc_(loc) {}
 
   // The next token, upper-cased, inside the line buffer (valid until the next line is read), or
   // nullptr at the end of the input. A token ";;" and the rest of its line are skipped.

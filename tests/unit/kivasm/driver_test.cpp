@@ -24,28 +24,28 @@ std::string contents(std::FILE* f) {
   return s;
 }
 
-const char* const program = ".s\n.a 0\n.c\njr r29\n.e\n";
+// Assembles a small program with the given output and listing streams (the listing is closed).
+int assembleTo(std::FILE* out, std::FILE* listing) {
+  std::FILE* in = textFile(".s\n.a 0\n.c\njr r29\n.e\n");
+  auto a = std::make_unique<Assembler>(in, out, listing);
+  int status = a->assemble();
+  std::fclose(in);
+  return status;
+}
 
 TEST(Driver, ListingWriteFailureIsAnError) {
-  std::FILE* in = textFile(program);
   std::FILE* out = std::tmpfile();
   std::FILE* full = std::fopen("/dev/full", "w");
   ASSERT_NE(full, nullptr);
-  auto a = std::make_unique<Assembler>(in, out, full);
-  EXPECT_EQ(a->assemble(), 1);
+  EXPECT_EQ(assembleTo(out, full), 1);
   EXPECT_EQ(contents(out), "cannot write a.lis\n");
-  std::fclose(in);
   std::fclose(out);
 }
 
 TEST(Driver, OutputWriteFailureIsAnError) {
-  std::FILE* in = textFile(program);
-  std::FILE* listing = std::tmpfile();
   std::FILE* full = std::fopen("/dev/full", "w");
   ASSERT_NE(full, nullptr);
-  auto a = std::make_unique<Assembler>(in, full, listing);
-  EXPECT_EQ(a->assemble(), 1);
-  std::fclose(in);
+  EXPECT_EQ(assembleTo(full, std::tmpfile()), 1);
   std::fclose(full);
 }
 
