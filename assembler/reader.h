@@ -1,0 +1,57 @@
+// The line reader: hands out the tokens of the assembly text one by one, upper-cased, and writes
+// every line it reads to the listing, numbered with the location counter.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+
+namespace kivasm {
+
+// Size of a line buffer; a line is read in pieces of at most MXBUF - 1 bytes.
+constexpr int MXBUF = 2000;
+
+class Reader {
+ public:
+  // loc is the location counter the listing shows; it belongs to the caller.
+  Reader(std::FILE* in, std::FILE* listing, const int32_t& loc)
+      : in_(in), fl_(listing), loc_(loc) {}
+
+  // The next token, upper-cased, inside the line buffer (valid until the next line is read), or
+  // nullptr at the end of the input. A token ";;" and the rest of its line are skipped.
+  const char* tok();
+  // Length of the token tok returned last.
+  int toklen() const { return toklen_; }
+
+  // Number of lines (pieces) read so far.
+  int32_t lineno() const { return lineno_; }
+  // The last line read, exactly as read (NUL bytes included), and its length.
+  const char* ebuf() const { return ebuf_.data(); }
+  int elen() const { return elen_; }
+
+ private:
+  bool readLine();
+  char* nextToken();
+
+  std::FILE* in_;
+  std::FILE* fl_;
+  const int32_t& loc_;
+  std::array<char, MXBUF> ibuf_{};  // working copy of the line: tokens are cut out of it in place
+  std::array<char, MXBUF> ebuf_{};
+  int len_ = 0;     // bytes in ibuf_
+  int elen_ = 0;    // bytes in ebuf_
+  int pos_ = 0;     // where the next token search starts
+  int toklen_ = 0;
+  char* cp_ = nullptr;  // the current token, or none
+  int32_t lineno_ = 0;
+};
+
+// 1 when the token begins with ".".
+int iscmd(const char* w);
+// 1 when s is an optional sign followed by digits only (the empty text included).
+int isnumber(const char* s);
+// The decimal value of the sign and digits that begin s (0 when there are none) into v; false when
+// it lies outside the 32-bit signed range.
+bool decimal(const char* s, int32_t& v);
+
+}  // namespace kivasm
