@@ -19,8 +19,7 @@ int Translator::eval3(Cell e) {
     ads = e;
     e = obj_.head(e);
   }
-  int op, arg;
-  decode(e, &op, &arg);
+  int op = atomOp(e), arg = atomValue(e);  // a head that is NIL or a list gives opcode 0
   Cell first = obj_.head(e1), second = obj_.head(e2);
   int r = 0;
   switch (op) {

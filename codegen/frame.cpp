@@ -17,7 +17,7 @@ int Translator::genfun(Cell ads, int arg, Cell body) {
     error("function %d has %d parameters and locals, more than %d", ads, lvar,
           ObjectFile::MAXLOCALS);
   if (arity > lvar)
-    error("function %d has %d parameters, more than its %d parameters and locals", ads, arity, lvar);
+    error("function %d has more parameters (%d) than parameters and locals (%d)", ads, arity, lvar);
   em_.lvar = lvar;
   em_.out().print(":F%d\n", ads);
   em_.clearR();
