@@ -47,7 +47,7 @@ int Translator::eval3(Cell e) {
   return r;
 }
 
-// Assignments, vector accesses and their global forms; arg is a local's register or a global's number.
+// Assignments and vector accesses, on locals (arg is the register) or globals (arg is the number).
 int Translator::genmem(int op, int arg, Cell e1, Cell e2) {
   Out& out = em_.out();
   int r1 = eval3(e1);

@@ -34,7 +34,7 @@ void Generator::dataSection(Out& out) {
   DS = 100;
   out.put(".s\n");
   for (int i = 0; i < obj_.numNames; ++i) {
-    const symrec& s = obj_.symtab[static_cast<std::size_t>(i)];
+    const ObjectFile::symrec& s = obj_.symtab[static_cast<std::size_t>(i)];
     if (s.type == tyFUN) {
       for (int k = 1; k <= s.lv; ++k) out.print("F%d_%d %d\n", s.val, k, DS++);
     } else if (s.type == tyGVAR) {

@@ -156,7 +156,8 @@ void ObjectFile::checkLink(const Fields& in, int pair, Cell link, const char* pa
   if (link % 2 != 0 || link < 2 || link >= pair)
     in.fail("pair %d has a %s that is not NIL, an atom or a lower pair", pair, part);
   Cell& namer = namedBy_[static_cast<std::size_t>(link / 2)];
-  if (namer != NIL) in.fail("pair %d names pair %d, which pair %d names already", pair, link, namer);
+  if (namer != NIL)
+    in.fail("pair %d names pair %d, which pair %d names already", pair, link, namer);
   namer = pair;
 }
 

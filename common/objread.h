@@ -3,9 +3,9 @@
 //
 // The file is a stream of fields separated by white space: the header "start heapSize", one line
 // "index ty op arg nxt" per pair from 2 up to heapSize - 2, the count of symbol records, and the
-// records "name type val arity lv". The reader takes nothing on trust: a file that is truncated, holds
-// a field that is not a decimal number, or describes anything but proper, unshared lists is refused
-// with a message that gives the line of the fault. After a successful load every head or tail that
+// records "name type val arity lv". The reader takes nothing on trust: a file that is truncated,
+// holds a field that is not a decimal number, or describes anything but proper, unshared lists is
+// refused with a message that gives the line of the fault. After a successful load every head or tail that
 // is a pair names a lower, loaded pair that nothing else names, and every function record names a
 // loaded list headed by a fun atom, so a reader of the heap can walk it without further checks.
 #pragma once
@@ -22,15 +22,6 @@ struct ObjError {
   char text[200];
 };
 
-struct symrec {
-  std::array<char, 32> name;  // zero-terminated
-  int type;                   // tyFUN or tyGVAR
-  int val;                    // a function's list index, or a global's number
-  int arity;
-  int lv;                     // a function's parameters and locals
-  int loc;                    // val, as loaded
-};
-
 class ObjectFile {
  public:
   static constexpr int NAMELEN = 32;    // a name and its terminating zero
@@ -39,14 +30,23 @@ class ObjectFile {
   // A frame saves r1 to r(lv + 2); from 28 locals on that would take in the stack pointer r30.
   static constexpr int MAXLOCALS = 27;
 
-  // Reads the whole file; throws ObjError at the first fault, with the object left half loaded.
+  struct symrec {
+    std::array<char, NAMELEN> name;  // zero-terminated
+    int type;                        // tyFUN or tyGVAR
+    int val;                         // a function's list index, or a global's number
+    int arity;
+    int lv;                          // a function's parameters and locals
+    int loc;                         // val, as loaded
+  };
+
+  // Reads the whole file into a fresh object; throws ObjError at the first fault.
   void loadobj(std::FILE* in);
 
   // The index of the first record of this type and val, or -1.
   int findRef(int type, int ref) const;
 
-  // A pair's head and tail; NIL for NIL. An atom standing where a list should go is the last element
-  // of that list (this is how the printer shows it), so its head is the atom itself.
+  // A pair's head and tail; NIL for NIL. An atom standing where a list should go is the last
+  // element of that list (this is how the printer shows it), so its head is the atom itself.
   Cell head(Cell e) const { return isAtom(e) ? e : e == NIL ? NIL : M[e]; }
   Cell tail(Cell e) const { return isAtom(e) || e == NIL ? NIL : M[e + 1]; }
 

@@ -36,7 +36,7 @@ TEST(ObjRead, LoadsCellsAndRecordsOfTheExample) {
       mkATOM(xLIT, 3), 12, mkATOM(xCALL, 10), 14, 16, NIL,
       mkATOM(xSYS, 1), 18, 20, NIL, mkATOM(xFUN, 0), 22,
   };
-  for (int i = 0; i < 24; ++i) EXPECT_EQ(obj->M[static_cast<std::size_t>(i + 2)], cells[i]) << i + 2;
+  for (std::size_t i = 0; i < 24; ++i) EXPECT_EQ(obj->M[i + 2], cells[i]) << i + 2;
   ASSERT_EQ(obj->numNames, 2);
   EXPECT_STREQ(obj->symtab[0].name.data(), "add2");
   EXPECT_EQ(obj->symtab[0].loc, 10);

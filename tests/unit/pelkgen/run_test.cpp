@@ -1,5 +1,5 @@
-// Whole runs in-process: a failed write, and a few thousand mutated object files, each of which must
-// either translate or fail cleanly (status 1, one message line, nothing on standard output).
+// Whole runs in-process: a failed write, and a few thousand mutated object files, each of which
+// must either translate or fail cleanly (status 1, one message line, nothing on standard output).
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -57,20 +57,21 @@ class Mutator {
 
  private:
   int pick(int n) { return static_cast<int>(rng_() % static_cast<unsigned>(n)); }
+  std::size_t pick(std::size_t n) { return rng_() % n; }
 
   std::string once(const std::string& text) {
     std::vector<std::string> lines = splitLines(text);
     if (lines.empty()) return text;
-    std::size_t a = static_cast<std::size_t>(pick(static_cast<int>(lines.size())));
-    std::size_t b = static_cast<std::size_t>(pick(static_cast<int>(lines.size())));
+    std::size_t a = pick(lines.size());
+    std::size_t b = pick(lines.size());
     switch (pick(8)) {
-      case 0: return text.substr(0, static_cast<std::size_t>(pick(static_cast<int>(text.size()) + 1)));
+      case 0: return text.substr(0, pick(text.size() + 1));
       case 1: lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(a)); break;
       case 2: std::swap(lines[a], lines[b]); break;
       case 3: lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(a), lines[b]); break;
       case 4: {
         std::string s = text;
-        if (!s.empty()) s[static_cast<std::size_t>(pick(static_cast<int>(s.size())))] = static_cast<char>(pick(256));
+        if (!s.empty()) s[pick(s.size())] = static_cast<char>(pick(256));
         return s;
       }
       case 5: lines[a] = changeNumber(lines[a]); break;
@@ -101,7 +102,7 @@ class Mutator {
       fields.push_back(line.substr(from, sp - from));
       from = sp + 1;
     }
-    std::string& f = fields[static_cast<std::size_t>(pick(static_cast<int>(fields.size())))];
+    std::string& f = fields[pick(fields.size())];
     long long old = 0;
     try {
       old = std::stoll(f);
