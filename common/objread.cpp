@@ -1,0 +1,200 @@
+#include "common/objread.h"
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstring>
+
+namespace pelk {
+
+namespace {
+
+// The field a message speaks of: "the opcode of pair 6", "the heap size".
+struct Field {
+  const char* name;
+  const char* owner = nullptr;  // "pair", "symbol record", or none
+  int number = 0;
+};
+
+bool isSpace(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+}  // namespace
+
+// The file as a stream of white-space separated fields, with the line each field stands on.
+class ObjectFile::Fields {
+ public:
+  explicit Fields(std::FILE* in) : in_(in) {}
+
+  // The next field, which must be a decimal number (an optional minus sign and digits) in 32 bits.
+  int number(const Field& f) {
+    int c = startField(f);
+    bool negative = c == '-';
+    if (negative) c = std::getc(in_);
+    std::int64_t value = 0;
+    bool digits = false, other = false;
+    for (; c != EOF && !isSpace(c); c = std::getc(in_)) {
+      if (c < '0' || c > '9') {
+        other = true;
+      } else if (value <= INT32_MAX + std::int64_t{1}) {
+        value = value * 10 + (c - '0');
+        digits = true;
+      }
+    }
+    endField(c);
+    if (!digits || other) fail("%s is not a decimal number", describe(f));
+    if (negative) value = -value;
+    if (value < INT32_MIN || value > INT32_MAX) fail("%s does not fit in 32 bits", describe(f));
+    return static_cast<int>(value);
+  }
+
+  // The next field as a name of at most NAMELEN - 1 characters, stored zero-terminated.
+  void name(std::array<char, NAMELEN>& to, const Field& f) {
+    int c = startField(f);
+    std::size_t n = 0;
+    for (; c != EOF && !isSpace(c); c = std::getc(in_)) {
+      if (n < NAMELEN - 1) to[n] = static_cast<char>(c);
+      ++n;
+    }
+    endField(c);
+    if (n > NAMELEN - 1)
+      fail("%s is longer than %d characters", describe(f), NAMELEN - 1);
+    to[n] = '\0';
+  }
+
+  // Nothing but white space may follow.
+  void end() {
+    int c = skipSpace();
+    if (c != EOF) {
+      fieldLine_ = line_;
+      fail("text after the last symbol record");
+    }
+  }
+
+  // Ends the load with "line N: ..." for the line of the field read last.
+  [[noreturn]] void fail(const char* format, ...) const __attribute__((format(printf, 2, 3))) {
+    ObjError e;
+    int n = std::snprintf(e.text, sizeof e.text, "line %d: ", fieldLine_);
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(e.text + n, sizeof e.text - static_cast<std::size_t>(n), format, args);
+    va_end(args);
+    throw e;
+  }
+
+ private:
+  int skipSpace() {
+    int c = std::getc(in_);
+    for (; isSpace(c); c = std::getc(in_))
+      if (c == '\n') ++line_;
+    return c;
+  }
+
+  // The first character of the next field; at the end of the file the load fails.
+  int startField(const Field& f) {
+    int c = skipSpace();
+    fieldLine_ = line_;
+    if (c == EOF) fail("the file ends where %s was due", describe(f));
+    return c;
+  }
+
+  void endField(int c) {
+    if (c == '\n') ++line_;
+  }
+
+  const char* describe(const Field& f) {
+    if (f.owner)
+      std::snprintf(what_, sizeof what_, "the %s of %s %d", f.name, f.owner, f.number);
+    else
+      std::snprintf(what_, sizeof what_, "the %s", f.name);
+    return what_;
+  }
+
+  std::FILE* in_;
+  int line_ = 1;       // the line the stream stands on
+  int fieldLine_ = 1;  // the line of the field read last
+  char what_[64] = {};
+};
+
+void ObjectFile::loadobj(std::FILE* file) {
+  Fields in(file);
+  start = in.number({"start index"});
+  if (start < 0 || start >= MEMEND)
+    in.fail("the start index %d is outside the cell array (0 to %d)", start, MEMEND - 1);
+  int size = in.number({"heap size"});
+  if (size < 2 || size > MEMEND || size % 2 != 0)
+    in.fail("the heap size %d is not an even number from 2 to %d", size, MEMEND);
+  loadPairs(in, size);
+  len = size;
+  loadsym(in);
+  in.end();
+}
+
+void ObjectFile::loadPairs(Fields& in, int size) {
+  for (int i = 2; i < size; i += 2) {
+    int index = in.number({"index", "pair", i});
+    if (index != i) in.fail("pair line numbered %d where pair %d was due", index, i);
+    int ty = in.number({"head flag", "pair", i});
+    if (ty != 0 && ty != 1) in.fail("the head flag of pair %d is %d, not 0 or 1", i, ty);
+    int op = in.number({"opcode", "pair", i});
+    if (op < 0 || op > 127) in.fail("the opcode of pair %d is %d, outside 0 to 127", i, op);
+    if (ty == 0 && op != 0)
+      in.fail("the opcode of pair %d is %d on a head that is not an atom", i, op);
+    int arg = in.number({"head value", "pair", i});
+    if (arg < 0 || arg > VALUE_MASK)
+      in.fail("the head value of pair %d is %d, outside 0 to %d", i, arg, VALUE_MASK);
+    M[i] = ty ? mkATOM(op, arg) : arg;
+    if (!ty) checkLink(in, i, arg, "head");
+    M[i + 1] = in.number({"tail", "pair", i});
+    checkLink(in, i, M[i + 1], "tail");
+  }
+}
+
+// A head or tail is NIL, an atom, or a lower pair that no other head or tail names.
+void ObjectFile::checkLink(const Fields& in, int pair, Cell link, const char* part) {
+  if (link == NIL || isAtom(link)) return;
+  if (link % 2 != 0 || link < 2 || link >= pair)
+    in.fail("pair %d has a %s that is not NIL, an atom or a lower pair", pair, part);
+  Cell& namer = namedBy_[static_cast<std::size_t>(link / 2)];
+  if (namer != NIL)
+    in.fail("pair %d names pair %d, which pair %d names already", pair, link, namer);
+  namer = pair;
+}
+
+void ObjectFile::loadsym(Fields& in) {
+  int count = in.number({"symbol count"});
+  if (count < 0) in.fail("the symbol count %d is negative", count);
+  if (count > MAXNAMES) in.fail("too many symbol records: %d (limit is %d)", count, MAXNAMES);
+  for (int k = 1; k <= count; ++k) {
+    symrec& s = symtab[static_cast<std::size_t>(k - 1)];
+    in.name(s.name, {"name", "symbol record", k});
+    s.type = in.number({"type", "symbol record", k});
+    if (s.type != tyFUN && s.type != tyGVAR)
+      in.fail("symbol record %d (%s) has type %d, not %d (function) or %d (global)", k,
+              s.name.data(), s.type, tyFUN, tyGVAR);
+    s.val = s.loc = in.number({"val", "symbol record", k});
+    if (s.type == tyFUN && !isFunList(s.val))
+      in.fail("function record %d (%s) has val %d, which is not a loaded pair headed by a fun atom",
+              k, s.name.data(), s.val);
+    s.arity = in.number({"arity", "symbol record", k});
+    s.lv = in.number({"lv", "symbol record", k});
+    if (s.type == tyFUN && (s.lv < 0 || s.lv > MAXLOCALS))
+      in.fail("function record %d (%s) has %d parameters and locals, outside 0 to %d", k,
+              s.name.data(), s.lv, MAXLOCALS);
+    numNames = k;
+  }
+}
+
+bool ObjectFile::isFunList(int e) const {
+  return e >= 2 && e < len && e % 2 == 0 && isAtom(M[e]) && atomOp(M[e]) == xFUN;
+}
+
+int ObjectFile::findRef(int type, int ref) const {
+  for (int i = 0; i < numNames; ++i) {
+    const symrec& s = symtab[static_cast<std::size_t>(i)];
+    if (s.type == type && s.val == ref) return i;
+  }
+  return -1;
+}
+
+}  // namespace pelk

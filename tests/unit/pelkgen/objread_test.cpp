@@ -1,0 +1,67 @@
+// The loaded heap and symbol table, which the program's output shows only in part.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "common/objread.h"
+
+namespace pelk {
+namespace {
+
+// The object file of (def add2 (a b) () (+ a b)) and (def main () () (sys 1 (add2 3 4))).
+const char kAdd2[] =
+    "24 26\n2 1 14 1 0\n4 1 14 2 2\n6 1 6 0 4\n8 0 0 6 0\n10 1 19 514 8\n12 1 16 4 0\n"
+    "14 1 16 3 12\n16 1 13 10 14\n18 0 0 16 0\n20 1 20 1 18\n22 0 0 20 0\n24 1 19 0 22\n"
+    "2\nadd2 3 10 2 2\nmain 3 24 0 0\n";
+
+std::unique_ptr<ObjectFile> load(const std::string& text) {
+  std::FILE* in = std::tmpfile();
+  std::fputs(text.c_str(), in);
+  std::rewind(in);
+  auto obj = std::make_unique<ObjectFile>();
+  obj->loadobj(in);
+  std::fclose(in);
+  return obj;
+}
+
+TEST(ObjRead, LoadsCellsAndRecordsOfTheExample) {
+  auto obj = load(kAdd2);
+  EXPECT_EQ(obj->start, 24);
+  EXPECT_EQ(obj->len, 26);
+  const Cell cells[] = {
+      mkATOM(xGET, 1), NIL, mkATOM(xGET, 2), 2,  mkATOM(xADD, 0), 4,
+      6, NIL, mkATOM(xFUN, 514), 8, mkATOM(xLIT, 4), NIL,
+      mkATOM(xLIT, 3), 12, mkATOM(xCALL, 10), 14, 16, NIL,
+      mkATOM(xSYS, 1), 18, 20, NIL, mkATOM(xFUN, 0), 22,
+  };
+  for (std::size_t i = 0; i < 24; ++i) EXPECT_EQ(obj->M[i + 2], cells[i]) << i + 2;
+  ASSERT_EQ(obj->numNames, 2);
+  EXPECT_STREQ(obj->symtab[0].name.data(), "add2");
+  EXPECT_EQ(obj->symtab[0].loc, 10);
+  EXPECT_EQ(obj->symtab[0].lv, 2);
+  EXPECT_STREQ(obj->symtab[1].name.data(), "main");
+  EXPECT_EQ(obj->symtab[1].loc, 24);
+  EXPECT_EQ(obj->findRef(tyFUN, 10), 0);
+  EXPECT_EQ(obj->findRef(tyFUN, 24), 1);
+  EXPECT_EQ(obj->findRef(tyFUN, 12), -1);
+  EXPECT_EQ(obj->findRef(tyGVAR, 10), -1);
+}
+
+// Line breaks do not matter to the reader, but they count for the messages.
+TEST(ObjRead, FieldsMayBreakAnywhereAndCrlfCounts) {
+  auto obj = load("4\n6 2\t1 16\r\n7 0 4 1 19 0 2 1 main\f3 4 0 0");
+  EXPECT_EQ(obj->start, 4);
+  EXPECT_EQ(obj->M[4], mkATOM(xFUN, 0));
+  EXPECT_EQ(obj->numNames, 1);
+  try {
+    load("4 6\r\n2 1 16 7 0\r\n\r\n4 1 19 0 x\r\n");
+    FAIL() << "a bad tail was accepted";
+  } catch (const ObjError& e) {
+    EXPECT_STREQ(e.text, "line 4: the tail of pair 4 is not a decimal number");
+  }
+}
+
+}  // namespace
+}  // namespace pelk

@@ -1,0 +1,178 @@
+// Whole runs in-process: a failed write, and a few thousand mutated object files, each of which
+// must either translate or fail cleanly (status 1, one message line, nothing on standard output).
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "run_capture.h"
+
+namespace pelkgen {
+namespace {
+
+// The overview program: inc and main calling it.
+const char kInc[] =
+    "22 24\n2 1 16 1 0\n4 1 14 1 2\n6 1 6 0 4\n8 0 0 6 0\n10 1 19 257 8\n12 1 16 41 0\n"
+    "14 1 13 10 12\n16 0 0 14 0\n18 1 20 1 16\n20 0 0 18 0\n22 1 19 0 20\n2\ninc 3 10 1 1\n"
+    "main 3 22 0 0\n";
+
+// A loop, an if, a global vector, a comparison and a call, over two functions and a global.
+const char kLoop[] =
+    "46 48\n2 1 16 10 0\n4 1 14 1 2\n6 1 11 0 4\n8 1 16 1 0\n10 1 14 1 8\n12 1 6 0 10\n"
+    "14 0 0 12 0\n16 1 15 1 14\n18 0 0 16 0\n20 0 0 6 18\n22 1 2 0 20\n24 0 0 22 0\n"
+    "26 1 19 257 24\n28 1 16 7 0\n30 1 27 1 0\n32 0 0 30 28\n34 1 14 1 32\n36 1 1 0 34\n"
+    "38 0 0 36 0\n40 1 19 257 38\n42 1 13 26 0\n44 0 0 42 0\n46 1 19 0 44\n4\ng 8 1 0 0\n"
+    "f 3 26 1 1\nh 3 40 1 1\nmain 3 46 0 0\n";
+
+std::vector<std::string> splitLines(const std::string& s) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  while (from < s.size()) {
+    std::size_t nl = s.find('\n', from);
+    if (nl == std::string::npos) nl = s.size();
+    lines.push_back(s.substr(from, nl - from));
+    from = nl + 1;
+  }
+  return lines;
+}
+
+std::string joinLines(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const std::string& l : lines) s += l + '\n';
+  return s;
+}
+
+class Mutator {
+ public:
+  explicit Mutator(unsigned seed) : rng_(seed) {}
+
+  std::string mutate(std::string text) {
+    int n = 1 + pick(3);
+    for (int i = 0; i < n; ++i) text = once(text);
+    return text;
+  }
+
+ private:
+  int pick(int n) { return static_cast<int>(rng_() % static_cast<unsigned>(n)); }
+  std::size_t pick(std::size_t n) { return rng_() % n; }
+
+  std::string once(const std::string& text) {
+    std::vector<std::string> lines = splitLines(text);
+    if (lines.empty()) return text;
+    std::size_t a = pick(lines.size());
+    std::size_t b = pick(lines.size());
+    switch (pick(8)) {
+      case 0: return text.substr(0, pick(text.size() + 1));
+      case 1: lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(a)); break;
+      case 2: std::swap(lines[a], lines[b]); break;
+      case 3: lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(a), lines[b]); break;
+      case 4: {
+        std::string s = text;
+        if (!s.empty()) s[pick(s.size())] = static_cast<char>(pick(256));
+        return s;
+      }
+      case 5: lines[a] = changeNumber(lines[a]); break;
+      default: lines[a] = changeAtom(lines[a]); break;
+    }
+    return joinLines(lines);
+  }
+
+  // Gives an atom of a pair line another opcode and value; a well-formed file stays well formed
+  // unless the atom was a function's, so these mutations reach the translation.
+  std::string changeAtom(const std::string& line) {
+    int index, ty, op, arg, nxt;
+    if (std::sscanf(line.c_str(), "%d %d %d %d %d", &index, &ty, &op, &arg, &nxt) != 5 || ty != 1)
+      return line;
+    op = pick(32);
+    arg = pick(4) ? pick(40) : pick(16777216);
+    return std::to_string(index) + " 1 " + std::to_string(op) + " " + std::to_string(arg) + " " +
+           std::to_string(nxt);
+  }
+
+  // Replaces one field of the line with a nearby, boundary or random number.
+  std::string changeNumber(const std::string& line) {
+    std::vector<std::string> fields;
+    std::size_t from = 0;
+    while (from <= line.size()) {
+      std::size_t sp = line.find(' ', from);
+      if (sp == std::string::npos) sp = line.size();
+      fields.push_back(line.substr(from, sp - from));
+      from = sp + 1;
+    }
+    std::string& f = fields[pick(fields.size())];
+    long long old = 0;
+    try {
+      old = std::stoll(f);
+    } catch (...) {
+    }
+    const long long special[] = {0, 1, -1, 2, 3, 19, 27, 28, 127, 128, 16777215, 16777216,
+                                 109999, 110000, INT_MAX, INT_MIN, 2147483648LL};
+    switch (pick(4)) {
+      case 0: f = std::to_string(old + pick(5) - 2); break;
+      case 1: f = std::to_string(special[pick(sizeof special / sizeof special[0])]); break;
+      case 2: f = std::to_string(pick(120000) - 100); break;
+      default: f = std::to_string(static_cast<int>(rng_())); break;
+    }
+    std::string s;
+    for (std::size_t i = 0; i < fields.size(); ++i) s += (i ? " " : "") + fields[i];
+    return s;
+  }
+
+  std::mt19937 rng_;
+};
+
+void expectCleanRun(const Captured& c, const std::string& input) {
+  if (c.status == 0) {
+    EXPECT_TRUE(c.err.empty()) << input;
+    EXPECT_EQ(c.out.rfind(".s\n", 0), 0u) << input;
+    EXPECT_GE(c.out.size(), 3u);
+    EXPECT_EQ(c.out.substr(c.out.size() - 3), ".e\n") << input;
+  } else {
+    EXPECT_EQ(c.status, 1) << input;
+    EXPECT_TRUE(c.out.empty()) << input;
+    EXPECT_EQ(c.err.rfind("error: ", 0), 0u) << input;
+    EXPECT_EQ(c.err.find('\n'), c.err.size() - 1) << c.err;
+  }
+}
+
+TEST(Run, SeedsTranslate) {
+  for (const char* seed : {kInc, kLoop}) {
+    Captured c = runOn(seed);
+    EXPECT_EQ(c.status, 0) << c.err;
+  }
+}
+
+TEST(Run, MutatedObjectFilesTranslateOrFailCleanly) {
+  Mutator m(20240601);
+  int failed = 0;
+  const int runs = 3000;
+  for (int i = 0; i < runs; ++i) {
+    std::string input = m.mutate(i % 2 ? kInc : kLoop);
+    Captured c = runOn(input);
+    failed += c.status != 0;
+    expectCleanRun(c, input);
+    if (HasFailure()) return;
+  }
+  // Both outcomes must occur, or the mutations test nothing.
+  EXPECT_GT(failed, runs / 4);
+  EXPECT_LT(failed, runs);
+}
+
+TEST(Run, FailedWriteIsAnError) {
+  std::FILE* full = std::fopen("/dev/full", "w");
+  if (!full) GTEST_SKIP() << "no /dev/full";
+  std::FILE* in = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  std::fputs(kInc, in);
+  std::rewind(in);
+  EXPECT_EQ(run(in, full, err), 1);
+  std::fclose(full);
+  std::fclose(in);
+  EXPECT_EQ(slurp(err), "error: cannot write the program text\n");
+}
+
+}  // namespace
+}  // namespace pelkgen
