@@ -6,8 +6,9 @@ bool writeObj(std::FILE* fo, int start, const Cell* cells, int heapFree,
               std::span<const ObjSymbol> symbols) {
   std::fprintf(fo, "%d %d\n", start, heapFree);
   for (int i = 2; i < heapFree; i += 2) {
-    Cell h = cells[i];
-    std::fprintf(fo, "%d %d %d %d %d\n", i, isAtom(h) ? 1 : 0, atomOp(h), atomValue(h), cells[i + 1]);
+    const Cell h = cells[i];
+    std::fprintf(fo, "%d %d %d %d %d\n", i, isAtom(h) ? 1 : 0, atomOp(h), atomValue(h),
+                 cells[i + 1]);
   }
   std::fprintf(fo, "%d\n", static_cast<int>(symbols.size()));
   for (const ObjSymbol& s : symbols)

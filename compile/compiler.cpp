@@ -29,7 +29,7 @@ int Compiler::run(std::FILE* in, std::FILE* out) {
 // "main" is looked up before the file is created, so a full table leaves no empty file behind. A
 // file that cannot be written in full is removed rather than left half written.
 void Compiler::outobj(const char* fn) {
-  const int start = names.symtab[static_cast<std::size_t>(names.install("main"))].val;
+  const int start = names.symtab[names.install("main")].val;
   const std::span<const ObjSymbol> symbols = dumpsymtab();
   char message[80];
   std::snprintf(message, sizeof message, "cannot write %s", fn);
@@ -48,8 +48,9 @@ void Compiler::outobj(const char* fn) {
 std::span<const ObjSymbol> Compiler::dumpsymtab() {
   std::size_t n = 0;
   for (int i = NKEYWORDS; i < names.numNames; ++i) {
-    const symrec& s = names.symtab[static_cast<std::size_t>(i)];
-    if (s.type == tyFUN || s.type == tyGVAR) objSymbols_[n++] = {s.name, s.type, s.val, s.arity, s.lv};
+    const symrec& s = names.symtab[i];
+    if (s.type == tyFUN || s.type == tyGVAR)
+      objSymbols_[n++] = {s.name, s.type, s.val, s.arity, s.lv};
   }
   return {objSymbols_.data(), n};
 }

@@ -13,8 +13,8 @@ int Heap::allocate(int size) {
 
 Cell Heap::cons(Cell e, Cell list) {
   int p = allocate(2);
-  heap[static_cast<std::size_t>(p)] = e;
-  heap[static_cast<std::size_t>(p) + 1] = list;
+  heap[p] = e;
+  heap[p + 1] = list;
   return p;
 }
 

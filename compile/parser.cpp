@@ -13,7 +13,7 @@ Parser::Parser(Reader& reader, SymbolTable& names, Heap& heap)
     : reader_(reader), names_(names), heap_(heap), printer_(heap.heap.data(), Dialect::FrontEnd) {}
 
 std::span<const Definition> Parser::definitions() const {
-  return {defs_.data(), static_cast<std::size_t>(numDefs_)};
+  return std::span<const Definition>(defs_.data(), static_cast<std::size_t>(numDefs_));
 }
 
 // A token that is still due: the end of the source here leaves a form unfinished.
@@ -33,7 +33,7 @@ void Parser::expect(const char* text) const {
 
 void Parser::parse(Out& out) {
   reader_.tokenise();
-  while (static_cast<unsigned char>(reader_.token()[0]) != EOF_CHAR) {
+  while (reader_.token()[0] != EOF_CHAR) {
     expect("(");
     next();
     if (is("def")) {
@@ -70,7 +70,7 @@ int Parser::parseDef() {
   const Cell fun = mkATOM(xFUN, funValue(arity, lv));
   const Cell second = heap_.cons(e, NIL);
   f.val = heap_.cons(fun, second);
-  defs_[static_cast<std::size_t>(numDefs_++)] = {first, f.val};
+  defs_[numDefs_++] = {first, f.val};
   return i;
 }
 
@@ -103,19 +103,19 @@ Cell Parser::parseExp() {
     if (is("(")) {
       next();
       const Cell head = parseName();
-      forms_[static_cast<std::size_t>(depth_++)] = {head, numOperands_};
+      forms_[depth_++] = {head, numOperands_};
       if (!parseEL(e)) continue;  // the token read begins the first operand
     } else if (isNumber(reader_.token())) {
       e = mkATOM(xLIT, static_cast<int>(toNumber(reader_.token())));
     } else {
       e = parseName();
     }
-    // e is complete: it becomes an operand of the innermost open form, which may end with it.
-    for (;;) {
+    // e is complete: it becomes an operand of the innermost open form, and each form that ends
+    // right after it is complete in turn.
+    do {
       if (depth_ == 0) return e;
-      operands_[static_cast<std::size_t>(numOperands_++)] = e;
-      if (!parseEL(e)) break;
-    }
+      operands_[numOperands_++] = e;
+    } while (parseEL(e));
   }
 }
 
@@ -125,9 +125,9 @@ Cell Parser::parseExp() {
 bool Parser::parseEL(Cell& e) {
   next();
   if (!is(")")) return false;
-  const Form form = forms_[static_cast<std::size_t>(--depth_)];
+  const Form form = forms_[--depth_];
   Cell list = NIL;
-  while (numOperands_ > form.base) list = heap_.cons(operands_[static_cast<std::size_t>(--numOperands_)], list);
+  while (numOperands_ > form.base) list = heap_.cons(operands_[--numOperands_], list);
   e = heap_.cons(form.head, list);
   return true;
 }

@@ -2,8 +2,8 @@
 // cells and prints each global's name and each translated function.
 //
 // Nesting costs no recursion: the open forms and the operands already translated wait on two
-// explicit stacks. Every open form began with its own "(" token and every waiting operand ended with
-// its own token, so neither stack can hold more entries than the source has characters.
+// explicit stacks. Every open form began with its own "(" token and every waiting operand ended
+// with its own token, so neither stack can hold more entries than the source has characters.
 #pragma once
 
 #include <array>
@@ -53,7 +53,7 @@ class Parser {
   void next();
   bool is(const char* text) const;
   void expect(const char* text) const;
-  symrec& entry(int i) { return names_.symtab[static_cast<std::size_t>(i)]; }
+  symrec& entry(int i) { return names_.symtab[i]; }
 
   Reader& reader_;
   SymbolTable& names_;

@@ -71,14 +71,14 @@ void Reader::tokenise() {
   }
   // The first character is taken whatever it is. A token that runs up to the end takes the end
   // marker as its last character; the NUL after the marker stops the scan.
-  const char* start = &inbuf_[static_cast<std::size_t>(cp_)];
+  const char* start = &inbuf_[cp_];
   int len = 1;
   if (!isSpecial(static_cast<unsigned char>(start[0]))) {
     while (start[len] != '\0' && !isDelimiter(static_cast<unsigned char>(start[len]))) ++len;
   }
   if (len >= NAMELEN) error("token too long");
-  std::memcpy(token_.data(), start, static_cast<std::size_t>(len));
-  token_[static_cast<std::size_t>(len)] = '\0';
+  std::memcpy(token_.data(), start, len);
+  token_[len] = '\0';
   cp_ += len;
 }
 

@@ -38,7 +38,7 @@ bool sameName(const char* a, const char* b) {
 
 void SymbolTable::initNames() {
   for (const Keyword* k = keynames; k->key[0] != '\0'; ++k) {
-    symrec& s = symtab[static_cast<std::size_t>(install(k->key))];
+    symrec& s = symtab[install(k->key)];
     s.type = k->type;
     s.val = k->value;
   }
@@ -48,10 +48,10 @@ int SymbolTable::install(const char* name) {
   char key[NAMELEN] = {};
   for (int n = 0; n < NAMELEN - 1 && name[n] != '\0'; ++n) key[n] = name[n];
   for (int i = 0; i < numNames; ++i) {
-    if (sameName(symtab[static_cast<std::size_t>(i)].name, key)) return i;
+    if (sameName(symtab[i].name, key)) return i;
   }
   if (numNames >= MAXNAMES) error("symtab overflow");
-  symrec& s = symtab[static_cast<std::size_t>(numNames)];
+  symrec& s = symtab[numNames];
   std::memcpy(s.name, key, NAMELEN);
   s.type = pelk::tyUD;
   return numNames++;
@@ -59,7 +59,7 @@ int SymbolTable::install(const char* name) {
 
 void SymbolTable::installLocal(const char* name) {
   ++numLocal;
-  symrec& s = symtab[static_cast<std::size_t>(install(name))];
+  symrec& s = symtab[install(name)];
   s.type = pelk::tyVAR;
   s.val = numLocal;
 }
