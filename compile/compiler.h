@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <span>
 
 #include "common/objwrite.h"
 #include "compile/heap.h"
