@@ -1,0 +1,22 @@
+// The front end's cell heap: pairs handed out two cells at a time from index 2 upward, never freed.
+#pragma once
+
+#include <array>
+
+#include "common/data.h"
+
+namespace pelkc {
+
+using pelk::Cell;
+
+struct Heap {
+  std::array<Cell, pelk::MEMMAX> heap{};
+  int heapFree = 2;   // the next free cell; always even
+
+  // The first of `size` fresh cells. The test looks at heapFree alone, so the last pair handed out
+  // is the one at MEMMAX - 6 and the heap holds at most (MEMMAX - 6) / 2 pairs.
+  int allocate(int size);
+  Cell cons(Cell e, Cell list);
+};
+
+}  // namespace pelkc

@@ -1,0 +1,5 @@
+#include <cstdio>
+
+#include "compile/compiler.h"
+
+int main() { return pelkc::run(stdin, stdout); }

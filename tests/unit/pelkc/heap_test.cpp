@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "compile/error.h"
+#include "compile/heap.h"
+
+namespace pelkc {
+namespace {
+
+using pelk::NIL;
+
+TEST(Heap, ListsAreBuiltFromTheLastElement) {
+  auto heap = std::make_unique<Heap>();
+  const Cell b = heap->cons(pelk::mkATOM(pelk::xLIT, 2), NIL);
+  const Cell ab = heap->cons(pelk::mkATOM(pelk::xLIT, 1), b);
+  EXPECT_EQ(b, 2);
+  EXPECT_EQ(ab, 4);
+  EXPECT_EQ(heap->heap[5], 2);
+  EXPECT_EQ(heap->heapFree, 6);
+}
+
+TEST(Heap, The49997thPairIsTheLast) {
+  auto heap = std::make_unique<Heap>();
+  Cell last = NIL;
+  for (int k = 1; k <= 49997; ++k) last = heap->cons(NIL, last);
+  EXPECT_EQ(last, 99994);
+  EXPECT_EQ(heap->heapFree, 99996);
+  try {
+    heap->cons(NIL, NIL);
+    FAIL() << "the 49998th pair was handed out";
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.message.data(), "out of memory");
+  }
+  EXPECT_EQ(heap->heapFree, 99996);
+}
+
+}  // namespace
+}  // namespace pelkc
