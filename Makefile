@@ -4,6 +4,7 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 SRC        ?= examples/hello.pelk
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+MAKEFLAGS  += --no-print-directory
 
 .PHONY: all build run test asan-build asan-test clean
 
@@ -23,8 +24,12 @@ asan-build:
 asan-test: asan-build
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The source is copied to $(BUILD)/run first, so the files of the run stay out of the source tree.
 run: build
-	@sh tests/chain.sh $(BUILD)/bin $(SRC)
+	@mkdir -p $(BUILD)/run
+	@cp $(SRC) $(BUILD)/run/
+	@echo "== pelkc's names and lists: $(notdir $(SRC))"
+	@PELK_BIN=$(BUILD)/bin ./pelk --show $(BUILD)/run/$(notdir $(SRC))
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
