@@ -13,15 +13,16 @@ char privateDir[4096];
 // The programs write only these files.
 constexpr const char* runFiles[] = {"a.obj", "a.lis"};
 
-void removePrivateDir() {
+void removeRunFiles() {
   for (const char* name : runFiles) std::remove(name);
+}
+
+void removePrivateDir() {
+  removeRunFiles();
   if (chdir("/") == 0) rmdir(privateDir);
 }
 
-}  // namespace
-
 void enterPrivateDir() {
-  if (privateDir[0] != '\0') return;
   const char* tmp = std::getenv("TMPDIR");
   if (!tmp || !*tmp) tmp = "/tmp";
   std::snprintf(privateDir, sizeof privateDir, "%s/pelk-fuzz.XXXXXX", tmp);
@@ -30,7 +31,18 @@ void enterPrivateDir() {
   std::atexit(removePrivateDir);
 }
 
-void removeFile(const char* name) { std::remove(name); }
+}  // namespace
+
+void startRun() {
+  if (privateDir[0] == '\0') enterPrivateDir();
+  removeRunFiles();
+}
+
+void checkStatus(int status, const char* program) {
+  if (status == 0 || status == 1) return;
+  std::fprintf(stderr, "%s: exit status %d\n", program, status);
+  check(false, "exit status other than 0 or 1");
+}
 
 bool exists(const char* name) { return access(name, F_OK) == 0; }
 

@@ -10,12 +10,12 @@
 
 namespace pelkfuzz {
 
-// Enters a fresh directory under $TMPDIR (or /tmp) on the first call; the later calls do nothing.
-// The directory and the files the runs leave in it are removed at exit.
-void enterPrivateDir();
+// Called before each run: enters a fresh directory under $TMPDIR (or /tmp) on the first call, and
+// removes the files the last run left there. The directory goes at exit.
+void startRun();
 
-// Removes a file the last run left in the private directory.
-void removeFile(const char* name);
+// The check every run passes: status 0 or 1, as from the program's main.
+void checkStatus(int status, const char* program);
 
 // Whether the last run left this file in the private directory.
 bool exists(const char* name);

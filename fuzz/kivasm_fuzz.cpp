@@ -53,12 +53,11 @@ int runOnce(std::FILE* in, std::FILE* out) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  enterPrivateDir();
-  removeFile("a.lis");
+  startRun();
   Input in(data, size);
   Capture out;
   const int status = runOnce(in.file(), out.file());
-  check(status == 0 || status == 1, "kivasm: exit status other than 0 or 1");
+  checkStatus(status, "kivasm");
   check(exists("a.lis"), "kivasm: no a.lis");
   const std::string_view code = out.text();
   if (status == 0)

@@ -71,13 +71,12 @@ void checkObject(const pelkc::SymbolTable& names) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  enterPrivateDir();
-  removeFile("a.obj");
+  startRun();
   Input in(data, size);
   Capture out;
   pelkc::Compiler* compiler = new (storage) pelkc::Compiler();
   const int status = compiler->run(in.file(), out.file());
-  check(status == 0 || status == 1, "pelkc: exit status other than 0 or 1");
+  checkStatus(status, "pelkc");
   const bool failed = status == 1;
   check(failed != exists("a.obj"), "pelkc: a.obj after a failure, or none after success");
   check(failed == isErrorLine(lastLine(out.text())), "pelkc: status and last line disagree");

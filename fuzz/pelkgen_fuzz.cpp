@@ -11,12 +11,12 @@
 using namespace pelkfuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  enterPrivateDir();
+  startRun();
   Input in(data, size);
   Capture out;
   Capture err;
   const int status = pelkgen::run(in.file(), out.file(), err.file());
-  check(status == 0 || status == 1, "pelkgen: exit status other than 0 or 1");
+  checkStatus(status, "pelkgen");
   const std::string_view program = out.text();
   const std::string_view message = err.text();
   if (status == 0) {
