@@ -4,8 +4,9 @@
 # Fuzzes PROGRAM (pelkc, pelkgen or kivasm) for SECONDS with FORKS processes (default 3), from
 # the committed corpus and the inputs that once broke it. New inputs go to
 # $BUILD/work/PROGRAM/corpus, findings to $BUILD/work/PROGRAM/artifacts/, the log to
-# $BUILD/work/PROGRAM/fuzz.log, temporary files to $BUILD/work/PROGRAM/tmp; BUILD is build-fuzz unless set. Every path is absolute because the
-# target moves into a private directory of its own.
+# $BUILD/work/PROGRAM/fuzz.log, temporary files to $BUILD/work/PROGRAM/tmp; BUILD is build-fuzz
+# unless set. Extra flags override the defaults. Every path is absolute because the target moves
+# into a private directory of its own.
 set -eu
 prog=$1
 seconds=$2

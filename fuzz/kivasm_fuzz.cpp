@@ -15,9 +15,9 @@ namespace {
 using namespace pelkfuzz;
 
 constexpr const char* messages[] = {
-    "undefined op",           "undefine op",     "too many instructions",
-    "immediate store",        "number out of range", "name too long",
-    "unexpected end of input", "address out of range", "undefined symbol", nullptr};
+    "undefined op", "undefine op", "too many instructions", "immediate store",
+    "number out of range", "name too long", "unexpected end of input", "address out of range",
+    "undefined symbol", nullptr};
 
 // "line <n> error : <message> symbol ..." on the first line, or the full table's message alone.
 bool isMessage(std::string_view text) {

@@ -18,9 +18,8 @@ namespace {
 using namespace pelkfuzz;
 
 constexpr const char* messages[] = {
-    "source too long", "token too long",      "unexpected end of input", "expect (",
-    "unknown keyword", "redefine global var", "unknow op",               "out of memory",
-    "symtab overflow", nullptr};
+    "source too long", "token too long", "unexpected end of input", "expect (", "unknown keyword",
+    "redefine global var", "unknow op", "out of memory", "symtab overflow", nullptr};
 
 // "error: <message> at line <n>", n from 1 up.
 bool isErrorLine(std::string_view line) {
@@ -34,8 +33,8 @@ bool isErrorLine(std::string_view line) {
          number[0] != '0';
 }
 
-// The state of a run, as pelkc::run makes it, in storage kept from run to run: a fresh allocation of
-// this size costs the sanitizers' allocator a new mapping each time, five times the run itself.
+// The state of a run, as pelkc::run makes it, in storage kept from run to run: a fresh allocation
+// of this size costs the sanitizers' allocator a new mapping each time, five times the run itself.
 alignas(pelkc::Compiler) unsigned char storage[sizeof(pelkc::Compiler)];
 alignas(pelk::ObjectFile) unsigned char objStorage[sizeof(pelk::ObjectFile)];
 
