@@ -1,5 +1,6 @@
 #include "common/objread.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdint>
 #include <cstring>
@@ -131,6 +132,7 @@ void ObjectFile::loadobj(std::FILE* file) {
 }
 
 void ObjectFile::loadPairs(Fields& in, int size) {
+  std::fill_n(namedBy_.begin(), size / 2, NIL);
   for (int i = 2; i < size; i += 2) {
     int index = in.number({"index", "pair", i});
     if (index != i) in.fail("pair line numbered %d where pair %d was due", index, i);

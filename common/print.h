@@ -28,7 +28,8 @@ class ListPrinter {
   const Cell* cells_;
   Dialect dialect_;
   // Tails still to print, one per open nested list; proper lists nest at most one level per pair.
-  std::array<Cell, MEMEND / 2> pending_{};
+  // A stack: entries are written before they are read, so none is cleared in advance.
+  std::array<Cell, MEMEND / 2> pending_;
 };
 
 }  // namespace pelk
