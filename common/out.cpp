@@ -7,25 +7,32 @@ namespace pelk {
 
 namespace {
 
-// The formats of the programs hold literal text, %d and %s and nothing else.
+// The formats of the programs hold literal text, %s, and %d with at most a one-digit width.
 bool plain(const char* format) {
-  for (const char* p = format; *p != '\0'; ++p)
-    if (*p == '%' && *++p != 'd' && *p != 's') return false;
+  for (const char* p = format; *p != '\0'; ++p) {
+    if (*p != '%') continue;
+    if (p[1] >= '1' && p[1] <= '9') ++p;
+    if (p[1] != 'd' && (p[1] != 's' || p[0] != '%')) return false;
+    ++p;
+  }
   return true;
 }
 
-// Writes the decimal digits of v at o, with a minus sign when it is negative, as %d writes them,
-// and returns the end of what it wrote: at most 11 characters.
-char* decimal(char* o, int v) {
-  unsigned u = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
-  if (v < 0) *o++ = '-';
+// Writes v at o as %d with the given width (0 to 9) writes it: the decimal digits, after a minus
+// sign when it is negative, right-aligned with blanks. Returns the end of what it wrote: at most
+// 11 characters.
+char* decimal(char* o, int v, int width) {
   char digits[10];
-  int k = 0;
+  char* d = digits + sizeof digits;
+  unsigned u = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
   do {
-    digits[k++] = static_cast<char>('0' + u % 10);
+    *--d = static_cast<char>('0' + u % 10);
     u /= 10;
   } while (u != 0);
-  while (k > 0) *o++ = digits[--k];
+  const int length = static_cast<int>(digits + sizeof digits - d) + (v < 0 ? 1 : 0);
+  for (int k = length; k < width; ++k) *o++ = ' ';
+  if (v < 0) *o++ = '-';
+  while (d < digits + sizeof digits) *o++ = *d++;
   return o;
 }
 
@@ -56,9 +63,10 @@ void Out::print(const char* format, ...) {
     if (*p != '%') {
       room(1);
       *o++ = *p;
-    } else if (*++p == 'd') {
+    } else if (*++p != 's') {
+      const int width = *p == 'd' ? 0 : *p++ - '0';
       room(11);
-      o = decimal(o, va_arg(args, int));
+      o = decimal(o, va_arg(args, int), width);
     } else {
       const char* s = va_arg(args, const char*);
       for (s = s ? s : "(null)"; *s != '\0'; ++s) {

@@ -53,9 +53,18 @@ TEST(Out, TextLongerThanItsBuffer) {
   }
 }
 
+// The listing's line numbers: a width of one digit.
+TEST(Out, NumbersInAWidth) {
+  const int values[] = {0, 5, -5, 999, -999, 1000, 9999, -9999, 12345, INT_MIN, INT_MAX};
+  for (int v : values) {
+    EXPECT_EQ(printed("%4d ", v), reference("%4d ", v)) << v;
+    EXPECT_EQ(printed("%1d|%9d", v, v), reference("%1d|%9d", v, v)) << v;
+  }
+}
+
 // Any other conversion is left to the C library.
 TEST(Out, OtherConversionsAsPrintf) {
-  EXPECT_EQ(printed("%4d|%%|%c", 5, 'x'), "   5|%|x");
+  EXPECT_EQ(printed("%10d|%%|%c|%3s", 5, 'x', "a"), "         5|%|x|  a");
 }
 
 TEST(Out, NowhereWritesNothing) {
