@@ -8,6 +8,7 @@
 
 #include "assembler/hash.h"
 #include "assembler/reader.h"
+#include "common/out.h"
 
 namespace kivasm {
 
@@ -65,6 +66,7 @@ class Assembler {
   [[noreturn]] void error(const char* s);
 
   std::FILE* out_;
+  pelk::Out objcode_;  // out_, for the records of the object code
   std::FILE* fl_;
   int32_t loc_ = 0;
   int32_t start_ = 0;

@@ -39,7 +39,7 @@ bool Reader::readLine() {
   std::memcpy(ebuf_.data(), ibuf_.data(), n);
   ebuf_[n] = '\0';
   elen_ = n;
-  std::fprintf(fl_, "%4d ", loc_);
+  listing_.print("%4d ", loc_);
   std::fwrite(ebuf_.data(), 1, n, fl_);
   if (lineno_ < INT32_MAX) lineno_++;
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "common/out.h"
+
 namespace kivasm {
 
 // Size of a line buffer; a line is read in pieces of at most MXBUF - 1 bytes.
@@ -15,7 +17,7 @@ class Reader {
  public:
   // loc is the location counter the listing shows; it belongs to the caller.
   Reader(std::FILE* in, std::FILE* listing, const int32_t& loc)
-      : in_(in), fl_(listing), loc_(loc) {}
+      : in_(in), fl_(listing), listing_(listing), loc_(loc) {}
 
   // The next token, upper-cased, inside the line buffer (valid until the next line is read), or
   // nullptr at the end of the input. A token ";;" and the rest of its line are skipped.
@@ -35,6 +37,7 @@ class Reader {
 
   std::FILE* in_;
   std::FILE* fl_;
+  pelk::Out listing_;  // fl_, for the numbers of the listing
   const int32_t& loc_;
   std::array<char, MXBUF> ibuf_{};  // working copy of the line: tokens are cut out of it in place
   std::array<char, MXBUF> ebuf_{};
