@@ -33,9 +33,13 @@ class Reader {
 
  private:
   bool readLine();
+  bool fill();
   char* nextToken();
 
   std::FILE* in_;
+  std::array<char, 16384> block_;  // input read ahead: bytes pos_in_ to len_in_ - 1 are unread
+  std::size_t pos_in_ = 0;
+  std::size_t len_in_ = 0;
   std::FILE* fl_;
   pelk::Out listing_;  // fl_, for the numbers of the listing
   const int32_t& loc_;
