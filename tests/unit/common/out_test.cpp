@@ -31,7 +31,7 @@ std::string reference(const char* format, Args... args) {
 // print expands %d and %s itself; its bytes must be those of the C library.
 TEST(Out, NumbersAsPrintfWritesThem) {
   const int values[] = {0, 7, -7, 10, 99, 100, -100, 16777215, INT_MAX, INT_MIN, INT_MIN + 1};
-  for (int v : values) EXPECT_EQ(printed("%d %d\n", v, -v / 3), reference("%d %d\n", v, -v / 3));
+  for (int v : values) EXPECT_EQ(printed("%d %d\n", v, v / -7), reference("%d %d\n", v, v / -7));
 }
 
 TEST(Out, TextNamesAndEmptyStrings) {
