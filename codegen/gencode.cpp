@@ -14,6 +14,11 @@ using namespace pelk;
 
 namespace {
 
+// The assembler reads at most 1999 bytes of a line at a time, its line feed included, and would
+// take the rest of a longer comment line for statements: a long list goes on over further
+// comment lines.
+constexpr int COMMENTWIDTH = 1998;
+
 // The state of one run: the loaded object file, the registers and labels, the data addresses.
 class Generator {
  public:
@@ -53,7 +58,7 @@ void Generator::gencode(Out out) {
     decode(obj_.M[static_cast<std::size_t>(i)], &op, &arg);
     if (op != xFUN) continue;
     out.put(";; ");
-    printer_.prList(out, i);
+    printer_.prList(out, i, COMMENTWIDTH, ";; ");
     out.put("\n");
     tr_.eval3(i);
     out.put("\n");
