@@ -1,22 +1,10 @@
 #include "common/out.h"
 
-#include <cstdarg>
 #include <cstring>
 
 namespace pelk {
 
 namespace {
-
-// The formats of the programs hold literal text, %s, and %d with at most a one-digit width.
-bool plain(const char* format) {
-  for (const char* p = format; *p != '\0'; ++p) {
-    if (*p != '%') continue;
-    if (p[1] >= '1' && p[1] <= '9') ++p;
-    if (p[1] != 'd' && (p[1] != 's' || p[0] != '%')) return false;
-    ++p;
-  }
-  return true;
-}
 
 // Writes v at o as %d with the given width (0 to 9) writes it: the decimal digits, after a minus
 // sign when it is negative, right-aligned with blanks. Returns the end of what it wrote: at most
@@ -38,44 +26,62 @@ char* decimal(char* o, int v, int width) {
 
 }  // namespace
 
-// vfprintf costs several times more than the text it writes for the short lines printed here, so
-// the plain formats are expanded by hand, to the same bytes, and handed to stdio in one piece (or
-// a few, for a text longer than the buffer).
-void Out::print(const char* format, ...) {
-  if (!file_) return;
-  va_list args;
-  va_start(args, format);
-  if (!plain(format)) {
-    std::vfprintf(file_, format, args);
-    va_end(args);
-    return;
-  }
-  char buf[256];
-  char* const full = buf + sizeof buf;
-  char* o = buf;
-  auto room = [&](std::size_t n) {
-    if (full - o < static_cast<std::ptrdiff_t>(n)) {
-      std::fwrite(buf, 1, static_cast<std::size_t>(o - buf), file_);
-      o = buf;
-    }
+// Literal text, %s, and %d with at most a one-digit width are expanded here; at anything else the
+// whole text is left to vsnprintf.
+int vformat(char* buf, std::size_t size, const char* format, std::va_list args) {
+  std::va_list again;
+  va_copy(again, args);
+  std::size_t n = 0;  // the length of the whole text, whether it fits or not
+  auto add = [&](const char* text, std::size_t length) {
+    for (std::size_t k = 0; k < length; ++k, ++n)
+      if (n + 1 < size) buf[n] = text[k];
   };
   for (const char* p = format; *p != '\0'; ++p) {
     if (*p != '%') {
-      room(1);
-      *o++ = *p;
-    } else if (*++p != 's') {
-      const int width = *p == 'd' ? 0 : *p++ - '0';
-      room(11);
-      o = decimal(o, va_arg(args, int), width);
-    } else {
+      add(p, 1);
+    } else if (p[1] == 's') {
+      ++p;
       const char* s = va_arg(args, const char*);
-      for (s = s ? s : "(null)"; *s != '\0'; ++s) {
-        room(1);
-        *o++ = *s;
-      }
+      if (!s) s = "(null)";
+      add(s, std::strlen(s));
+    } else if (p[1] == 'd' || (p[1] >= '1' && p[1] <= '9' && p[2] == 'd')) {
+      const int width = p[1] == 'd' ? 0 : p[1] - '0';
+      p += width == 0 ? 1 : 2;
+      char digits[11];
+      add(digits, static_cast<std::size_t>(decimal(digits, va_arg(args, int), width) - digits));
+    } else {
+      const int whole = std::vsnprintf(buf, size, format, again);
+      va_end(again);
+      return whole;
     }
   }
-  std::fwrite(buf, 1, static_cast<std::size_t>(o - buf), file_);
+  va_end(again);
+  if (size > 0) buf[n < size ? n : size - 1] = '\0';
+  return static_cast<int>(n);
+}
+
+int format(char* buf, std::size_t size, const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  const int n = vformat(buf, size, format, args);
+  va_end(args);
+  return n;
+}
+
+// The text is formatted in a buffer and handed to stdio in one piece; one too long for the buffer
+// is left to vfprintf.
+void Out::print(const char* format, ...) {
+  if (!file_) return;
+  char buf[256];
+  std::va_list args, again;
+  va_start(args, format);
+  va_copy(again, args);
+  const int n = vformat(buf, sizeof buf, format, args);
+  if (n >= 0 && n < static_cast<int>(sizeof buf))
+    std::fwrite(buf, 1, static_cast<std::size_t>(n), file_);
+  else
+    std::vfprintf(file_, format, again);
+  va_end(again);
   va_end(args);
 }
 

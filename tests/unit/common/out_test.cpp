@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "common/out.h"
@@ -59,6 +60,20 @@ TEST(Out, NumbersInAWidth) {
   for (int v : values) {
     EXPECT_EQ(printed("%4d ", v), reference("%4d ", v)) << v;
     EXPECT_EQ(printed("%1d|%9d", v, v), reference("%1d|%9d", v, v)) << v;
+  }
+}
+
+// format is snprintf: the same text, cut to the buffer with a terminating NUL, and the same result,
+// the length of the whole text.
+TEST(Out, FormatCutsLikeSnprintf) {
+  for (std::size_t size : {0, 1, 2, 5, 8, 9, 10, 64}) {
+    char mine[64], theirs[64];
+    std::memset(mine, '#', sizeof mine);
+    std::memset(theirs, '#', sizeof theirs);
+    const int n = format(mine, size, "%s.%d ", "call", -1234);
+    const int m = std::snprintf(theirs, size, "%s.%d ", "call", -1234);
+    EXPECT_EQ(n, m) << size;
+    EXPECT_EQ(std::memcmp(mine, theirs, sizeof mine), 0) << size;
   }
 }
 
