@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/out.h"
+
 namespace kivasm {
 
 namespace {
@@ -27,7 +29,7 @@ const char* Reader::tok() {
 }
 
 // Reads the next line, or its next piece of MXBUF - 1 bytes, lists it and counts it. The listing
-// and ebuf_ keep the bytes as read; in ibuf_ a NUL byte, and a carriage return right before the
+// and ebuf keep the bytes as read; in ibuf_ a NUL byte, and a carriage return right before the
 // line's newline, become blanks so that they separate tokens.
 bool Reader::readLine() {
   int n = 0;
@@ -44,11 +46,11 @@ bool Reader::readLine() {
     pos_in_ += k;
   }
   if (n == 0) return false;
-  std::memcpy(ebuf_.data(), ibuf_.data(), n);
-  ebuf_[n] = '\0';
+  numlen_ = pelk::format(entry_.data(), NUMLEN + 1, "%4d ", loc_);
+  std::memcpy(&entry_[numlen_], ibuf_.data(), n);
+  entry_[numlen_ + n] = '\0';
   elen_ = n;
-  listing_.print("%4d ", loc_);
-  std::fwrite(ebuf_.data(), 1, n, fl_);
+  std::fwrite(entry_.data(), 1, numlen_ + n, fl_);
   if (lineno_ < INT32_MAX) lineno_++;
 
   bool crlf = n >= 2 && ibuf_[n - 1] == '\n' && ibuf_[n - 2] == '\r';

@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "common/out.h"
-
 namespace kivasm {
 
 // Size of a line buffer; a line is read in pieces of at most MXBUF - 1 bytes.
@@ -17,7 +15,7 @@ class Reader {
  public:
   // loc is the location counter the listing shows; it belongs to the caller.
   Reader(std::FILE* in, std::FILE* listing, const int32_t& loc)
-      : in_(in), fl_(listing), listing_(listing), loc_(loc) {}
+      : in_(in), fl_(listing), loc_(loc) {}
 
   // The next token, upper-cased, inside the line buffer (valid until the next line is read), or
   // nullptr at the end of the input. A token ";;" and the rest of its line are skipped.
@@ -28,7 +26,7 @@ class Reader {
   // Number of lines (pieces) read so far.
   int32_t lineno() const { return lineno_; }
   // The last line read, exactly as read (NUL bytes included), and its length.
-  const char* ebuf() const { return ebuf_.data(); }
+  const char* ebuf() const { return &entry_[numlen_]; }
   int elen() const { return elen_; }
 
  private:
@@ -41,12 +39,15 @@ class Reader {
   std::size_t pos_in_ = 0;
   std::size_t len_in_ = 0;
   std::FILE* fl_;
-  pelk::Out listing_;  // fl_, for the numbers of the listing
   const int32_t& loc_;
   std::array<char, MXBUF> ibuf_{};  // working copy of the line: tokens are cut out of it in place
-  std::array<char, MXBUF> ebuf_{};
+  // The listing entry of the last line, written in one piece: the location counter as "%4d " (at
+  // most NUMLEN characters), then the line exactly as read, which is ebuf.
+  static constexpr int NUMLEN = 12;
+  std::array<char, NUMLEN + MXBUF> entry_{};
+  int numlen_ = 0;  // length of the number part
   int len_ = 0;     // bytes in ibuf_
-  int elen_ = 0;    // bytes in ebuf_
+  int elen_ = 0;    // bytes in ebuf
   int pos_ = 0;     // where the next token search starts
   int toklen_ = 0;
   char* cp_ = nullptr;  // the current token, or none
