@@ -10,6 +10,8 @@ namespace kivasm {
 
 // Size of a line buffer; a line is read in pieces of at most MXBUF - 1 bytes.
 constexpr int MXBUF = 2000;
+// The input is read ahead in blocks of this many bytes.
+constexpr int INBLOCK = 16384;
 
 class Reader {
  public:
@@ -35,7 +37,7 @@ class Reader {
   char* nextToken();
 
   std::FILE* in_;
-  std::array<char, 16384> block_;  // input read ahead: bytes pos_in_ to len_in_ - 1 are unread
+  std::array<char, INBLOCK> block_;  // input read ahead: bytes pos_in_ to len_in_ - 1 are unread
   std::size_t pos_in_ = 0;
   std::size_t len_in_ = 0;
   std::FILE* fl_;

@@ -16,6 +16,9 @@ struct Field {
   int number = 0;
 };
 
+// The file is read in blocks of this many bytes.
+constexpr std::size_t READBLOCK = 16384;
+
 bool isSpace(int c) {
   return c == ' ' || (c >= '\t' && c <= '\r');  // blank, tab, line feed, vt, form feed, cr
 }
@@ -123,7 +126,7 @@ class ObjectFile::Fields {
   }
 
   std::FILE* in_;
-  std::array<char, 16384> block_;  // bytes pos_ to len_ - 1 are still to be read
+  std::array<char, READBLOCK> block_;  // bytes pos_ to len_ - 1 are still to be read
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
   int line_ = 1;       // the line the stream stands on

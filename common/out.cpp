@@ -6,6 +6,9 @@ namespace pelk {
 
 namespace {
 
+// Out::print formats a text in a buffer of this size; a longer one goes to vfprintf.
+constexpr std::size_t PRINTBUF = 256;
+
 // Writes v at o as %d with the given width (0 to 9) writes it: the decimal digits, after a minus
 // sign when it is negative, right-aligned with blanks. Returns the end of what it wrote: at most
 // 11 characters.
@@ -72,7 +75,7 @@ int format(char* buf, std::size_t size, const char* format, ...) {
 // is left to vfprintf.
 void Out::print(const char* format, ...) {
   if (!file_) return;
-  char buf[256];
+  char buf[PRINTBUF];
   std::va_list args, again;
   va_start(args, format);
   va_copy(again, args);
