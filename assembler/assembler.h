@@ -8,6 +8,7 @@
 
 #include "assembler/hash.h"
 #include "assembler/reader.h"
+#include "common/out.h"
 
 namespace kivasm {
 
@@ -65,12 +66,13 @@ class Assembler {
   [[noreturn]] void error(const char* s);
 
   std::FILE* out_;
+  pelk::Out objcode_;  // out_, for the records of the object code
   std::FILE* fl_;
   int32_t loc_ = 0;
   int32_t start_ = 0;
   Reader reader_;
   SymbolTable syms_;
-  std::array<Asm, MXMEM> code_{};
+  std::array<Asm, MXMEM> code_;  // records 0 to tp_ - 1, each written whole before it is read
   int tp_ = 0;
   std::array<char, MXBUF> w_{};        // the token taken last: reading on overwrites the line
   std::array<char, NAMELEN> dname_{};  // a data name while its value is read

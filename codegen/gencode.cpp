@@ -69,7 +69,8 @@ void Generator::gencode(Out out) {
 }  // namespace
 
 int run(std::FILE* in, std::FILE* out, std::FILE* err) {
-  auto g = std::make_unique<Generator>();
+  // Not value-initialised: the large arrays are cleared only as far as the run needs them.
+  auto g = std::make_unique_for_overwrite<Generator>();
   try {
     g->load(in);
     g->gencode(Out(nullptr));  // a silent pass first: an error leaves no partial program behind

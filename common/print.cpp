@@ -1,6 +1,5 @@
 #include "common/print.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace pelk {
@@ -11,20 +10,20 @@ const char* ListPrinter::atomText(Cell e, char* buf) const {
   switch (op) {
     case xIF: case xWHILE: case xDO: case xNEW: case xADD: case xSUB:
     case xEQ: case xLT: case xGT:
-      std::snprintf(buf, ATOMTEXT, "%s ", opName(op));
+      format(buf, ATOMTEXT, "%s ", opName(op));
       return buf;
     case xCALL: case xGET: case xPUT: case xLIT: case xLDX: case xSTX:
     case xLD: case xST: case xLDY: case xSTY:
-      std::snprintf(buf, ATOMTEXT, "%s.%d ", opName(op), arg);
+      format(buf, ATOMTEXT, "%s.%d ", opName(op), arg);
       return buf;
     case xFUN:
-      std::snprintf(buf, ATOMTEXT, "fun.%d.%d ", funArity(arg), funLocals(arg));
+      format(buf, ATOMTEXT, "fun.%d.%d ", funArity(arg), funLocals(arg));
       return buf;
     case xSYS:
       if (dialect_ == Dialect::FrontEnd)
-        std::snprintf(buf, ATOMTEXT, "%s.%d ", opName(op), arg);
+        format(buf, ATOMTEXT, "%s.%d ", opName(op), arg);
       else
-        std::snprintf(buf, ATOMTEXT, "%s ", opName(op));
+        format(buf, ATOMTEXT, "%s ", opName(op));
       return buf;
     default:
       return "";

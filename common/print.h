@@ -39,7 +39,8 @@ class ListPrinter {
   const char* prefix_ = "";
   int column_ = 0;
   // Tails still to print, one per open nested list; proper lists nest at most one level per pair.
-  std::array<Cell, MEMEND / 2> pending_{};
+  // A stack: entries are written before they are read, so none is cleared in advance.
+  std::array<Cell, MEMEND / 2> pending_;
 };
 
 }  // namespace pelk
