@@ -6,7 +6,7 @@
 namespace kivasm {
 
 Assembler::Assembler(std::FILE* in, std::FILE* out, std::FILE* listing)
-    : out_(out), objcode_(out), fl_(listing), reader_(in, listing, loc_) {}
+    : out_(out), fl_(listing), reader_(in, listing, loc_) {}
 
 Assembler::~Assembler() {
   if (fl_) std::fclose(fl_);

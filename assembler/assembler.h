@@ -8,7 +8,6 @@
 
 #include "assembler/hash.h"
 #include "assembler/reader.h"
-#include "common/out.h"
 
 namespace kivasm {
 
@@ -66,7 +65,6 @@ class Assembler {
   [[noreturn]] void error(const char* s);
 
   std::FILE* out_;
-  pelk::Out objcode_;  // out_, for the records of the object code
   std::FILE* fl_;
   int32_t loc_ = 0;
   int32_t start_ = 0;

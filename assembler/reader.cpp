@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "common/out.h"
+#include "assembler/text.h"
 
 namespace kivasm {
 
@@ -46,7 +46,9 @@ bool Reader::readLine() {
     pos_in_ += k;
   }
   if (n == 0) return false;
-  numlen_ = pelk::format(entry_.data(), NUMLEN + 1, "%4d ", loc_);
+  char* number = putDecimal(entry_.data(), loc_, 4);
+  *number++ = ' ';
+  numlen_ = static_cast<int>(number - entry_.data());
   std::memcpy(&entry_[numlen_], ibuf_.data(), n);
   entry_[numlen_ + n] = '\0';
   elen_ = n;
