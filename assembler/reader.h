@@ -30,6 +30,8 @@ class Reader {
   // The last line read, exactly as read (NUL bytes included), and its length.
   const char* ebuf() const { return &entry_[numlen_]; }
   int elen() const { return elen_; }
+  // Whether reading the input failed (rather than met its end).
+  bool failed() const { return std::ferror(in_) != 0; }
 
  private:
   bool readLine();

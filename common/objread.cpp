@@ -120,6 +120,7 @@ class ObjectFile::Fields {
     if (pos_ == len_) {
       len_ = std::fread(block_.data(), 1, block_.size(), in_);
       pos_ = 0;
+      if (std::ferror(in_)) fail("the object file cannot be read");
       if (len_ == 0) return EOF;
     }
     return static_cast<unsigned char>(block_[pos_++]);
