@@ -70,7 +70,7 @@ class Assembler {
   int32_t start_ = 0;
   Reader reader_;
   SymbolTable syms_;
-  std::array<Asm, MXMEM> code_{};
+  std::array<Asm, MXMEM> code_;  // records 0 to tp_ - 1, each written whole before it is read
   int tp_ = 0;
   std::array<char, MXBUF> w_{};        // the token taken last: reading on overwrites the line
   std::array<char, NAMELEN> dname_{};  // a data name while its value is read

@@ -128,7 +128,7 @@ void Assembler::checkName(const char* name) {
 // The next token, kept in w_; the end of the input is an error wherever pass 1 takes a token.
 const char* Assembler::take() {
   const char* t = reader_.tok();
-  if (!t) error("unexpected end of input");
+  if (!t) error(reader_.failed() ? "cannot read input" : "unexpected end of input");
   std::memcpy(w_.data(), t, reader_.toklen() + 1);
   return w_.data();
 }

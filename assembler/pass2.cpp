@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "assembler/assembler.h"
+#include "assembler/text.h"
 
 namespace kivasm {
 
@@ -22,9 +23,9 @@ void Assembler::checkUndefined() {
 }
 
 void Assembler::pass2() {
-  std::fprintf(out_, "a %d\n", start_);
+  putRecord(out_, "a", {start_});
   for (int i = 0; i < tp_; i++) gencode(i);
-  std::fprintf(out_, "e\n");
+  putRecord(out_, "e", {});
 }
 
 void Assembler::gencode(int i) {
@@ -33,24 +34,24 @@ void Assembler::gencode(int i) {
   readarg(i, a1, a2, a3);
   switch (r.op) {
     case LD:
-      if (r.amode == ABS) std::fprintf(out_, "L 0 %d %d\n", a1, a2);
-      if (r.amode == DISP) std::fprintf(out_, "D 1 %d %d %d\n", a1, a3, a2);
-      if (r.amode == INX) std::fprintf(out_, "X 31 %d %d %d 9\n", a1, a2, a3);
-      if (r.amode == IMM) std::fprintf(out_, "L 2 %d %d\n", a1, a2);
+      if (r.amode == ABS) putRecord(out_, "L 0", {a1, a2});
+      if (r.amode == DISP) putRecord(out_, "D 1", {a1, a3, a2});
+      if (r.amode == INX) putRecord(out_, "X 31", {a1, a2, a3, 9});
+      if (r.amode == IMM) putRecord(out_, "L 2", {a1, a2});
       break;
     case ST:  // pass 1 refuses a store to an immediate
-      if (r.amode == ABS) std::fprintf(out_, "L 3 %d %d\n", a1, a2);
-      if (r.amode == DISP) std::fprintf(out_, "D 4 %d %d %d\n", a1, a3, a2);
-      if (r.amode == INX) std::fprintf(out_, "X 31 %d %d %d 10\n", a1, a2, a3);
+      if (r.amode == ABS) putRecord(out_, "L 3", {a1, a2});
+      if (r.amode == DISP) putRecord(out_, "D 4", {a1, a3, a2});
+      if (r.amode == INX) putRecord(out_, "X 31", {a1, a2, a3, 10});
       break;
     case JMP:
-      std::fprintf(out_, "L 5 %d %d\n", a1, a2);
+      putRecord(out_, "L 5", {a1, a2});
       break;
     case JAL:
-      std::fprintf(out_, "L 6 %d %d\n", a1, a2);
+      putRecord(out_, "L 6", {a1, a2});
       break;
     case JR:
-      std::fprintf(out_, "X 31 %d 0 0 11\n", a1);
+      putRecord(out_, "X 31", {a1, 0, 0, 11});
       break;
     case ADD:
     case SUB:
@@ -59,15 +60,15 @@ void Assembler::gencode(int i) {
     case AND:
     case OR:
     case XOR:
-      if (r.amode == RR) std::fprintf(out_, "X 31 %d %d %d %d\n", a1, a2, a3, r.op - 5);
-      if (r.amode == RI) std::fprintf(out_, "D %d %d %d %d\n", r.op + 2, a1, a2, a3);
+      if (r.amode == RR) putRecord(out_, "X 31", {a1, a2, a3, r.op - 5});
+      if (r.amode == RI) putRecord(out_, "D", {r.op + 2, a1, a2, a3});
       break;
     case SHL:
     case SHR:
-      std::fprintf(out_, "X 31 %d %d 0 %d\n", a1, a2, r.op - 5);
+      putRecord(out_, "X 31", {a1, a2, 0, r.op - 5});
       break;
     case TRAP:
-      std::fprintf(out_, "X 31 %d %d 0 12\n", a1, a2);
+      putRecord(out_, "X 31", {a1, a2, 0, 12});
       break;
   }
 }

@@ -1,6 +1,9 @@
 #include "assembler/reader.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "assembler/text.h"
 
 namespace kivasm {
 
@@ -26,29 +29,35 @@ const char* Reader::tok() {
 }
 
 // Reads the next line, or its next piece of MXBUF - 1 bytes, lists it and counts it. The listing
-// and ebuf_ keep the bytes as read; in ibuf_ a NUL byte, and a carriage return right before the
+// and ebuf keep the bytes as read; in ibuf_ a NUL byte, and a carriage return right before the
 // line's newline, become blanks so that they separate tokens.
 bool Reader::readLine() {
   int n = 0;
-  int c = 0;
-  while (n < MXBUF - 1 && (c = std::getc(in_)) != EOF) {
-    ibuf_[n++] = static_cast<char>(c);
-    if (c == '\n') break;
+  bool newline = false;
+  while (!newline && n < MXBUF - 1 && (pos_in_ < len_in_ || fill())) {
+    const char* from = &block_[pos_in_];
+    std::size_t k = std::min(len_in_ - pos_in_, static_cast<std::size_t>(MXBUF - 1 - n));
+    if (const void* nl = std::memchr(from, '\n', k)) {
+      k = static_cast<std::size_t>(static_cast<const char*>(nl) - from) + 1;
+      newline = true;
+    }
+    std::memcpy(&ibuf_[n], from, k);
+    n += static_cast<int>(k);
+    pos_in_ += k;
   }
   if (n == 0) return false;
-  std::memcpy(ebuf_.data(), ibuf_.data(), n);
-  ebuf_[n] = '\0';
+  char* number = putDecimal(entry_.data(), loc_, 4);
+  *number++ = ' ';
+  numlen_ = static_cast<int>(number - entry_.data());
+  std::memcpy(&entry_[numlen_], ibuf_.data(), n);
+  entry_[numlen_ + n] = '\0';
   elen_ = n;
-  std::fprintf(fl_, "%4d ", loc_);
-  std::fwrite(ebuf_.data(), 1, n, fl_);
+  std::fwrite(entry_.data(), 1, numlen_ + n, fl_);
   if (lineno_ < INT32_MAX) lineno_++;
 
   bool crlf = n >= 2 && ibuf_[n - 1] == '\n' && ibuf_[n - 2] == '\r';
-  if (!crlf && n == MXBUF - 1 && ibuf_[n - 1] == '\r') {  // the newline is the next piece
-    int next = std::getc(in_);
-    if (next != EOF) std::ungetc(next, in_);
-    crlf = next == '\n';
-  }
+  if (!crlf && n == MXBUF - 1 && ibuf_[n - 1] == '\r')  // the newline is the next piece
+    crlf = (pos_in_ < len_in_ || fill()) && block_[pos_in_] == '\n';
   if (crlf) ibuf_[ibuf_[n - 1] == '\n' ? n - 2 : n - 1] = ' ';
   for (int i = 0; i < n; i++)
     if (ibuf_[i] == '\0') ibuf_[i] = ' ';
@@ -56,6 +65,14 @@ bool Reader::readLine() {
   len_ = n;
   pos_ = 0;
   return true;
+}
+
+// Reads the next block of the input; false at its end. Taking the input a block at a time costs
+// less than a getc for every byte.
+bool Reader::fill() {
+  len_in_ = std::fread(block_.data(), 1, block_.size(), in_);
+  pos_in_ = 0;
+  return len_in_ > 0;
 }
 
 // Cuts the next token out of ibuf_ (ending it with a NUL in place of its separator).

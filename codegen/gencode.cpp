@@ -14,6 +14,11 @@ using namespace pelk;
 
 namespace {
 
+// The assembler reads at most 1999 bytes of a line at a time, its line feed included, and would
+// take the rest of a longer comment line for statements: a long list goes on over further
+// comment lines.
+constexpr int COMMENTWIDTH = 1998;
+
 // The state of one run: the loaded object file, the registers and labels, the data addresses.
 class Generator {
  public:
@@ -53,7 +58,7 @@ void Generator::gencode(Out out) {
     decode(obj_.M[static_cast<std::size_t>(i)], &op, &arg);
     if (op != xFUN) continue;
     out.put(";; ");
-    printer_.prList(out, i);
+    printer_.prList(out, i, COMMENTWIDTH, ";; ");
     out.put("\n");
     tr_.eval3(i);
     out.put("\n");
@@ -64,7 +69,8 @@ void Generator::gencode(Out out) {
 }  // namespace
 
 int run(std::FILE* in, std::FILE* out, std::FILE* err) {
-  auto g = std::make_unique<Generator>();
+  // Not value-initialised: the large arrays are cleared only as far as the run needs them.
+  auto g = std::make_unique_for_overwrite<Generator>();
   try {
     g->load(in);
     g->gencode(Out(nullptr));  // a silent pass first: an error leaves no partial program behind

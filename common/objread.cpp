@@ -1,5 +1,6 @@
 #include "common/objread.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdint>
 #include <cstring>
@@ -15,8 +16,11 @@ struct Field {
   int number = 0;
 };
 
+// The file is read in blocks of this many bytes.
+constexpr std::size_t READBLOCK = 16384;
+
 bool isSpace(int c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+  return c == ' ' || (c >= '\t' && c <= '\r');  // blank, tab, line feed, vt, form feed, cr
 }
 
 }  // namespace
@@ -30,10 +34,10 @@ class ObjectFile::Fields {
   int number(const Field& f) {
     int c = startField(f);
     bool negative = c == '-';
-    if (negative) c = std::getc(in_);
+    if (negative) c = get();
     std::int64_t value = 0;
     bool digits = false, other = false;
-    for (; c != EOF && !isSpace(c); c = std::getc(in_)) {
+    for (; c != EOF && !isSpace(c); c = get()) {
       if (c < '0' || c > '9') {
         other = true;
       } else if (value <= INT32_MAX + std::int64_t{1}) {
@@ -52,7 +56,7 @@ class ObjectFile::Fields {
   void name(std::array<char, NAMELEN>& to, const Field& f) {
     int c = startField(f);
     std::size_t n = 0;
-    for (; c != EOF && !isSpace(c); c = std::getc(in_)) {
+    for (; c != EOF && !isSpace(c); c = get()) {
       if (n < NAMELEN - 1) to[n] = static_cast<char>(c);
       ++n;
     }
@@ -84,8 +88,8 @@ class ObjectFile::Fields {
 
  private:
   int skipSpace() {
-    int c = std::getc(in_);
-    for (; isSpace(c); c = std::getc(in_))
+    int c = get();
+    for (; isSpace(c); c = get())
       if (c == '\n') ++line_;
     return c;
   }
@@ -110,7 +114,22 @@ class ObjectFile::Fields {
     return what_;
   }
 
+  // The next byte of the file, or EOF. The file is read a block at a time: a getc for every byte
+  // cost more than all the checks on the fields together.
+  int get() {
+    if (pos_ == len_) {
+      len_ = std::fread(block_.data(), 1, block_.size(), in_);
+      pos_ = 0;
+      if (std::ferror(in_)) fail("the object file cannot be read");
+      if (len_ == 0) return EOF;
+    }
+    return static_cast<unsigned char>(block_[pos_++]);
+  }
+
   std::FILE* in_;
+  std::array<char, READBLOCK> block_;  // bytes pos_ to len_ - 1 are still to be read
+  std::size_t pos_ = 0;
+  std::size_t len_ = 0;
   int line_ = 1;       // the line the stream stands on
   int fieldLine_ = 1;  // the line of the field read last
   char what_[64] = {};
@@ -131,6 +150,7 @@ void ObjectFile::loadobj(std::FILE* file) {
 }
 
 void ObjectFile::loadPairs(Fields& in, int size) {
+  std::fill_n(namedBy_.begin(), size / 2, NIL);
   for (int i = 2; i < size; i += 2) {
     int index = in.number({"index", "pair", i});
     if (index != i) in.fail("pair line numbered %d where pair %d was due", index, i);

@@ -50,7 +50,8 @@ class ObjectFile {
   Cell head(Cell e) const { return isAtom(e) ? e : e == NIL ? NIL : M[e]; }
   Cell tail(Cell e) const { return isAtom(e) || e == NIL ? NIL : M[e + 1]; }
 
-  std::array<Cell, MEMEND> M{};
+  // Only the loaded cells, below len, are ever read; the rest are not cleared.
+  std::array<Cell, MEMEND> M;
   int start = 0;     // the last cell index scanned for function lists
   int len = 2;       // the first cell index not loaded
   int numNames = 0;
@@ -63,8 +64,9 @@ class ObjectFile {
   void loadsym(Fields& in);
   bool isFunList(int e) const;
 
-  // For each pair, the pair whose head or tail names it (0: none yet).
-  std::array<Cell, MEMEND / 2> namedBy_{};
+  // For each pair, the pair whose head or tail names it (0: none yet). loadPairs clears the part
+  // that the file's pairs use.
+  std::array<Cell, MEMEND / 2> namedBy_;
 };
 
 }  // namespace pelk

@@ -2,9 +2,18 @@
 // prints anything can make a silent pass first and then the real one.
 #pragma once
 
+#include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 
 namespace pelk {
+
+// snprintf and vsnprintf, the same bytes and result, several times faster for the formats of the
+// programs: literal text, %s, and %d with at most a one-digit width. Other formats go to the C
+// library.
+int format(char* buf, std::size_t size, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+int vformat(char* buf, std::size_t size, const char* format, std::va_list args);
 
 class Out {
  public:

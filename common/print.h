@@ -22,13 +22,25 @@ class ListPrinter {
 
   // Prints e: nothing for NIL, an atom without brackets, a list with them.
   void prList(Out& out, Cell e);
+  // The same on lines of at most `width` characters, the first of which already holds `prefix`:
+  // a parenthesis or an atom that would run past the width starts a new line with the prefix.
+  void prList(Out& out, Cell e, int width, const char* prefix);
   void prAtom(Out& out, Cell e) const;
 
  private:
+  // An atom's text and its blank ("" when it prints as nothing); buf holds at least ATOMTEXT bytes.
+  static constexpr int ATOMTEXT = 32;
+  const char* atomText(Cell e, char* buf) const;
+  void piece(Out& out, const char* text);
+
   const Cell* cells_;
   Dialect dialect_;
+  int width_ = 0;  // 0: one line, however long
+  const char* prefix_ = "";
+  int column_ = 0;
   // Tails still to print, one per open nested list; proper lists nest at most one level per pair.
-  std::array<Cell, MEMEND / 2> pending_{};
+  // A stack: entries are written before they are read, so none is cleared in advance.
+  std::array<Cell, MEMEND / 2> pending_;
 };
 
 }  // namespace pelk

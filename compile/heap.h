@@ -10,7 +10,9 @@ namespace pelkc {
 using pelk::Cell;
 
 struct Heap {
-  std::array<Cell, pelk::MEMMAX> heap{};
+  // Only the cells below heapFree are ever read, so the rest are not cleared: a run touches no more
+  // memory than its program fills.
+  std::array<Cell, pelk::MEMMAX> heap;
   int heapFree = 2;   // the next free cell; always even
 
   // The first of `size` fresh cells. The test looks at heapFree alone, so the last pair handed out

@@ -60,11 +60,12 @@ class Parser {
   Heap& heap_;
   pelk::ListPrinter printer_;
 
-  std::array<Form, MAXFIN> forms_{};
+  // Stacks: an entry is written before it is read, so none is cleared in advance.
+  std::array<Form, MAXFIN> forms_;
   int depth_ = 0;
-  std::array<Cell, MAXFIN> operands_{};
+  std::array<Cell, MAXFIN> operands_;
   int numOperands_ = 0;
-  std::array<Definition, MAXDEFS> defs_{};
+  std::array<Definition, MAXDEFS> defs_;
   int numDefs_ = 0;
 };
 

@@ -49,5 +49,17 @@ TEST(Driver, OutputWriteFailureIsAnError) {
   std::fclose(full);
 }
 
+// A directory opens as a stream, but reading it fails: that is not the end of the input.
+TEST(Driver, UnreadableInputIsAnError) {
+  std::FILE* in = std::fopen(".", "r");
+  if (!in) GTEST_SKIP() << "cannot open a directory as a stream here";
+  std::FILE* out = std::tmpfile();
+  auto a = std::make_unique<Assembler>(in, out, std::tmpfile());
+  EXPECT_EQ(a->assemble(), 1);
+  EXPECT_EQ(contents(out), "line 0 error : cannot read input symbol \n");
+  std::fclose(in);
+  std::fclose(out);
+}
+
 }  // namespace
 }  // namespace kivasm

@@ -174,5 +174,17 @@ TEST(Run, FailedWriteIsAnError) {
   EXPECT_EQ(slurp(err), "error: cannot write the program text\n");
 }
 
+// A directory opens as a stream, but reading it fails: that is not a truncated file.
+TEST(Run, UnreadableInputIsAnError) {
+  std::FILE* in = std::fopen(".", "r");
+  if (!in) GTEST_SKIP() << "cannot open a directory as a stream here";
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  EXPECT_EQ(run(in, out, err), 1);
+  std::fclose(in);
+  EXPECT_EQ(slurp(out), "");
+  EXPECT_EQ(slurp(err), "error: line 1: the object file cannot be read\n");
+}
+
 }  // namespace
 }  // namespace pelkgen

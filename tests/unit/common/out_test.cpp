@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "common/out.h"
+
+namespace pelk {
+namespace {
+
+// What print wrote on a fresh stream.
+template <typename... Args>
+std::string printed(const char* format, Args... args) {
+  std::FILE* f = std::tmpfile();
+  Out(f).print(format, args...);
+  std::string s;
+  std::rewind(f);
+  for (int c; (c = std::getc(f)) != EOF;) s += static_cast<char>(c);
+  std::fclose(f);
+  return s;
+}
+
+template <typename... Args>
+std::string reference(const char* format, Args... args) {
+  char text[2000];
+  std::snprintf(text, sizeof text, format, args...);
+  return text;
+}
+
+// print expands %d and %s itself; its bytes must be those of the C library.
+TEST(Out, NumbersAsPrintfWritesThem) {
+  const int values[] = {0, 7, -7, 10, 99, 100, -100, 16777215, INT_MAX, INT_MIN, INT_MIN + 1};
+  for (int v : values) EXPECT_EQ(printed("%d %d\n", v, v / -7), reference("%d %d\n", v, v / -7));
+}
+
+TEST(Out, TextNamesAndEmptyStrings) {
+  EXPECT_EQ(printed("%s.%d ", "call", 14), "call.14 ");
+  EXPECT_EQ(printed("%s %d %d %d %d\n", "main", 3, 22, 0, 0), "main 3 22 0 0\n");
+  EXPECT_EQ(printed("[%s]%s", "", ""), "[]");
+  EXPECT_EQ(printed("no conversion"), "no conversion");
+}
+
+// A text longer than the line buffer goes out in several pieces, none lost: a long name, and a
+// number that no longer fits behind a long literal text.
+TEST(Out, TextLongerThanItsBuffer) {
+  const std::string name(700, 'n');
+  EXPECT_EQ(printed("<%s|%s>%d\n", name.c_str(), name.c_str(), -42),
+            "<" + name + "|" + name + ">-42\n");
+  for (std::size_t width : {240, 245, 246, 250, 255, 256, 257}) {
+    const std::string format = std::string(width, 'x') + "%d|%d";
+    EXPECT_EQ(printed(format.c_str(), INT_MIN, 12), reference(format.c_str(), INT_MIN, 12)) << width;
+  }
+}
+
+// The listing's line numbers: a width of one digit.
+TEST(Out, NumbersInAWidth) {
+  const int values[] = {0, 5, -5, 999, -999, 1000, 9999, -9999, 12345, INT_MIN, INT_MAX};
+  for (int v : values) {
+    EXPECT_EQ(printed("%4d ", v), reference("%4d ", v)) << v;
+    EXPECT_EQ(printed("%1d|%9d", v, v), reference("%1d|%9d", v, v)) << v;
+  }
+}
+
+// format is snprintf: the same text, cut to the buffer with a terminating NUL, and the same result,
+// the length of the whole text.
+TEST(Out, FormatCutsLikeSnprintf) {
+  for (std::size_t size : {0, 1, 2, 5, 8, 9, 10, 64}) {
+    char mine[64], theirs[64];
+    std::memset(mine, '#', sizeof mine);
+    std::memset(theirs, '#', sizeof theirs);
+    const int n = format(mine, size, "%s.%d ", "call", -1234);
+    const int m = std::snprintf(theirs, size, "%s.%d ", "call", -1234);
+    EXPECT_EQ(n, m) << size;
+    EXPECT_EQ(std::memcmp(mine, theirs, sizeof mine), 0) << size;
+  }
+}
+
+// Any other conversion is left to the C library.
+TEST(Out, OtherConversionsAsPrintf) {
+  EXPECT_EQ(printed("%10d|%%|%c|%3s", 5, 'x', "a"), "         5|%|x|  a");
+}
+
+TEST(Out, NowhereWritesNothing) {
+  Out nowhere;
+  EXPECT_TRUE(nowhere.silent());
+  nowhere.print("%d %s\n", 1, "x");
+}
+
+}  // namespace
+}  // namespace pelk
