@@ -50,8 +50,17 @@ void Parser::parse(Out& out) {
   }
 }
 
+// Functions and globals go into a.obj as fields separated by white space, so their names must be
+// one such field: not empty (a token that begins with a NUL byte) and free of the carriage return,
+// vertical tab and form feed that the reader of a.obj takes for white space.
+void Parser::declaredName() const {
+  const char* name = reader_.token();
+  if (name[0] == '\0' || std::strpbrk(name, "\r\v\f") != nullptr) error("bad name");
+}
+
 int Parser::parseDef() {
   next();
+  declaredName();
   const int i = names_.install(reader_.token());
   entry(i).type = tyFUN;
   names_.numLocal = 0;
@@ -86,6 +95,7 @@ void Parser::parseNL() {
 
 void Parser::parseLet(Out& out) {
   for (next(); !is(")"); next()) {
+    declaredName();
     symrec& g = entry(names_.install(reader_.token()));
     if (g.type != tyUD) error("redefine global var");
     g.type = tyGVAR;

@@ -52,6 +52,7 @@ class Parser {
 
   void next();
   bool is(const char* text) const;
+  void declaredName() const;
   void expect(const char* text) const;
   symrec& entry(int i) { return names_.symtab[i]; }
 

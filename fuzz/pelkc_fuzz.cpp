@@ -1,7 +1,7 @@
 // Fuzz target for the front end: one whole run with the input as the Pelk source. A run must end
 // with status 0 and an a.obj, or with status 1, one of the front end's messages as its last line
 // and no a.obj. The code generator's object-file reader must take every a.obj written, but for the
-// refusals that checkObject names.
+// refusal that checkObject names.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -19,7 +19,7 @@ using namespace pelkfuzz;
 
 constexpr const char* messages[] = {
     "source too long", "token too long", "unexpected end of input", "expect (", "unknown keyword",
-    "redefine global var", "unknow op", "out of memory", "symtab overflow", nullptr};
+    "redefine global var", "unknow op", "out of memory", "symtab overflow", "bad name", nullptr};
 
 // "error: <message> at line <n>", n from 1 up.
 bool isErrorLine(std::string_view line) {
@@ -38,21 +38,9 @@ bool isErrorLine(std::string_view line) {
 alignas(pelkc::Compiler) unsigned char storage[sizeof(pelkc::Compiler)];
 alignas(pelk::ObjectFile) unsigned char objStorage[sizeof(pelk::ObjectFile)];
 
-// A name that the object file cannot carry as one field: the empty name (a token that begins with
-// a NUL byte), or one holding a byte that the reader takes for white space.
-bool unwritable(const char* name) {
-  return name[0] == '\0' || std::strpbrk(name, "\r\v\f") != nullptr;
-}
-
 // The reader may refuse a function with more parameters and locals than a frame holds, which a
-// source may well declare, and a file with a name it cannot carry; any other refusal means a.obj
-// is malformed.
-void checkObject(const pelkc::SymbolTable& names) {
-  bool excused = false;
-  for (int i = pelkc::NKEYWORDS; i < names.numNames; ++i) {
-    const pelkc::symrec& s = names.symtab[static_cast<std::size_t>(i)];
-    if ((s.type == pelk::tyFUN || s.type == pelk::tyGVAR) && unwritable(s.name)) excused = true;
-  }
+// source may well declare; any other refusal means a.obj is malformed.
+void checkObject() {
   std::FILE* f = std::fopen("a.obj", "r");
   check(f != nullptr, "pelkc: cannot open a.obj");
   pelk::ObjectFile* obj = new (objStorage) pelk::ObjectFile();
@@ -60,8 +48,8 @@ void checkObject(const pelkc::SymbolTable& names) {
     obj->loadobj(f);
   } catch (const pelk::ObjError& e) {
     const bool frame = std::strstr(e.text, "parameters and locals, outside") != nullptr;
-    if (!frame && !excused) std::fprintf(stderr, "%s\n", e.text);
-    check(frame || excused, "pelkc: wrote an a.obj that the object-file reader refuses");
+    if (!frame) std::fprintf(stderr, "%s\n", e.text);
+    check(frame, "pelkc: wrote an a.obj that the object-file reader refuses");
   }
   obj->~ObjectFile();
   std::fclose(f);
@@ -79,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool failed = status == 1;
   check(failed != exists("a.obj"), "pelkc: a.obj after a failure, or none after success");
   check(failed == isErrorLine(lastLine(out.text())), "pelkc: status and last line disagree");
-  if (!failed) checkObject(compiler->names);
+  if (!failed) checkObject();
   compiler->~Compiler();
   return 0;
 }

@@ -7,6 +7,10 @@
 
 #include "common/out.h"
 
+// The formats are this test's data: print must give snprintf's bytes for each of them.
+#pragma GCC diagnostic ignored "-Wformat-security"
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+
 namespace pelk {
 namespace {
 
