@@ -1,5 +1,7 @@
 // Decimal numbers written by hand: the object code and the listing are all short lines of
-// numbers, and putting them together here costs far less than a printf call per line.
+// numbers, and putting them together here costs far less than a printf call per line. (The
+// assembler stands alone, so it keeps this small writer of its own rather than share the other
+// programs' formatter.)
 #pragma once
 
 #include <cstdint>
