@@ -76,9 +76,6 @@ int run(std::FILE* in, std::FILE* out, std::FILE* err) {
     g->gencode(Out(nullptr));  // a silent pass first: an error leaves no partial program behind
     g->gencode(Out(out));
     if (std::fflush(out) != 0 || std::ferror(out)) error("cannot write the program text");
-  } catch (const ObjError& e) {
-    std::fprintf(err, "error: %s\n", e.text);
-    return 1;
   } catch (const Error& e) {
     std::fprintf(err, "error: %s\n", e.text);
     return 1;
