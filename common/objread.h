@@ -5,9 +5,10 @@
 // "index ty op arg nxt" per pair from 2 up to heapSize - 2, the count of symbol records, and the
 // records "name type val arity lv". The reader takes nothing on trust: a file that is truncated,
 // holds a field that is not a decimal number, or describes anything but proper, unshared lists is
-// refused with a message that gives the line of the fault. After a successful load every head or tail that
-// is a pair names a lower, loaded pair that nothing else names, and every function record names a
-// loaded list headed by a fun atom, so a reader of the heap can walk it without further checks.
+// refused with a message that gives the line of the fault. After a successful load every head or
+// tail that is a pair names a lower, loaded pair that nothing else names, and every function
+// record names a loaded list headed by a fun atom, so a reader of the heap can walk it without
+// further checks.
 #pragma once
 
 #include <array>
@@ -17,7 +18,8 @@
 
 namespace pelk {
 
-// The first fault found in an object file; text is the message, "line N: ..." with no line break.
+// The first fault found in an object file ("line N: ..."), or by the code generator in what it
+// translates; text is the message, with no line break.
 struct ObjError {
   char text[200];
 };
