@@ -45,8 +45,9 @@ class Reader {
   std::FILE* fl_;
   const int32_t& loc_;
   std::array<char, MXBUF> ibuf_{};  // working copy of the line: tokens are cut out of it in place
-  // The listing entry of the last line, written in one piece: the location counter right-aligned in four columns and a blank (at
-  // most NUMLEN characters), then the line exactly as read, which is ebuf.
+  // The listing entry of the last line, written in one piece: the location counter right-aligned
+  // in four columns and a blank (at most NUMLEN characters), then the line exactly as read, which
+  // is ebuf.
   static constexpr int NUMLEN = 12;
   std::array<char, NUMLEN + MXBUF> entry_{};
   int numlen_ = 0;  // length of the number part
