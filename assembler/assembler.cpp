@@ -49,8 +49,10 @@ void Assembler::error(const char* s) {
   throw Stop{};
 }
 
-int run(std::FILE* in, std::FILE* out, std::FILE* /*err*/) {
-  std::FILE* listing = std::fopen("a.lis", "w");
+int run(const pelk::Run& r) {
+  std::FILE* in = r.in;
+  std::FILE* out = r.out;
+  std::FILE* listing = std::fopen(r.listingName, "w");
   if (!listing) {
     std::fprintf(out, "cannot create a.lis\n");
     std::fflush(out);

@@ -8,6 +8,7 @@
 
 #include "assembler/hash.h"
 #include "assembler/reader.h"
+#include "common/contract.h"
 
 namespace kivasm {
 
@@ -76,7 +77,7 @@ class Assembler {
   std::array<char, NAMELEN> dname_{};  // a data name while its value is read
 };
 
-// Creates "a.lis" and assembles in from it; returns the exit status.
-int run(std::FILE* in, std::FILE* out, std::FILE* err);
+// Creates the listing and assembles r.in; returns the exit status.
+int run(const pelk::Run& r);
 
 }  // namespace kivasm

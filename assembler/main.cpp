@@ -1,5 +1,16 @@
-#include <cstdio>
-
 #include "assembler/assembler.h"
+#include "common/cmdline.h"
 
-int main() { return kivasm::run(stdin, stdout, stderr); }
+namespace {
+
+constexpr pelk::Tool kivasmTool = {
+    "kivasm",
+    "Assembles Kiv assembly text: prints the object code and writes a numbered listing of every\n"
+    "line read.",
+    "write the object code to FILE instead of standard output",
+    true,
+};
+
+}  // namespace
+
+int main(int argc, char** argv) { return pelk::toolMain(argc, argv, kivasmTool, kivasm::run); }

@@ -68,11 +68,13 @@ void Generator::gencode(Out out) {
 
 }  // namespace
 
-int run(std::FILE* in, std::FILE* out, std::FILE* err) {
+int run(const Run& r) {
+  std::FILE* out = r.out;
+  std::FILE* err = r.err;
   // Not value-initialised: the large arrays are cleared only as far as the run needs them.
   auto g = std::make_unique_for_overwrite<Generator>();
   try {
-    g->load(in);
+    g->load(r.in);
     g->gencode(Out(nullptr));  // a silent pass first: an error leaves no partial program behind
     g->gencode(Out(out));
     if (std::fflush(out) != 0 || std::ferror(out)) error("cannot write the program text");

@@ -9,15 +9,16 @@ namespace pelkc {
 
 using namespace pelk;
 
-int Compiler::run(std::FILE* in, std::FILE* out) {
+int Compiler::run(const Run& r) {
+  std::FILE* out = r.out;
   Out printed(out);
   int status = 0;
   try {
     names.initNames();
-    reader.readinfile(in);
+    reader.readinfile(r.in);
     parser.parse(printed);
     resolve(heap, names, parser.definitions());
-    outobj("a.obj");
+    outobj(r.outputName ? r.outputName : OBJECT_FILE);
   } catch (const Error& e) {
     printed.print("error: %s at line %d\n", e.message.data(), reader.line());
     status = 1;
@@ -55,9 +56,9 @@ std::span<const ObjSymbol> Compiler::dumpsymtab() {
   return {objSymbols_.data(), n};
 }
 
-int run(std::FILE* in, std::FILE* out) {
+int run(const Run& r) {
   auto compiler = std::make_unique<Compiler>();
-  return compiler->run(in, out);
+  return compiler->run(r);
 }
 
 }  // namespace pelkc

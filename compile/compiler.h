@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <span>
 
+#include "common/contract.h"
 #include "common/objwrite.h"
 #include "compile/heap.h"
 #include "compile/parser.h"
@@ -21,7 +22,7 @@ class Compiler {
 
   // Runs the phases in order and returns the exit status: 0, or 1 after an error (printed on
   // `out` as "error: <message> at line <n>") or when `out` could not be written.
-  int run(std::FILE* in, std::FILE* out);
+  int run(const pelk::Run& r);
 
   Reader reader;
   SymbolTable names;
@@ -36,6 +37,6 @@ class Compiler {
 };
 
 // One run on a fresh state.
-int run(std::FILE* in, std::FILE* out);
+int run(const pelk::Run& r);
 
 }  // namespace pelkc

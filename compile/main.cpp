@@ -1,5 +1,16 @@
-#include <cstdio>
-
+#include "common/cmdline.h"
 #include "compile/compiler.h"
 
-int main() { return pelkc::run(stdin, stdout); }
+namespace {
+
+constexpr pelk::Tool pelkcTool = {
+    "pelkc",
+    "Compiles a Pelk source: prints each global's name and each function's list, and writes the\n"
+    "object file.",
+    "write the object file to FILE instead of a.obj",
+    false,
+};
+
+}  // namespace
+
+int main(int argc, char** argv) { return pelk::toolMain(argc, argv, pelkcTool, pelkc::run); }

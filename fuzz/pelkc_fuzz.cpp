@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Input in(data, size);
   Capture out;
   pelkc::Compiler* compiler = new (storage) pelkc::Compiler();
-  const int status = compiler->run(in.file(), out.file());
+  const int status = compiler->run(pelk::Run{.in = in.file(), .out = out.file()});
   checkStatus(status, "pelkc");
   const bool failed = status == 1;
   check(failed != exists("a.obj"), "pelkc: a.obj after a failure, or none after success");

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Input in(data, size);
   Capture out;
   Capture err;
-  const int status = pelkgen::run(in.file(), out.file(), err.file());
+  const int status = pelkgen::run(pelk::Run{.in = in.file(), .out = out.file(), .err = err.file()});
   checkStatus(status, "pelkgen");
   const std::string_view program = out.text();
   const std::string_view message = err.text();

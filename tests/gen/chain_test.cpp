@@ -75,7 +75,7 @@ Result runStage(const std::string& input, Stage stage) {
   std::fwrite(input.data(), 1, input.size(), in);
   std::rewind(in);
   Result r;
-  r.status = stage(in, out, err);
+  r.status = stage(pelk::Run{.in = in, .out = out, .err = err});
   std::fclose(in);
   r.out = slurp(out);
   r.err = slurp(err);
@@ -231,8 +231,7 @@ class Chain {
 
  private:
   bool frontEnd() {
-    const Result r = runStage(
-        p_.source, [](std::FILE* in, std::FILE* out, std::FILE*) { return pelkc::run(in, out); });
+    const Result r = runStage(p_.source, pelkc::run);
     EXPECT_EQ(r.status, p_.pelkcStatus);
     EXPECT_EQ(r.out, p_.pelkcOut);
     EXPECT_EQ(fs::exists("a.obj"), p_.pelkcStatus == 0);

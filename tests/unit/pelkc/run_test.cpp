@@ -36,7 +36,7 @@ class Run : public ::testing::Test {
     std::FILE* out = std::tmpfile();
     std::fwrite(source.data(), 1, source.size(), in);
     std::rewind(in);
-    const int status = compiler.run(in, out);
+    const int status = compiler.run(pelk::Run{.in = in, .out = out});
     std::rewind(out);
     out_.clear();
     char buf[4096];
@@ -107,7 +107,7 @@ TEST_F(Run, UnreadableInputIsAnError) {
   if (!in) GTEST_SKIP() << "cannot open a directory as a stream here";
   std::FILE* out = std::tmpfile();
   auto compiler = std::make_unique<Compiler>();
-  EXPECT_EQ(compiler->run(in, out), 1);
+  EXPECT_EQ(compiler->run(pelk::Run{.in = in, .out = out}), 1);
   std::rewind(out);
   char buf[80] = {};
   std::fread(buf, 1, sizeof buf - 1, out);
@@ -124,7 +124,7 @@ TEST_F(Run, UnwritableOutputFailsTheRun) {
   std::fputs("(let x)\n", in);
   std::rewind(in);
   auto compiler = std::make_unique<Compiler>();
-  EXPECT_EQ(compiler->run(in, out), 1);
+  EXPECT_EQ(compiler->run(pelk::Run{.in = in, .out = out}), 1);
   std::fclose(in);
   std::fclose(out);
 }

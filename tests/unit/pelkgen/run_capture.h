@@ -28,7 +28,7 @@ inline Captured runOn(const std::string& input) {
   std::fwrite(input.data(), 1, input.size(), in);
   std::rewind(in);
   Captured c;
-  c.status = run(in, out, err);
+  c.status = run(pelk::Run{.in = in, .out = out, .err = err});
   std::fclose(in);
   c.out = slurp(out);
   c.err = slurp(err);

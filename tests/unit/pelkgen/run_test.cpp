@@ -168,7 +168,7 @@ TEST(Run, FailedWriteIsAnError) {
   std::FILE* err = std::tmpfile();
   std::fputs(kInc, in);
   std::rewind(in);
-  EXPECT_EQ(run(in, full, err), 1);
+  EXPECT_EQ(run(pelk::Run{.in = in, .out = full, .err = err}), 1);
   std::fclose(full);
   std::fclose(in);
   EXPECT_EQ(slurp(err), "error: cannot write the program text\n");
@@ -180,7 +180,7 @@ TEST(Run, UnreadableInputIsAnError) {
   if (!in) GTEST_SKIP() << "cannot open a directory as a stream here";
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
-  EXPECT_EQ(run(in, out, err), 1);
+  EXPECT_EQ(run(pelk::Run{.in = in, .out = out, .err = err}), 1);
   std::fclose(in);
   EXPECT_EQ(slurp(out), "");
   EXPECT_EQ(slurp(err), "error: line 1: the object file cannot be read\n");

@@ -1,0 +1,83 @@
+#include "common/cmdline.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace pelk {
+
+namespace {
+
+void printHelp(std::FILE* to, const Tool& tool) {
+  std::fprintf(to, "Usage: %s [OPTION]... [FILE]\n%s\n\n", tool.name, tool.purpose);
+  std::fprintf(to, "Options:\n  -o FILE    %s\n", tool.outputHelp);
+  if (tool.listing) std::fprintf(to, "  -l FILE    write the listing to FILE instead of %s\n",
+                                 LISTING_FILE);
+  std::fprintf(to,
+               "  -w         print no warnings\n"
+               "  --help     print this help and exit\n"
+               "  --version  print the version and exit\n\n"
+               "With no FILE, or when FILE is -, %s reads standard input.\n",
+               tool.name);
+}
+
+int usageError(std::FILE* err, const Tool& tool, const char* what, const char* arg) {
+  std::fprintf(err, "%s: %s '%s'\n", tool.name, what, arg);
+  printHelp(err, tool);
+  return 2;
+}
+
+}  // namespace
+
+int parseCommandLine(int argc, const char* const* argv, const Tool& tool, Run& run,
+                     const char*& input, std::FILE* out, std::FILE* err) {
+  input = nullptr;
+  bool operand = false, optionsEnd = false;
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (!optionsEnd && arg[0] == '-' && arg[1] != '\0') {
+      if (std::strcmp(arg, "--") == 0) {
+        optionsEnd = true;
+      } else if (std::strcmp(arg, "--help") == 0) {
+        printHelp(out, tool);
+        return 0;
+      } else if (std::strcmp(arg, "--version") == 0) {
+        std::fprintf(out, "%s (Pelk tool chain) %s\n", tool.name, VERSION);
+        return 0;
+      } else if (std::strcmp(arg, "-w") == 0) {
+        run.warnings = false;
+      } else if (arg[1] == 'o' || (arg[1] == 'l' && tool.listing)) {
+        // The value follows in the same word (-oFILE) or in the next one.
+        const char* value = arg[2] != '\0' ? arg + 2 : i + 1 < argc ? argv[++i] : nullptr;
+        if (!value) return usageError(err, tool, "option needs a value:", arg);
+        (arg[1] == 'o' ? run.outputName : run.listingName) = value;
+      } else {
+        return usageError(err, tool, "unknown option", arg);
+      }
+      continue;
+    }
+    if (operand) return usageError(err, tool, "more than one input file:", arg);
+    operand = true;
+    if (std::strcmp(arg, "-") != 0) input = arg;
+  }
+  return -1;
+}
+
+int toolMain(int argc, const char* const* argv, const Tool& tool, RunFunction run) {
+  Run r;
+  const char* input = nullptr;
+  const int status = parseCommandLine(argc, argv, tool, r, input, stdout, stderr);
+  if (status >= 0) return status;
+  if (input) {
+    r.in = std::fopen(input, "rb");
+    if (!r.in) {
+      std::fprintf(stderr, "%s: cannot open %s: %s\n", tool.name, input, std::strerror(errno));
+      return 2;
+    }
+    r.inputName = input;
+  }
+  const int result = run(r);
+  if (input) std::fclose(r.in);
+  return result;
+}
+
+}  // namespace pelk

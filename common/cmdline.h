@@ -1,0 +1,33 @@
+// The command line of the three programs: PROG [OPTION]... [FILE].
+//
+// FILE, or standard input when it is "-" or absent, is the input. -o FILE names the main output,
+// -l FILE the listing (kivasm), -w silences the warnings; --help and --version print and exit 0;
+// an unknown option, a missing option value or a second operand print the usage on standard error
+// and exit 2.
+#pragma once
+
+#include <cstdio>
+
+#include "common/contract.h"
+
+namespace pelk {
+
+// What sets one program's command line apart.
+struct Tool {
+  const char* name;        // "pelkc"
+  const char* purpose;     // what it does, a sentence or two for --help
+  const char* outputHelp;  // what -o FILE does
+  bool listing;            // takes -l FILE
+};
+
+// Reads the options into `run` and the operand into `input` (nullptr: standard input). Returns -1
+// when the run is to go ahead, else the exit status: 0 after --help or --version (printed on
+// `out`), 2 after a usage error (the message and the usage on `err`).
+int parseCommandLine(int argc, const char* const* argv, const Tool& tool, Run& run,
+                     const char*& input, std::FILE* out, std::FILE* err);
+
+// The whole of a program's main: the options, the input file, the run. Returns the exit status; an
+// input file that cannot be opened is 2, with a message.
+int toolMain(int argc, const char* const* argv, const Tool& tool, RunFunction run);
+
+}  // namespace pelk
