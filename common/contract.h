@@ -17,6 +17,29 @@ constexpr const char* LISTING_FILE = "a.lis";  // kivasm's listing
 // How messages name standard input.
 constexpr const char* STDIN_NAME = "<stdin>";
 
+// Kiv's registers, and the roles generated code gives the top three: "jal" writes the return
+// address, the stack pointer grows upward, and every function leaves its value in the last.
+constexpr int KIV_REGISTERS = 32;
+constexpr int RETURN_ADDRESS_REGISTER = 29;
+constexpr int STACK_POINTER_REGISTER = 30;
+constexpr int RETURN_VALUE_REGISTER = 31;
+static_assert(RETURN_ADDRESS_REGISTER < STACK_POINTER_REGISTER &&
+              STACK_POINTER_REGISTER < RETURN_VALUE_REGISTER &&
+              RETURN_VALUE_REGISTER == KIV_REGISTERS - 1);
+
+// Names: the longest name pelkc takes (a token), the longest the object file carries, and the
+// longest the assembler takes.
+constexpr int SOURCE_NAME_LENGTH = 19;
+constexpr int OBJECT_NAME_LENGTH = 31;
+constexpr int ASSEMBLER_NAME_LENGTH = 31;
+static_assert(SOURCE_NAME_LENGTH <= OBJECT_NAME_LENGTH);
+
+// The assembler reads a line in pieces of at most ASSEMBLER_LINE_BUFFER - 1 bytes, its line feed
+// included; the rest of a longer line is read as a line of its own. A comment line that pelkgen
+// writes must therefore hold at most COMMENT_WIDTH characters before its line feed.
+constexpr int ASSEMBLER_LINE_BUFFER = 2000;
+constexpr int COMMENT_WIDTH = ASSEMBLER_LINE_BUFFER - 2;
+
 // What one run of a program is given: the streams it reads and writes, and the names of the files
 // it writes. The command line fills it in; a test or a fuzz target fills it in the same way.
 struct Run {
