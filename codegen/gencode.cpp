@@ -72,7 +72,7 @@ int run(const Run& r) {
   std::FILE* out = r.out;
   std::FILE* err = r.err;
   // Not value-initialised: the large arrays are cleared only as far as the run needs them.
-  auto g = std::make_unique_for_overwrite<Generator>();
+  std::unique_ptr<Generator> g(new Generator);
   try {
     g->load(r.in);
     g->gencode(Out(nullptr));  // a silent pass first: an error leaves no partial program behind
