@@ -38,9 +38,8 @@ void Emitter::delR(int r1) {
 
 int Emitter::isconst(Cell e1, int* r1) {
   if (!pelk::isAtom(e1)) return 0;
-  int op;
-  pelk::decode(e1, &op, r1);
-  return op == pelk::xLIT;
+  *r1 = pelk::atomValue(e1);
+  return pelk::isAtomOf(e1, pelk::Opcode::Literal);
 }
 
 int Emitter::newlabel() { return ++Lnum; }

@@ -22,25 +22,27 @@ int Translator::eval3(Cell e) {
   int op = atomOp(e), arg = atomValue(e);  // a head that is NIL or a list gives opcode 0
   Cell first = obj_.head(e1), second = obj_.head(e2);
   int r = 0;
-  switch (op) {
-    case xGET: r = arg; break;
-    case xLIT: r = em_.newR(); em_.genri("ld", r, arg); break;
-    case xLD: r = em_.newR(); em_.out().print("ld r%d G%d\n", r, arg); break;
-    case xPUT: case xST: case xLDX: case xSTX: case xLDY: case xSTY:
-      r = genmem(op, arg, first, second);
+  switch (static_cast<Opcode>(op)) {
+    case Opcode::GetLocal: r = arg; break;
+    case Opcode::Literal: r = em_.newR(); em_.genri("ld", r, arg); break;
+    case Opcode::LoadGlobal: r = em_.newR(); em_.out().print("ld r%d G%d\n", r, arg); break;
+    case Opcode::SetLocal: case Opcode::StoreGlobal:
+    case Opcode::LoadLocalIndexed: case Opcode::StoreLocalIndexed:
+    case Opcode::LoadGlobalIndexed: case Opcode::StoreGlobalIndexed:
+      r = genmem(static_cast<Opcode>(op), arg, first, second);
       break;
-    case xNEW: r = eval3(first); em_.out().print("trap new r%d\n", r); break;
-    case xSYS: r = gensys(arg, first); break;
-    case xADD: r = genbop("add", first, second); break;
-    case xSUB: r = genbop("sub", first, second); break;
-    case xEQ: r = genlop("eq", first, second); break;
-    case xLT: r = genlop("lt", first, second); break;
-    case xGT: r = genlop("gt", first, second); break;
-    case xDO: r = gendo(e1); break;
-    case xIF: r = genif(first, second, obj_.head(obj_.tail(e2))); break;
-    case xWHILE: r = genwhile(first, second); break;
-    case xFUN: r = genfun(ads, arg, first); break;
-    case xCALL: r = gencall(arg, e1); break;
+    case Opcode::New: r = eval3(first); em_.out().print("trap new r%d\n", r); break;
+    case Opcode::Sys: r = gensys(arg, first); break;
+    case Opcode::Add: r = genbop("add", first, second); break;
+    case Opcode::Subtract: r = genbop("sub", first, second); break;
+    case Opcode::Equal: r = genlop("eq", first, second); break;
+    case Opcode::Less: r = genlop("lt", first, second); break;
+    case Opcode::Greater: r = genlop("gt", first, second); break;
+    case Opcode::Do: r = gendo(e1); break;
+    case Opcode::If: r = genif(first, second, obj_.head(obj_.tail(e2))); break;
+    case Opcode::While: r = genwhile(first, second); break;
+    case Opcode::Function: r = genfun(ads, arg, first); break;
+    case Opcode::Call: r = gencall(arg, e1); break;
     default: break;  // not an opcode, or a keyword value: no code, no value
   }
   --depth_;
@@ -48,33 +50,35 @@ int Translator::eval3(Cell e) {
 }
 
 // Assignments and vector accesses, on locals (arg is the register) or globals (arg is the number).
-int Translator::genmem(int op, int arg, Cell e1, Cell e2) {
+int Translator::genmem(Opcode op, int arg, Cell e1, Cell e2) {
   Out& out = em_.out();
   int r1 = eval3(e1);
   int r2 = 0, r3 = 0;
   switch (op) {
-    case xPUT: em_.genrrr("mov", arg, r1, 0); break;
-    case xST: out.print("st G%d r%d\n", arg, r1); break;
-    case xLDX:
+    case Opcode::SetLocal: em_.genrrr("mov", arg, r1, 0); break;
+    case Opcode::StoreGlobal: out.print("st G%d r%d\n", arg, r1); break;
+    case Opcode::LoadLocalIndexed:
       r2 = em_.newR();
       out.print("ld r%d +r%d r%d\n", r2, arg, r1);
       em_.delR(r1);
       return r2;
-    case xSTX:
+    case Opcode::StoreLocalIndexed:
       r2 = eval3(e2);
       out.print("st +r%d r%d r%d\n", arg, r1, r2);
       break;
-    case xLDY:
+    case Opcode::LoadGlobalIndexed:
       r2 = em_.newR();
       out.print("ld r%d G%d\n", r2, arg);
       out.print("ld r%d +r%d r%d\n", r2, r2, r1);
       em_.delR(r1);
       return r2;
-    case xSTY:
+    case Opcode::StoreGlobalIndexed:
       r2 = eval3(e2);
       r3 = em_.newR();
       out.print("ld r%d G%d\n", r3, arg);
       out.print("st +r%d r%d r%d\n", r3, r1, r2);
+      break;
+    default:
       break;
   }
   em_.delR(r1);

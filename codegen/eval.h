@@ -23,7 +23,7 @@ class Translator {
   int genif(pelk::Cell cond, pelk::Cell then, pelk::Cell other);
   int genwhile(pelk::Cell cond, pelk::Cell body);
   int gendo(pelk::Cell list);
-  int genmem(int op, int arg, pelk::Cell e1, pelk::Cell e2);
+  int genmem(pelk::Opcode op, int arg, pelk::Cell e1, pelk::Cell e2);
   int gensys(int arg, pelk::Cell e1);
 
   int genfun(pelk::Cell ads, int arg, pelk::Cell body);

@@ -48,7 +48,7 @@ void Translator::postamble(int lv) {
 
 // Argument j goes to the callee's slot lv - j + 1, stored as soon as its code has run.
 int Translator::gencall(int arg, Cell args) {
-  int v = obj_.findRef(tyFUN, arg);
+  int v = obj_.findRef(SymbolType::Function, arg);
   if (v < 0) error("function %d calls %d, which no function record names", em_.fun, arg);
   int slot = obj_.symtab[static_cast<std::size_t>(v)].lv;
   for (; args != NIL; args = obj_.tail(args)) {

@@ -14,10 +14,6 @@ using namespace pelk;
 
 namespace {
 
-// The assembler reads at most 1999 bytes of a line at a time, its line feed included, and would
-// take the rest of a longer comment line for statements: a long list goes on over further
-// comment lines.
-constexpr int COMMENTWIDTH = 1998;
 
 // The state of one run: the loaded object file, the registers and labels, the data addresses.
 class Generator {
@@ -39,10 +35,10 @@ void Generator::dataSection(Out& out) {
   DS = 100;
   out.put(".s\n");
   for (int i = 0; i < obj_.numNames; ++i) {
-    const ObjectFile::symrec& s = obj_.symtab[static_cast<std::size_t>(i)];
-    if (s.type == tyFUN) {
+    const ObjectSymbol& s = obj_.symtab[static_cast<std::size_t>(i)];
+    if (s.type == SymbolType::Function) {
       for (int k = 1; k <= s.lv; ++k) out.print("F%d_%d %d\n", s.val, k, DS++);
-    } else if (s.type == tyGVAR) {
+    } else if (s.type == SymbolType::Global) {
       out.print("G%d %d\n", s.val, DS++);
     }
   }
@@ -54,11 +50,9 @@ void Generator::gencode(Out out) {
   dataSection(out);
   out.put(".a 0\n.c\n");
   for (int i = 2; i <= obj_.start && i < obj_.len; i += 2) {
-    int op, arg;
-    decode(obj_.M[static_cast<std::size_t>(i)], &op, &arg);
-    if (op != xFUN) continue;
+    if (!isAtomOf(obj_.M[static_cast<std::size_t>(i)], Opcode::Function)) continue;
     out.put(";; ");
-    printer_.prList(out, i, COMMENTWIDTH, ";; ");
+    printer_.prList(out, i, COMMENT_WIDTH, ";; ");
     out.put("\n");
     tr_.eval3(i);
     out.put("\n");

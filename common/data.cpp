@@ -6,17 +6,18 @@ namespace pelk {
 
 namespace {
 
-constexpr std::array<const char*, 29> kOpNames = {
-    nullptr, "if",  "while", "do",  nullptr, "new", "+",   "-",   nullptr, nullptr,
-    "=",     "<",   ">",     "call", "get",  "put", "lit", "ldx", "stx",   "fun",
-    "sys",   nullptr, nullptr, nullptr, nullptr, "ld", "st", "ldy", "sty",
-};
+// OPCODES indexed by opcode number.
+constexpr auto opcodeIndex = [] {
+  std::array<const OpcodeInfo*, OPCODE_MASK + 1> index{};
+  for (const OpcodeInfo& info : OPCODES) index[static_cast<std::size_t>(info.op)] = &info;
+  return index;
+}();
 
 }  // namespace
 
-const char* opName(int op) {
-  if (op < 0 || op >= static_cast<int>(kOpNames.size())) return nullptr;
-  return kOpNames[static_cast<std::size_t>(op)];
+const OpcodeInfo* opcodeInfo(int op) {
+  if (op < 0 || op > OPCODE_MASK) return nullptr;
+  return opcodeIndex[static_cast<std::size_t>(op)];
 }
 
 }  // namespace pelk

@@ -5,6 +5,7 @@
 // opcode in bits 24 to 30 and an unsigned 24-bit value in bits 0 to 23.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace pelk {
@@ -16,40 +17,135 @@ constexpr int MEMMAX = 100000;               // cells in the front end's heap
 constexpr int STACKMAX = 10000;              // extra cells in the code generator's array
 constexpr int MEMEND = MEMMAX + STACKMAX;    // cells in the code generator's array
 constexpr int VALUE_MASK = 0xFFFFFF;         // the 24-bit value field of an atom
+constexpr int OPCODE_MASK = 127;             // the 7-bit opcode field
 
-// Opcodes, and the keyword values that share their number space.
-enum : int {
-  xIF = 1, xWHILE = 2, xDO = 3, xNEW = 5, xADD = 6, xSUB = 7,
-  xEQ = 10, xLT = 11, xGT = 12,
-  xCALL = 13, xGET = 14, xPUT = 15, xLIT = 16, xLDX = 17, xSTX = 18, xFUN = 19, xSYS = 20,
-  ySET = 21, ySETV = 22, yVEC = 23, yLET = 24,
-  xLD = 25, xST = 26, xLDY = 27, xSTY = 28,
+// The opcodes an atom carries. The keyword values of VariableKeyword share their number space.
+enum class Opcode : int {
+  If = 1, While = 2, Do = 3, New = 5, Add = 6, Subtract = 7,
+  Equal = 10, Less = 11, Greater = 12,
+  Call = 13,                // value: the callee (its symbol index until resolution, then its list)
+  GetLocal = 14,            // value: the local's number
+  SetLocal = 15,
+  Literal = 16,             // value: the number's low 24 bits
+  LoadLocalIndexed = 17,    // (vec v i) on a local v
+  StoreLocalIndexed = 18,   // (setv v i e) on a local v
+  Function = 19,            // value: funValue(parameters, parameters and locals)
+  Sys = 20,                 // value: the trap number
+  LoadGlobal = 25,          // value: the global's number
+  StoreGlobal = 26,
+  LoadGlobalIndexed = 27,
+  StoreGlobalIndexed = 28,
 };
 
-// Symbol types. Functions (tyFUN) and globals (tyGVAR) are the ones an object file carries.
-enum : int { tyVAR = 2, tyFUN = 3, tyOP = 4, tyOPX = 5, tySYS = 6, tyUD = 7, tyGVAR = 8 };
+// The keywords that take a variable's name as part of their atom (set, setv, vec), and let.
+enum class VariableKeyword : int { Set = 21, SetVector = 22, Vector = 23, Let = 24 };
+
+constexpr int number(Opcode op) { return static_cast<int>(op); }
+constexpr int number(VariableKeyword k) { return static_cast<int>(k); }
+
+// What a name means in the front end's symbol table. Functions and globals are the ones an object
+// file carries.
+enum class SymbolType : int {
+  Local = 2,             // a parameter or local variable; val: its number
+  Function = 3,          // val: its function list
+  Operator = 4,          // a keyword that is an opcode; val: the opcode
+  VariableOperator = 5,  // set, setv, vec, let; val: the VariableKeyword
+  Sys = 6,               // sys; val: Opcode::Sys
+  Undeclared = 7,        // met but not declared
+  Global = 8,            // val: its number
+};
+
+constexpr int number(SymbolType t) { return static_cast<int>(t); }
 
 // The opcode is not masked: callers pass only the opcodes above. The value keeps its low 24 bits.
-constexpr Cell mkATOM(int op, int arg) {
+constexpr Cell makeAtom(Opcode op, int value) {
   return static_cast<Cell>(0x80000000u | static_cast<std::uint32_t>(op) << 24 |
-                           (static_cast<std::uint32_t>(arg) & VALUE_MASK));
+                           (static_cast<std::uint32_t>(value) & VALUE_MASK));
 }
 
 constexpr bool isAtom(Cell e) { return e < 0; }
-constexpr int atomOp(Cell a) { return (a >> 24) & 127; }
+// The opcode field of a word as a number: 0 for NIL and for a pair index.
+constexpr int atomOp(Cell a) { return (a >> 24) & OPCODE_MASK; }
 constexpr int atomValue(Cell a) { return a & VALUE_MASK; }
+constexpr bool isAtomOf(Cell a, Opcode op) { return isAtom(a) && atomOp(a) == number(op); }
 
-inline void decode(Cell a, int* op, int* arg) {
-  *op = atomOp(a);
-  *arg = atomValue(a);
-}
-
-// The value of an xFUN atom: parameters in bits 8 to 23, parameters plus locals (mod 256) in 0 to 7.
+// The value of a Function atom: parameters in bits 8 to 23, parameters plus locals (mod 256) in 0
+// to 7.
 constexpr int funValue(int arity, int lv) { return arity * 256 + (lv & 255); }
 constexpr int funArity(int value) { return value >> 8; }
 constexpr int funLocals(int value) { return value & 255; }
 
-// The printed name of an opcode ("if", "+", "call"...), or nullptr for a number that has none.
-const char* opName(int op);
+// How the list printer shows an atom of an opcode.
+enum class AtomForm {
+  Name,            // "if "
+  NameAndValue,    // "lit.5 "
+  Function,        // "fun.2.3 ": parameters, then parameters and locals
+  Sys,             // "sys.1 " in the front end's lists, "sys " in the code generator's
+};
+
+struct OpcodeInfo {
+  Opcode op;
+  const char* name;
+  AtomForm form;
+};
+
+// Every opcode, once: its printed name and form.
+constexpr OpcodeInfo OPCODES[] = {
+    {Opcode::If, "if", AtomForm::Name},
+    {Opcode::While, "while", AtomForm::Name},
+    {Opcode::Do, "do", AtomForm::Name},
+    {Opcode::New, "new", AtomForm::Name},
+    {Opcode::Add, "+", AtomForm::Name},
+    {Opcode::Subtract, "-", AtomForm::Name},
+    {Opcode::Equal, "=", AtomForm::Name},
+    {Opcode::Less, "<", AtomForm::Name},
+    {Opcode::Greater, ">", AtomForm::Name},
+    {Opcode::Call, "call", AtomForm::NameAndValue},
+    {Opcode::GetLocal, "get", AtomForm::NameAndValue},
+    {Opcode::SetLocal, "put", AtomForm::NameAndValue},
+    {Opcode::Literal, "lit", AtomForm::NameAndValue},
+    {Opcode::LoadLocalIndexed, "ldx", AtomForm::NameAndValue},
+    {Opcode::StoreLocalIndexed, "stx", AtomForm::NameAndValue},
+    {Opcode::Function, "fun", AtomForm::Function},
+    {Opcode::Sys, "sys", AtomForm::Sys},
+    {Opcode::LoadGlobal, "ld", AtomForm::NameAndValue},
+    {Opcode::StoreGlobal, "st", AtomForm::NameAndValue},
+    {Opcode::LoadGlobalIndexed, "ldy", AtomForm::NameAndValue},
+    {Opcode::StoreGlobalIndexed, "sty", AtomForm::NameAndValue},
+};
+
+// The row of an opcode number, or nullptr for a number that is no opcode (0, 4, 8, 9, the keyword
+// values 21 to 24, 29 to 127).
+const OpcodeInfo* opcodeInfo(int op);
+
+// The front end's keywords, entered in this order into its empty symbol table, so that each one's
+// row number is its symbol index.
+struct Keyword {
+  const char* name;
+  SymbolType type;
+  int value;  // an Opcode, or a VariableKeyword
+};
+
+constexpr Keyword KEYWORDS[] = {
+    {"if", SymbolType::Operator, number(Opcode::If)},
+    {"while", SymbolType::Operator, number(Opcode::While)},
+    {"set", SymbolType::VariableOperator, number(VariableKeyword::Set)},
+    {"setv", SymbolType::VariableOperator, number(VariableKeyword::SetVector)},
+    {"do", SymbolType::Operator, number(Opcode::Do)},
+    {"new", SymbolType::Operator, number(Opcode::New)},
+    {"+", SymbolType::Operator, number(Opcode::Add)},
+    {"-", SymbolType::Operator, number(Opcode::Subtract)},
+    {"=", SymbolType::Operator, number(Opcode::Equal)},
+    {"<", SymbolType::Operator, number(Opcode::Less)},
+    {">", SymbolType::Operator, number(Opcode::Greater)},
+    {"vec", SymbolType::VariableOperator, number(VariableKeyword::Vector)},
+    {"sys", SymbolType::Sys, number(Opcode::Sys)},
+    {"let", SymbolType::VariableOperator, number(VariableKeyword::Let)},
+};
+constexpr int KEYWORD_COUNT = static_cast<int>(sizeof KEYWORDS / sizeof KEYWORDS[0]);
+
+// The front end's symbol table: keywords and the program's names together.
+constexpr int FRONT_END_NAMES = 1000;
+static_assert(KEYWORD_COUNT < FRONT_END_NAMES);
 
 }  // namespace pelk

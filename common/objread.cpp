@@ -52,17 +52,17 @@ class ObjectFile::Fields {
     return static_cast<int>(value);
   }
 
-  // The next field as a name of at most NAMELEN - 1 characters, stored zero-terminated.
-  void name(std::array<char, NAMELEN>& to, const Field& f) {
+  // The next field as a name of at most OBJECT_NAME_LENGTH characters, stored zero-terminated.
+  void name(std::array<char, OBJECT_NAME_LENGTH + 1>& to, const Field& f) {
     int c = startField(f);
     std::size_t n = 0;
     for (; c != EOF && !isSpace(c); c = get()) {
-      if (n < NAMELEN - 1) to[n] = static_cast<char>(c);
+      if (n < OBJECT_NAME_LENGTH) to[n] = static_cast<char>(c);
       ++n;
     }
     endField(c);
-    if (n > NAMELEN - 1)
-      fail("%s is longer than %d characters", describe(f), NAMELEN - 1);
+    if (n > OBJECT_NAME_LENGTH)
+      fail("%s is longer than %d characters", describe(f), OBJECT_NAME_LENGTH);
     to[n] = '\0';
   }
 
@@ -163,7 +163,7 @@ void ObjectFile::loadPairs(Fields& in, int size) {
     int arg = in.number({"head value", "pair", i});
     if (arg < 0 || arg > VALUE_MASK)
       in.fail("the head value of pair %d is %d, outside 0 to %d", i, arg, VALUE_MASK);
-    M[i] = ty ? mkATOM(op, arg) : arg;
+    M[i] = ty ? makeAtom(static_cast<Opcode>(op), arg) : arg;
     if (!ty) checkLink(in, i, arg, "head");
     M[i + 1] = in.number({"tail", "pair", i});
     checkLink(in, i, M[i + 1], "tail");
@@ -184,21 +184,23 @@ void ObjectFile::checkLink(const Fields& in, int pair, Cell link, const char* pa
 void ObjectFile::loadsym(Fields& in) {
   int count = in.number({"symbol count"});
   if (count < 0) in.fail("the symbol count %d is negative", count);
-  if (count > MAXNAMES) in.fail("too many symbol records: %d (limit is %d)", count, MAXNAMES);
+  if (count > OBJECT_MAX_SYMBOLS)
+    in.fail("too many symbol records: %d (limit is %d)", count, OBJECT_MAX_SYMBOLS);
   for (int k = 1; k <= count; ++k) {
-    symrec& s = symtab[static_cast<std::size_t>(k - 1)];
+    ObjectSymbol& s = symtab[static_cast<std::size_t>(k - 1)];
     in.name(s.name, {"name", "symbol record", k});
-    s.type = in.number({"type", "symbol record", k});
-    if (s.type != tyFUN && s.type != tyGVAR)
+    const int type = in.number({"type", "symbol record", k});
+    if (type != number(SymbolType::Function) && type != number(SymbolType::Global))
       in.fail("symbol record %d (%s) has type %d, not %d (function) or %d (global)", k,
-              s.name.data(), s.type, tyFUN, tyGVAR);
-    s.val = s.loc = in.number({"val", "symbol record", k});
-    if (s.type == tyFUN && !isFunList(s.val))
+              s.name.data(), type, number(SymbolType::Function), number(SymbolType::Global));
+    s.type = static_cast<SymbolType>(type);
+    s.val = in.number({"val", "symbol record", k});
+    if (s.type == SymbolType::Function && !isFunList(s.val))
       in.fail("function record %d (%s) has val %d, which is not a loaded pair headed by a fun atom",
               k, s.name.data(), s.val);
     s.arity = in.number({"arity", "symbol record", k});
     s.lv = in.number({"lv", "symbol record", k});
-    if (s.type == tyFUN && (s.lv < 0 || s.lv > MAXLOCALS))
+    if (s.type == SymbolType::Function && (s.lv < 0 || s.lv > MAXLOCALS))
       in.fail("function record %d (%s) has %d parameters and locals, outside 0 to %d", k,
               s.name.data(), s.lv, MAXLOCALS);
     numNames = k;
@@ -206,12 +208,12 @@ void ObjectFile::loadsym(Fields& in) {
 }
 
 bool ObjectFile::isFunList(int e) const {
-  return e >= 2 && e < len && e % 2 == 0 && isAtom(M[e]) && atomOp(M[e]) == xFUN;
+  return e >= 2 && e < len && e % 2 == 0 && isAtomOf(M[e], Opcode::Function);
 }
 
-int ObjectFile::findRef(int type, int ref) const {
+int ObjectFile::findRef(SymbolType type, int ref) const {
   for (int i = 0; i < numNames; ++i) {
-    const symrec& s = symtab[static_cast<std::size_t>(i)];
+    const ObjectSymbol& s = symtab[static_cast<std::size_t>(i)];
     if (s.type == type && s.val == ref) return i;
   }
   return -1;

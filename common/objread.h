@@ -14,7 +14,7 @@
 #include <array>
 #include <cstdio>
 
-#include "common/data.h"
+#include "common/objfile.h"
 
 namespace pelk {
 
@@ -26,26 +26,14 @@ struct ObjError {
 
 class ObjectFile {
  public:
-  static constexpr int NAMELEN = 32;    // a name and its terminating zero
-  // Every file the front end can write: its 1000 symbols less the 14 keywords.
-  static constexpr int MAXNAMES = 986;
-  // A frame saves r1 to r(lv + 2); from 28 locals on that would take in the stack pointer r30.
-  static constexpr int MAXLOCALS = 27;
-
-  struct symrec {
-    std::array<char, NAMELEN> name;  // zero-terminated
-    int type;                        // tyFUN or tyGVAR
-    int val;                         // a function's list index, or a global's number
-    int arity;
-    int lv;                          // a function's parameters and locals
-    int loc;                         // val, as loaded
-  };
+  // A frame saves r1 to r(lv + 2); more locals would take in the stack pointer.
+  static constexpr int MAXLOCALS = STACK_POINTER_REGISTER - 3;
 
   // Reads the whole file into a fresh object; throws ObjError at the first fault.
   void loadobj(std::FILE* in);
 
   // The index of the first record of this type and val, or -1.
-  int findRef(int type, int ref) const;
+  int findRef(SymbolType type, int ref) const;
 
   // A pair's head and tail; NIL for NIL. An atom standing where a list should go is the last
   // element of that list (this is how the printer shows it), so its head is the atom itself.
@@ -57,7 +45,7 @@ class ObjectFile {
   int start = 0;     // the last cell index scanned for function lists
   int len = 2;       // the first cell index not loaded
   int numNames = 0;
-  std::array<symrec, MAXNAMES> symtab{};
+  std::array<ObjectSymbol, OBJECT_MAX_SYMBOLS> symtab{};
 
  private:
   class Fields;

@@ -5,34 +5,27 @@
 namespace pelk {
 
 const char* ListPrinter::atomText(Cell e, char* buf) const {
-  int op, arg;
-  decode(e, &op, &arg);
-  switch (op) {
-    case xIF: case xWHILE: case xDO: case xNEW: case xADD: case xSUB:
-    case xEQ: case xLT: case xGT:
-      format(buf, ATOMTEXT, "%s ", opName(op));
-      return buf;
-    case xCALL: case xGET: case xPUT: case xLIT: case xLDX: case xSTX:
-    case xLD: case xST: case xLDY: case xSTY:
-      format(buf, ATOMTEXT, "%s.%d ", opName(op), arg);
-      return buf;
-    case xFUN:
-      format(buf, ATOMTEXT, "fun.%d.%d ", funArity(arg), funLocals(arg));
-      return buf;
-    case xSYS:
+  const OpcodeInfo* info = opcodeInfo(atomOp(e));
+  if (!info) return "";
+  const int value = atomValue(e);
+  switch (info->form) {
+    case AtomForm::Name:
+      format(buf, ATOMTEXT, "%s ", info->name);
+      break;
+    case AtomForm::NameAndValue:
+      format(buf, ATOMTEXT, "%s.%d ", info->name, value);
+      break;
+    case AtomForm::Function:
+      format(buf, ATOMTEXT, "%s.%d.%d ", info->name, funArity(value), funLocals(value));
+      break;
+    case AtomForm::Sys:
       if (dialect_ == Dialect::FrontEnd)
-        format(buf, ATOMTEXT, "%s.%d ", opName(op), arg);
+        format(buf, ATOMTEXT, "%s.%d ", info->name, value);
       else
-        format(buf, ATOMTEXT, "%s ", opName(op));
-      return buf;
-    default:
-      return "";
+        format(buf, ATOMTEXT, "%s ", info->name);
+      break;
   }
-}
-
-void ListPrinter::prAtom(Out& out, Cell e) const {
-  char buf[ATOMTEXT];
-  out.put(atomText(e, buf));
+  return buf;
 }
 
 void ListPrinter::piece(Out& out, const char* text) {

@@ -25,7 +25,6 @@ class ListPrinter {
   // The same on lines of at most `width` characters, the first of which already holds `prefix`:
   // a parenthesis or an atom that would run past the width starts a new line with the prefix.
   void prList(Out& out, Cell e, int width, const char* prefix);
-  void prAtom(Out& out, Cell e) const;
 
  private:
   // An atom's text and its blank ("" when it prints as nothing); buf holds at least ATOMTEXT bytes.

@@ -1,5 +1,6 @@
 #include "compile/compiler.h"
 
+#include <cstring>
 #include <memory>
 
 #include "compile/error.h"
@@ -8,6 +9,8 @@
 namespace pelkc {
 
 using namespace pelk;
+
+static_assert(sizeof(symrec::name) <= sizeof(ObjectSymbol::name));
 
 int Compiler::run(const Run& r) {
   std::FILE* out = r.out;
@@ -31,7 +34,7 @@ int Compiler::run(const Run& r) {
 // file that cannot be written in full is removed rather than left half written.
 void Compiler::outobj(const char* fn) {
   const int start = names.symtab[names.install("main")].val;
-  const std::span<const ObjSymbol> symbols = dumpsymtab();
+  const std::span<const ObjectSymbol> symbols = dumpsymtab();
   char message[80];
   std::snprintf(message, sizeof message, "cannot write %s", fn);
   std::FILE* fo = std::fopen(fn, "w");
@@ -46,12 +49,17 @@ void Compiler::outobj(const char* fn) {
 
 // The functions and global variables the object file lists, in table order; the keywords' entries
 // are never among them, whatever they became.
-std::span<const ObjSymbol> Compiler::dumpsymtab() {
+std::span<const ObjectSymbol> Compiler::dumpsymtab() {
   std::size_t n = 0;
   for (int i = NKEYWORDS; i < names.numNames; ++i) {
     const symrec& s = names.symtab[i];
-    if (s.type == tyFUN || s.type == tyGVAR)
-      objSymbols_[n++] = {s.name, s.type, s.val, s.arity, s.lv};
+    if (s.type != SymbolType::Function && s.type != SymbolType::Global) continue;
+    ObjectSymbol& o = objSymbols_[n++];
+    std::memcpy(o.name.data(), s.name, sizeof s.name);
+    o.type = s.type;
+    o.val = s.val;
+    o.arity = s.arity;
+    o.lv = s.lv;
   }
   return {objSymbols_.data(), n};
 }

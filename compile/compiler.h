@@ -31,9 +31,9 @@ class Compiler {
 
  private:
   void outobj(const char* fn);
-  std::span<const pelk::ObjSymbol> dumpsymtab();
+  std::span<const pelk::ObjectSymbol> dumpsymtab();
 
-  std::array<pelk::ObjSymbol, MAXNAMES> objSymbols_{};
+  std::array<pelk::ObjectSymbol, pelk::OBJECT_MAX_SYMBOLS> objSymbols_{};
 };
 
 // One run on a fresh state.

@@ -62,7 +62,7 @@ int Parser::parseDef() {
   next();
   declaredName();
   const int i = names_.install(reader_.token());
-  entry(i).type = tyFUN;
+  entry(i).type = SymbolType::Function;
   names_.numLocal = 0;
   const int first = heap_.heapFree;
   parseNL();
@@ -76,7 +76,7 @@ int Parser::parseDef() {
   symrec& f = entry(i);
   f.arity = arity;
   f.lv = lv;
-  const Cell fun = mkATOM(xFUN, funValue(arity, lv));
+  const Cell fun = makeAtom(Opcode::Function, funValue(arity, lv));
   const Cell second = heap_.cons(e, NIL);
   f.val = heap_.cons(fun, second);
   defs_[numDefs_++] = {first, f.val};
@@ -97,8 +97,8 @@ void Parser::parseLet(Out& out) {
   for (next(); !is(")"); next()) {
     declaredName();
     symrec& g = entry(names_.install(reader_.token()));
-    if (g.type != tyUD) error("redefine global var");
-    g.type = tyGVAR;
+    if (g.type != SymbolType::Undeclared) error("redefine global var");
+    g.type = SymbolType::Global;
     g.val = names_.DP++;
     out.print("%s\n", reader_.token());
   }
@@ -116,7 +116,7 @@ Cell Parser::parseExp() {
       forms_[depth_++] = {head, numOperands_};
       if (!parseEL(e)) continue;  // the token read begins the first operand
     } else if (isNumber(reader_.token())) {
-      e = mkATOM(xLIT, static_cast<int>(toNumber(reader_.token())));
+      e = makeAtom(Opcode::Literal, static_cast<int>(toNumber(reader_.token())));
     } else {
       e = parseName();
     }
@@ -146,39 +146,41 @@ Cell Parser::parseName() {
   const int i = names_.install(reader_.token());
   const symrec& s = entry(i);
   switch (s.type) {
-    case tyVAR:
-      return mkATOM(xGET, s.val);
-    case tyGVAR:
-      return mkATOM(xLD, s.val);
-    case tyFUN:
-      return mkATOM(xCALL, i);  // the symbol index until resolution
-    case tyOP:
-      return mkATOM(s.val, 0);
-    case tyOPX:
-      return parseVarOp(s.val);
-    case tySYS:
+    case SymbolType::Local:
+      return makeAtom(Opcode::GetLocal, s.val);
+    case SymbolType::Global:
+      return makeAtom(Opcode::LoadGlobal, s.val);
+    case SymbolType::Function:
+      return makeAtom(Opcode::Call, i);  // the symbol index until resolution
+    case SymbolType::Operator:
+      return makeAtom(static_cast<Opcode>(s.val), 0);
+    case SymbolType::VariableOperator:
+      return parseVarOp(static_cast<VariableKeyword>(s.val));
+    case SymbolType::Sys:
       next();
-      return mkATOM(xSYS, static_cast<int>(toNumber(reader_.token())));
-    default:
-      return NIL;  // not declared (yet)
+      return makeAtom(Opcode::Sys, static_cast<int>(toNumber(reader_.token())));
+    case SymbolType::Undeclared:
+      break;
   }
+  return NIL;  // not declared (yet)
 }
 
 // set, setv and vec take the variable's name as part of one atom: a local or anything else.
-Cell Parser::parseVarOp(int keyword) {
+Cell Parser::parseVarOp(VariableKeyword keyword) {
   next();
   const symrec& v = entry(names_.install(reader_.token()));
-  const bool local = v.type == tyVAR;
+  const bool local = v.type == SymbolType::Local;
   switch (keyword) {
-    case ySET:
-      return mkATOM(local ? xPUT : xST, v.val);
-    case ySETV:
-      return mkATOM(local ? xSTX : xSTY, v.val);
-    case yVEC:
-      return mkATOM(local ? xLDX : xLDY, v.val);
-    default:
-      error("unknow op");
+    case VariableKeyword::Set:
+      return makeAtom(local ? Opcode::SetLocal : Opcode::StoreGlobal, v.val);
+    case VariableKeyword::SetVector:
+      return makeAtom(local ? Opcode::StoreLocalIndexed : Opcode::StoreGlobalIndexed, v.val);
+    case VariableKeyword::Vector:
+      return makeAtom(local ? Opcode::LoadLocalIndexed : Opcode::LoadGlobalIndexed, v.val);
+    case VariableKeyword::Let:
+      break;
   }
+  error("unknow op");
 }
 
 }  // namespace pelkc

@@ -48,7 +48,7 @@ class Parser {
   Cell parseExp();
   bool parseEL(Cell& e);
   Cell parseName();
-  Cell parseVarOp(int keyword);
+  Cell parseVarOp(pelk::VariableKeyword keyword);
 
   void next();
   bool is(const char* text) const;

@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "common/contract.h"
+
 namespace pelkc {
 
 constexpr int MAXFIN = 50000;        // the source buffer: at most MAXFIN - 2 characters of source
-constexpr int NAMELEN = 20;          // a token or a name: at most NAMELEN - 1 characters and a NUL
+constexpr int NAMELEN = pelk::SOURCE_NAME_LENGTH + 1;  // a token or a name and its NUL
 constexpr char EOF_CHAR = 127;       // the end marker, stored right after the last character
 
 // Character classes. Specials always form a token of one character; blanks (";" starts a comment)

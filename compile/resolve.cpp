@@ -12,12 +12,13 @@ void reName(Heap& heap, const SymbolTable& names, int a, int b) {
     if (!isAtom(h)) continue;
     const int op = atomOp(h);
     const int v = atomValue(h);
-    switch (op) {
-      case xCALL:
-        h = mkATOM(xCALL, names.symtab[v].val);
+    switch (static_cast<Opcode>(op)) {
+      case Opcode::Call:
+        h = makeAtom(Opcode::Call, names.symtab[v].val);
         break;
-      case xGET: case xPUT: case xLDX: case xSTX:
-        h = mkATOM(op, lv - v + 1);
+      case Opcode::GetLocal: case Opcode::SetLocal:
+      case Opcode::LoadLocalIndexed: case Opcode::StoreLocalIndexed:
+        h = makeAtom(static_cast<Opcode>(op), lv - v + 1);
         break;
       default:
         break;

@@ -9,23 +9,6 @@ namespace pelkc {
 
 namespace {
 
-struct Keyword {
-  const char* key;
-  int type;
-  int value;
-};
-
-constexpr Keyword keynames[] = {
-    {"if", pelk::tyOP, pelk::xIF},    {"while", pelk::tyOP, pelk::xWHILE},
-    {"set", pelk::tyOPX, pelk::ySET}, {"setv", pelk::tyOPX, pelk::ySETV},
-    {"do", pelk::tyOP, pelk::xDO},    {"new", pelk::tyOP, pelk::xNEW},
-    {"+", pelk::tyOP, pelk::xADD},    {"-", pelk::tyOP, pelk::xSUB},
-    {"=", pelk::tyOP, pelk::xEQ},     {"<", pelk::tyOP, pelk::xLT},
-    {">", pelk::tyOP, pelk::xGT},     {"vec", pelk::tyOPX, pelk::yVEC},
-    {"sys", pelk::tySYS, pelk::xSYS}, {"let", pelk::tyOPX, pelk::yLET},
-    {"", 0, 0},
-};
-
 // Both fields are NAMELEN bytes, zero-padded: the first eight bytes settle nearly every mismatch.
 bool sameName(const char* a, const char* b) {
   std::uint64_t a0, b0;
@@ -37,10 +20,10 @@ bool sameName(const char* a, const char* b) {
 }  // namespace
 
 void SymbolTable::initNames() {
-  for (const Keyword* k = keynames; k->key[0] != '\0'; ++k) {
-    symrec& s = symtab[install(k->key)];
-    s.type = k->type;
-    s.val = k->value;
+  for (const pelk::Keyword& k : pelk::KEYWORDS) {
+    symrec& s = symtab[install(k.name)];
+    s.type = k.type;
+    s.val = k.value;
   }
 }
 
@@ -53,14 +36,14 @@ int SymbolTable::install(const char* name) {
   if (numNames >= MAXNAMES) error("symtab overflow");
   symrec& s = symtab[numNames];
   std::memcpy(s.name, key, NAMELEN);
-  s.type = pelk::tyUD;
+  s.type = pelk::SymbolType::Undeclared;
   return numNames++;
 }
 
 void SymbolTable::installLocal(const char* name) {
   ++numLocal;
   symrec& s = symtab[install(name)];
-  s.type = pelk::tyVAR;
+  s.type = pelk::SymbolType::Local;
   s.val = numLocal;
 }
 

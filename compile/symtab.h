@@ -10,12 +10,12 @@
 
 namespace pelkc {
 
-constexpr int MAXNAMES = 1000;
-constexpr int NKEYWORDS = 14;   // the keywords hold the entries 0 to NKEYWORDS - 1
+constexpr int MAXNAMES = pelk::FRONT_END_NAMES;
+constexpr int NKEYWORDS = pelk::KEYWORD_COUNT;   // the keywords hold the entries 0 to NKEYWORDS - 1
 
 struct symrec {
   char name[NAMELEN];   // zero-padded to the full width, so names compare as whole fields
-  int type;             // tyVAR .. tyGVAR
+  pelk::SymbolType type;
   int val;              // local number, function list, opcode, keyword value or global number
   int arity;            // functions: the number of parameters
   int lv;               // functions: the number of parameters and locals

@@ -6,39 +6,37 @@ namespace pelk {
 namespace {
 
 struct AtomCase {
-  int op, arg;
+  Opcode op;
+  int arg;
   std::uint32_t word;
   int value;
 };
 
 TEST(Atoms, LayoutFlagOpcodeAndValue) {
   const AtomCase cases[] = {
-      {xFUN, 514, 0x93000202u, 514},
-      {xLIT, -1, 0x90FFFFFFu, 16777215},
-      {xLIT, -5, 0x90FFFFFBu, 16777211},
-      {xLIT, 16777216, 0x90000000u, 0},
-      {xSTY, 3, 0x9C000003u, 3},
-      {xIF, 0, 0x81000000u, 0},
+      {Opcode::Function, 514, 0x93000202u, 514},
+      {Opcode::Literal, -1, 0x90FFFFFFu, 16777215},
+      {Opcode::Literal, -5, 0x90FFFFFBu, 16777211},
+      {Opcode::Literal, 16777216, 0x90000000u, 0},
+      {Opcode::StoreGlobalIndexed, 3, 0x9C000003u, 3},
+      {Opcode::If, 0, 0x81000000u, 0},
   };
   for (const AtomCase& c : cases) {
-    Cell a = mkATOM(c.op, c.arg);
-    EXPECT_EQ(static_cast<std::uint32_t>(a), c.word) << c.op << " " << c.arg;
+    Cell a = makeAtom(c.op, c.arg);
+    EXPECT_EQ(static_cast<std::uint32_t>(a), c.word) << number(c.op) << " " << c.arg;
     EXPECT_TRUE(isAtom(a));
-    int op = -1, arg = -1;
-    decode(a, &op, &arg);
-    EXPECT_EQ(op, c.op);
-    EXPECT_EQ(arg, c.value);
+    EXPECT_TRUE(isAtomOf(a, c.op));
+    EXPECT_EQ(atomOp(a), number(c.op));
+    EXPECT_EQ(atomValue(a), c.value);
   }
-  EXPECT_EQ(mkATOM(xFUN, 514), -1828716030);
+  EXPECT_EQ(makeAtom(Opcode::Function, 514), -1828716030);
 }
 
 TEST(Atoms, NilAndPairsAreNotAtoms) {
   for (Cell e : {NIL, Cell{2}, Cell{10}, Cell{MEMEND - 2}}) {
     EXPECT_FALSE(isAtom(e));
-    int op = -1, arg = -1;
-    decode(e, &op, &arg);
-    EXPECT_EQ(op, 0);
-    EXPECT_EQ(arg, e);
+    EXPECT_EQ(atomOp(e), 0);
+    EXPECT_EQ(atomValue(e), e);
   }
 }
 

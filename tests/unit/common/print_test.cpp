@@ -13,10 +13,10 @@ namespace {
 // Prints (do lit.1 lit.2 ) after ";; " on lines of at most `width` characters.
 std::string printed(int width) {
   std::array<Cell, 8> cells{};
-  cells[2] = mkATOM(xLIT, 2);
-  cells[4] = mkATOM(xLIT, 1);
+  cells[2] = makeAtom(Opcode::Literal, 2);
+  cells[4] = makeAtom(Opcode::Literal, 1);
   cells[5] = 2;
-  cells[6] = mkATOM(xDO, 0);
+  cells[6] = makeAtom(Opcode::Do, 0);
   cells[7] = 4;
   auto printer = std::make_unique<ListPrinter>(cells.data(), Dialect::CodeGen);
   Out silent;

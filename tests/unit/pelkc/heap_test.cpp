@@ -12,8 +12,8 @@ using pelk::NIL;
 
 TEST(Heap, ListsAreBuiltFromTheLastElement) {
   auto heap = std::make_unique<Heap>();
-  const Cell b = heap->cons(pelk::mkATOM(pelk::xLIT, 2), NIL);
-  const Cell ab = heap->cons(pelk::mkATOM(pelk::xLIT, 1), b);
+  const Cell b = heap->cons(pelk::makeAtom(pelk::Opcode::Literal, 2), NIL);
+  const Cell ab = heap->cons(pelk::makeAtom(pelk::Opcode::Literal, 1), b);
   EXPECT_EQ(b, 2);
   EXPECT_EQ(ab, 4);
   EXPECT_EQ(heap->heap[5], 2);

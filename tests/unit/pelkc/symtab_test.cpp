@@ -11,25 +11,17 @@ namespace {
 
 using namespace pelk;
 
-TEST(SymbolTable, KeywordsFillTheFirstFourteenEntries) {
-  const struct {
-    const char* key;
-    int type, val;
-  } keywords[] = {
-      {"if", tyOP, xIF},     {"while", tyOP, xWHILE}, {"set", tyOPX, ySET}, {"setv", tyOPX, ySETV},
-      {"do", tyOP, xDO},     {"new", tyOP, xNEW},     {"+", tyOP, xADD},    {"-", tyOP, xSUB},
-      {"=", tyOP, xEQ},      {"<", tyOP, xLT},        {">", tyOP, xGT},     {"vec", tyOPX, yVEC},
-      {"sys", tySYS, xSYS},  {"let", tyOPX, yLET},
-  };
+// Each keyword's row in the keyword table is its symbol index, with the row's type and value.
+TEST(SymbolTable, KeywordsFillTheFirstEntries) {
   auto names = std::make_unique<SymbolTable>();
   names->initNames();
-  ASSERT_EQ(names->numNames, NKEYWORDS);
-  for (int i = 0; i < NKEYWORDS; ++i) {
+  ASSERT_EQ(names->numNames, KEYWORD_COUNT);
+  for (int i = 0; i < KEYWORD_COUNT; ++i) {
+    const Keyword& k = KEYWORDS[i];
     const symrec& s = names->symtab[static_cast<std::size_t>(i)];
-    EXPECT_STREQ(s.name, keywords[i].key);
-    EXPECT_EQ(s.type, keywords[i].type) << keywords[i].key;
-    EXPECT_EQ(s.val, keywords[i].val) << keywords[i].key;
-    EXPECT_EQ(names->install(keywords[i].key), i);
+    EXPECT_EQ(names->install(k.name), i) << k.name;
+    EXPECT_EQ(s.type, k.type) << k.name;
+    EXPECT_EQ(s.val, k.value) << k.name;
   }
 }
 
@@ -46,7 +38,7 @@ TEST(SymbolTable, NewNamesAreUndeclaredAndKeepTheirIndex) {
   EXPECT_EQ(names->install("x"), 14);
   for (int i = 14; i < names->numNames; ++i) {
     const symrec& s = names->symtab[static_cast<std::size_t>(i)];
-    EXPECT_EQ(s.type, tyUD);
+    EXPECT_EQ(s.type, SymbolType::Undeclared);
     EXPECT_EQ(s.val, 0);
     EXPECT_EQ(s.arity, 0);
     EXPECT_EQ(s.lv, 0);
@@ -59,9 +51,9 @@ TEST(SymbolTable, LocalsTakeOverAnyEntry) {
   names->installLocal("a");
   names->installLocal("if");
   EXPECT_EQ(names->numLocal, 2);
-  EXPECT_EQ(names->symtab[14].type, tyVAR);
+  EXPECT_EQ(names->symtab[14].type, SymbolType::Local);
   EXPECT_EQ(names->symtab[14].val, 1);
-  EXPECT_EQ(names->symtab[0].type, tyVAR);
+  EXPECT_EQ(names->symtab[0].type, SymbolType::Local);
   EXPECT_EQ(names->symtab[0].val, 2);
 }
 

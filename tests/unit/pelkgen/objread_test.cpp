@@ -31,29 +31,27 @@ TEST(ObjRead, LoadsCellsAndRecordsOfTheExample) {
   EXPECT_EQ(obj->start, 24);
   EXPECT_EQ(obj->len, 26);
   const Cell cells[] = {
-      mkATOM(xGET, 1), NIL, mkATOM(xGET, 2), 2,  mkATOM(xADD, 0), 4,
-      6, NIL, mkATOM(xFUN, 514), 8, mkATOM(xLIT, 4), NIL,
-      mkATOM(xLIT, 3), 12, mkATOM(xCALL, 10), 14, 16, NIL,
-      mkATOM(xSYS, 1), 18, 20, NIL, mkATOM(xFUN, 0), 22,
+      makeAtom(Opcode::GetLocal, 1), NIL, makeAtom(Opcode::GetLocal, 2), 2,  makeAtom(Opcode::Add, 0), 4,
+      6, NIL, makeAtom(Opcode::Function, 514), 8, makeAtom(Opcode::Literal, 4), NIL,
+      makeAtom(Opcode::Literal, 3), 12, makeAtom(Opcode::Call, 10), 14, 16, NIL,
+      makeAtom(Opcode::Sys, 1), 18, 20, NIL, makeAtom(Opcode::Function, 0), 22,
   };
   for (std::size_t i = 0; i < 24; ++i) EXPECT_EQ(obj->M[i + 2], cells[i]) << i + 2;
   ASSERT_EQ(obj->numNames, 2);
   EXPECT_STREQ(obj->symtab[0].name.data(), "add2");
-  EXPECT_EQ(obj->symtab[0].loc, 10);
   EXPECT_EQ(obj->symtab[0].lv, 2);
   EXPECT_STREQ(obj->symtab[1].name.data(), "main");
-  EXPECT_EQ(obj->symtab[1].loc, 24);
-  EXPECT_EQ(obj->findRef(tyFUN, 10), 0);
-  EXPECT_EQ(obj->findRef(tyFUN, 24), 1);
-  EXPECT_EQ(obj->findRef(tyFUN, 12), -1);
-  EXPECT_EQ(obj->findRef(tyGVAR, 10), -1);
+  EXPECT_EQ(obj->findRef(SymbolType::Function, 10), 0);
+  EXPECT_EQ(obj->findRef(SymbolType::Function, 24), 1);
+  EXPECT_EQ(obj->findRef(SymbolType::Function, 12), -1);
+  EXPECT_EQ(obj->findRef(SymbolType::Global, 10), -1);
 }
 
 // Line breaks do not matter to the reader, but they count for the messages.
 TEST(ObjRead, FieldsMayBreakAnywhereAndCrlfCounts) {
   auto obj = load("4\n6 2\t1 16\r\n7 0 4 1 19 0 2 1 main\f3 4 0 0");
   EXPECT_EQ(obj->start, 4);
-  EXPECT_EQ(obj->M[4], mkATOM(xFUN, 0));
+  EXPECT_EQ(obj->M[4], makeAtom(Opcode::Function, 0));
   EXPECT_EQ(obj->numNames, 1);
   try {
     load("4 6\r\n2 1 16 7 0\r\n\r\n4 1 19 0 x\r\n");
