@@ -1,0 +1,99 @@
+// The command line the three programs share: options into a Run, the operand, usage errors.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/cmdline.h"
+#include "tests/support/capture.h"
+
+namespace pelk {
+namespace {
+
+constexpr Tool kAssembler = {"kivasm", "Assembles.", "write the object code to FILE", true};
+constexpr Tool kCompiler = {"pelkc", "Compiles.", "write the object file to FILE", false};
+
+struct Parsed {
+  int status;
+  Run run;
+  const char* input;
+  std::string out, err;
+};
+
+Parsed parse(const Tool& tool, std::vector<const char*> args) {
+  args.insert(args.begin(), tool.name);
+  Parsed p{};
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  p.status = parseCommandLine(static_cast<int>(args.size()), args.data(), tool, p.run, p.input,
+                              out, err);
+  p.out = pelktest::contents(out);
+  p.err = pelktest::contents(err);
+  std::fclose(out);
+  std::fclose(err);
+  return p;
+}
+
+std::string str(const char* s) { return s ? s : "(none)"; }
+
+TEST(CommandLine, OptionsAndOperand) {
+  const struct {
+    std::vector<const char*> args;
+    const char *input, *output, *listing;
+    bool warnings;
+  } cases[] = {
+      {{}, nullptr, nullptr, "a.lis", true},
+      {{"-"}, nullptr, nullptr, "a.lis", true},
+      {{"p.s"}, "p.s", nullptr, "a.lis", true},
+      {{"-w", "-o", "p.kiv", "-l", "p.lis", "p.s"}, "p.s", "p.kiv", "p.lis", false},
+      {{"p.s", "-op.kiv", "-lp.lis"}, "p.s", "p.kiv", "p.lis", true},
+      {{"--", "-x.s"}, "-x.s", nullptr, "a.lis", true},
+  };
+  for (const auto& c : cases) {
+    const Parsed p = parse(kAssembler, c.args);
+    EXPECT_EQ(p.status, -1);
+    EXPECT_EQ(str(p.input), str(c.input));
+    EXPECT_EQ(str(p.run.outputName), str(c.output));
+    EXPECT_EQ(str(p.run.listingName), str(c.listing));
+    EXPECT_EQ(p.run.warnings, c.warnings);
+    EXPECT_EQ(p.out + p.err, "");
+  }
+}
+
+TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
+  const Parsed help = parse(kAssembler, {"-w", "--help", "-x"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.err, "");
+  EXPECT_TRUE(help.out.starts_with("Usage: kivasm [OPTION]... [FILE]\nAssembles.\n"));
+  EXPECT_NE(help.out.find("  -l FILE    write the listing to FILE instead of a.lis\n"),
+            std::string::npos);
+  EXPECT_EQ(parse(kCompiler, {"--help"}).out.find("-l FILE"), std::string::npos);
+  const Parsed version = parse(kCompiler, {"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, std::string("pelkc (Pelk tool chain) ") + VERSION + "\n");
+}
+
+TEST(CommandLine, UsageErrorsExit2WithTheUsageOnStandardError) {
+  const struct {
+    const Tool& tool;
+    std::vector<const char*> args;
+    const char* message;
+  } cases[] = {
+      {kAssembler, {"-x"}, "kivasm: unknown option '-x'\n"},
+      {kCompiler, {"-l", "p.lis"}, "pelkc: unknown option '-l'\n"},
+      {kCompiler, {"--helpme"}, "pelkc: unknown option '--helpme'\n"},
+      {kCompiler, {"-o"}, "pelkc: option needs a value: '-o'\n"},
+      {kCompiler, {"a.pelk", "b.pelk"}, "pelkc: more than one input file: 'b.pelk'\n"},
+  };
+  for (const auto& c : cases) {
+    const Parsed p = parse(c.tool, c.args);
+    EXPECT_EQ(p.status, 2);
+    EXPECT_EQ(p.out, "");
+    const std::string usage = std::string("Usage: ") + c.tool.name + " [OPTION]... [FILE]\n";
+    EXPECT_EQ(p.err.substr(0, p.err.find('\n') + 1), c.message);
+    EXPECT_NE(p.err.find(usage), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace pelk
