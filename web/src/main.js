@@ -14,6 +14,7 @@ import {
 const EXAMPLES = PELK_EXAMPLES;
 const FIRST_EXAMPLE = 'hello.pelk';
 const DEBOUNCE_MS = 250;
+const SHARE_LABEL_MS = 2000;
 const PANES = Object.keys(OUTPUT_FILES);
 
 const page = {
@@ -194,6 +195,7 @@ function runNow() {
   showStatus(page.result);
   select(page.selected, { scroll: false, fromPane: false });
   writeFragment(source);
+  $('examples').value = EXAMPLES.find((e) => e.source === source)?.name ?? '';
   document.body.dataset.runs = String(++page.runs);
   document.body.dataset.state = 'ready';
 }
@@ -254,12 +256,16 @@ $('share').addEventListener('click', async () => {
   link.value = location.href;
   link.hidden = false;
   link.select();
+  const button = $('share');
   try {
     await navigator.clipboard.writeText(location.href);
-    $('share').textContent = 'Link copied';
+    button.textContent = 'Link copied';
   } catch {
-    $('share').textContent = 'Copy the link';
+    button.textContent = 'Copy the link';
   }
+  setTimeout(() => {
+    button.textContent = 'Share link';
+  }, SHARE_LABEL_MS);
 });
 
 window.addEventListener('hashchange', () => {
