@@ -23,7 +23,9 @@ rm -f "$out"/obj/*.o
 cd "$root"
 printf '%s\n' $sources | xargs -P "$(nproc 2>/dev/null || echo 2)" -I{} \
   sh -c 'em++ '"$CXXFLAGS"' -c "$1" -o "$2/obj/$(echo "$1" | tr / _).o"' sh {} "$out"
-em++ -O2 -fexceptions "$out"/obj/*.o -o "$out/pelk.js" \
+# STACK_OVERFLOW_CHECK=2 makes a run that outgrows the module's stack stop instead of writing
+# over the memory below it.
+em++ -O2 -fexceptions "$out"/obj/*.o -o "$out/pelk.js" -sSTACK_OVERFLOW_CHECK=2 \
   -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=createPelkModule -sENVIRONMENT=web \
   -sALLOW_MEMORY_GROWTH=1 -sEXPORTED_FUNCTIONS=_playgroundRun,_malloc,_free \
   -sEXPORTED_RUNTIME_METHODS=FS,getValue

@@ -24,6 +24,7 @@ const page = {
   defs: [],         // the source's definitions
   selected: -1,     // the definition shown in every pane, as an index into defs
   timer: 0,
+  pending: false,   // a run is due once the module is loaded
   runs: 0,
 };
 
@@ -183,12 +184,38 @@ function writeFragment(source) {
   }
 }
 
+// The module stopped inside a run (its programs recurse on nested forms, and the browser gives
+// them less stack than a process has): no pane may show what it left. A fresh module takes over.
+function showBrowserFailure(error) {
+  page.run = null;
+  page.result = null;
+  page.derived = null;
+  for (const pane of PANES) renderPane(pane, '');
+  editor.setMarks([]);
+  const stack = /stack/i.test(String(error));
+  $('status').innerHTML = '';
+  $('status').append(Object.assign(document.createElement('span'), {
+    className: 'failed',
+    textContent: `The page could not run this source (${error})` +
+      (stack ? ': it nests deeper than the programs can go in a browser; the command-line programs run it.' : '.'),
+  }));
+  document.body.dataset.runs = String(++page.runs);
+  document.body.dataset.state = 'failed';
+  startChain();
+}
+
 function runNow() {
   clearTimeout(page.timer);
   page.timer = 0;
-  if (!page.run) return;
+  page.pending = !page.run;
+  if (page.pending) return;
   const source = editor.text();
-  page.result = page.run(source);
+  try {
+    page.result = page.run(source);
+  } catch (error) {
+    showBrowserFailure(error);
+    return;
+  }
   page.derived = derive(page.result.outputs);
   for (const pane of PANES) renderPane(pane, page.result.outputs[pane]);
   showMessages();
@@ -273,12 +300,17 @@ window.addEventListener('hashchange', () => {
   if (source !== null && source !== editor.text()) loadSource(source);
 });
 
-loadChain().then(
-  (run) => {
-    page.run = run;
-    runNow();
-  },
-  (error) => {
-    $('status').textContent = `The programs could not be loaded: ${error}`;
-  },
-);
+// Loads the programs' module, and runs the source once it is there (at once on the first load).
+function startChain() {
+  loadChain().then(
+    (run) => {
+      page.run = run;
+      if (page.runs === 0 || page.pending) runNow();
+    },
+    (error) => {
+      $('status').textContent = `The programs could not be loaded: ${error}`;
+    },
+  );
+}
+
+startChain();

@@ -193,6 +193,27 @@ describe('editing and picking a definition', () => {
   });
 });
 
+test('a source too deep for the browser shows no output of it, and the page runs on', async () => {
+  // As deep as a source within pelkc's length limit goes; the command-line programs run it.
+  const depth = 12400;
+  const source = `(def main () () ${'(do'.repeat(depth)} 1${')'.repeat(depth)})\n`;
+  const { page } = await open(source);
+  const state = await page.evaluate(() => document.body.dataset.state);
+  const texts = await paneTexts(page);
+  if (state === 'failed') {
+    assert.deepEqual(Object.values(texts), ['', '', '', '', '', '']);
+    assert.match(await page.$eval('#status', (e) => e.textContent), /could not run this source/);
+  } else {
+    assert.deepEqual(texts, (({ succeeded, ...panes }) => panes)(nativeOutputs(source)));
+  }
+  const runs = await runCount(page);
+  await page.select('#examples', 'gcd.pelk');
+  await waitForRuns(page, runs + 1);
+  assert.equal(await page.evaluate(() => document.body.dataset.state), 'ready');
+  assert.equal((await paneTexts(page)).kiv, nativeOutputs(example('gcd.pelk')).kiv);
+  await page.close();
+});
+
 describe('examples and the share link', () => {
   test('the examples menu loads each program of examples/', async () => {
     const { page } = await open('');

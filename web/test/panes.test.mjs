@@ -4,8 +4,9 @@
 // may reach no network.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
+import { pathToFileURL } from 'node:url';
 import {
-  PANES, dumpDom, launchBrowser, nativeOutputs, offlinePage, openPlayground, pageUrl,
+  PAGE, PANES, dumpDom, launchBrowser, nativeOutputs, offlinePage, openPlayground, pageUrl,
   paneTexts, paneTextsFromHtml, sources,
 } from './support.mjs';
 
@@ -21,6 +22,10 @@ test('the cases cover success and a failure of each stage', () => {
 });
 
 describe('chromium --dump-dom shows every output', { concurrency: 4 }, () => {
+  test('the page opened without a source shows the hello example', async () => {
+    const hello = cases.find((c) => c.name === 'examples/hello.pelk');
+    assertPanes(paneTextsFromHtml(await dumpDom(pathToFileURL(PAGE).href)), hello.expected);
+  });
   for (const c of cases) {
     test(c.name, async () => assertPanes(paneTextsFromHtml(await dumpDom(pageUrl(c.source))), c.expected));
   }
