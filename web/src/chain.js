@@ -14,7 +14,6 @@ export const OUTPUT_FILES = {
 };
 
 export async function loadChain() {
-  // eslint-disable-next-line no-undef
   const module = await createPelkModule();
   module.FS.mkdir(WORK_DIRECTORY);
   const statusCell = module._malloc(4);

@@ -10,7 +10,6 @@ import {
 } from './outputs.js';
 
 // Every program of examples/, embedded by the build: [{ name, source }].
-// eslint-disable-next-line no-undef
 const EXAMPLES = PELK_EXAMPLES;
 const FIRST_EXAMPLE = 'hello.pelk';
 const DEBOUNCE_MS = 250;
