@@ -6,7 +6,7 @@ SRC        ?= examples/hello.pelk
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 MAKEFLAGS  += --no-print-directory
 
-.PHONY: all build run test asan-build asan-test clean
+.PHONY: all build run test asan-build asan-test web web-test clean
 
 all: build
 
@@ -24,6 +24,15 @@ asan-build:
 asan-test: asan-build
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The playground page, $(WEB_BUILD)/index.html: the libraries compiled to WebAssembly (emscripten).
+WEB_BUILD ?= build-web
+web:
+	web/build.sh $(WEB_BUILD)
+
+# Builds the page and checks every pane against the programs of $(BUILD) in headless Chromium.
+web-test: build
+	PELK_BIN=$(BUILD)/bin web/test.sh $(WEB_BUILD)
+
 # The source is copied to $(BUILD)/run first, so the files of the run stay out of the source tree.
 run: build
 	@mkdir -p $(BUILD)/run
@@ -32,4 +41,4 @@ run: build
 	@PELK_BIN=$(BUILD)/bin ./pelk --show $(BUILD)/run/$(notdir $(SRC))
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)
