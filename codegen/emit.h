@@ -66,7 +66,7 @@ class Emitter {
   }
   void trap(const char* name, int r) { text_.print("trap %s r%d\n", name, r); }
 
-  // Frames and calls: the words above the stack pointer, a function's entry label and slots F<n>_<k>.
+  // Frames and calls: the words above the stack pointer, the entry labels, the slots F<n>_<k>.
   void entryLabel(int function) { text_.print(":F%d\n", function); }
   void saveInFrame(int displacement, int r) {
     text_.print("st @+%d r%d r%d\n", displacement, pelk::STACK_POINTER_REGISTER, r);
