@@ -35,8 +35,8 @@ struct GeneratorError {
 [[noreturn]] void generatorError(int line, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 
-// The largest frame: a routine saves r1 to r(locals + 2) below the return address, so more locals
-// would take in the stack pointer.
+// The most locals a frame holds: a routine saves r1 to r(locals + 2), and more would take in the
+// stack pointer.
 constexpr int MAX_FRAME_LOCALS = STACK_POINTER_REGISTER - 3;
 static_assert(MAX_FRAME_LOCALS + 2 < STACK_POINTER_REGISTER);
 
@@ -53,12 +53,13 @@ class ObjectFile {
   Cell head(Cell e) const { return isAtom(e) ? e : e == NIL ? NIL : cells[e]; }
   Cell tail(Cell e) const { return isAtom(e) || e == NIL ? NIL : cells[e + 1]; }
 
-  // Only the loaded cells, below heapSize, are ever read; the rest are not cleared.
+  // Only the loaded cells, below heapSize, and records, below symbolCount, are ever read; the rest
+  // are not cleared.
   std::array<Cell, MEMEND> cells;
   int mainList = 0;  // the header's first field: the last cell index scanned for function lists
   int heapSize = 2;  // the first cell index not loaded
   int symbolCount = 0;
-  std::array<ObjectSymbol, OBJECT_MAX_SYMBOLS> symbols{};
+  std::array<ObjectSymbol, OBJECT_MAX_SYMBOLS> symbols;
 
   // The names the front end's fuzz target still uses, until it moves to load() and GeneratorError.
   void loadobj(std::FILE* in) { load(in); }
