@@ -1,53 +1,99 @@
 // Registers, labels and the instruction emitters: the lowest layer of the code generator.
 //
-// While one function is translated, Rrec records which registers hold live values: r1 to r(lvar)
-// hold the function's locals for the whole function, the others taken by newR hold intermediate
-// values until delR gives them back. Label numbers run on through the whole output.
+// While one function is translated, registerInUse_ records which registers hold live values:
+// r1 to r(locals) hold the function's locals for the whole function, the others that
+// takeRegister hands out hold intermediate values until releaseRegister gives them back. Label
+// numbers run on through the whole output. Every instruction line of the program is printed by
+// one of the emitters here.
 #pragma once
 
 #include <array>
 
+#include "codegen/text.h"
+#include "common/contract.h"
 #include "common/data.h"
-#include "common/out.h"
+#include "common/objread.h"
 
 namespace pelkgen {
 
-constexpr int NREGS = 32;
-constexpr int MAXTEMP = 28;  // newR hands out r1 to r28 at most
-constexpr int RETA = 29;     // return address
-constexpr int SP = 30;       // stack pointer
-constexpr int RETV = 31;     // return value
+// takeRegister hands out r1 to r28 at most: never the return address, the stack pointer or the
+// return value.
+constexpr int HIGHEST_TEMPORARY = pelk::RETURN_ADDRESS_REGISTER - 1;
+// A frame's locals live in registers that takeRegister could hand out as well.
+static_assert(pelk::MAX_FRAME_LOCALS <= HIGHEST_TEMPORARY);
 
 class Emitter {
  public:
-  // Starts a pass over the whole output: no label handed out yet, lines go to out.
-  void reset(pelk::Out out);
-  pelk::Out& out() { return out_; }
+  // Starts a pass over the whole output: no label handed out yet, lines go to `file` (nullptr:
+  // nowhere).
+  void startProgram(std::FILE* file);
+  ProgramText& text() { return text_; }
 
-  void clearR();
-  void getR(int n);
-  int newR();
-  void delR(int r1);
-  static int isconst(pelk::Cell e1, int* r1);
+  // Registers. startFunction frees them all and marks r1 to r(locals) in use for the function's
+  // locals; those are never released.
+  void startFunction(int function, int locals);
+  int function() const { return function_; }
+  int locals() const { return locals_; }
+  // The lowest free register from r1 up, marked in use; an error when r1 to r28 are all taken.
+  int takeRegister();
+  // Frees a temporary register; a local's register, r0 or a number past the table stay as they are.
+  void releaseRegister(int r);
+  // Whether e is a literal atom, and its value.
+  static bool isLiteral(pelk::Cell e, int& value);
 
-  int newlabel();
-  int genlabel(int n);
+  // Labels: a number handed out now and placed later, or placed at once.
+  int reserveLabel() { return ++lastLabel_; }
+  void placeLabel(int label) { text_.print(":L%d\n", label); }
+  int placeNewLabel();
 
-  void genrri(const char* op, int r1, int r2, int im);
-  void genrrr(const char* op, int r1, int r2, int r3);
-  void genri(const char* op, int r1, int im);
-  void gendrr(const char* op, const char* sgn, int disp, int r1, int r2);
-  void genrdr(const char* op, int r1, const char* sgn, int disp, int r2);
-  void genjmp(const char* op, int ads);
-  void genpass(int r1, int ads, int r2);
+  // Instructions.
+  void loadImmediate(int r, int value) { text_.print("ld r%d #%d\n", r, value); }
+  void operate(const char* op, int to, int left, int right) {
+    text_.print("%s r%d r%d r%d\n", op, to, left, right);
+  }
+  void operateImmediate(const char* op, int to, int left, int value) {
+    text_.print("%s r%d r%d #%d\n", op, to, left, value);
+  }
+  void move(int to, int from) { operate("mov", to, from, 0); }
+  // Sets the condition for the "neq" jump that follows from the value in r.
+  void test(int r) { operate("or", r, r, 0); }
+  void jump(const char* condition, int label) { text_.print("jmp %s L%d\n", condition, label); }
+  void loadGlobal(int r, int global) { text_.print("ld r%d G%d\n", r, global); }
+  void storeGlobal(int global, int r) { text_.print("st G%d r%d\n", global, r); }
+  void loadIndexed(int r, int base, int index) { text_.print("ld r%d +r%d r%d\n", r, base, index); }
+  void storeIndexed(int base, int index, int r) {
+    text_.print("st +r%d r%d r%d\n", base, index, r);
+  }
+  void trap(const char* name, int r) { text_.print("trap %s r%d\n", name, r); }
 
-  int lvar = 0;  // locals of the function being translated, in r1 to r(lvar)
-  int fun = 0;   // its function number, for messages
+  // Frames and calls: the words above the stack pointer, the entry labels, the slots F<n>_<k>.
+  void entryLabel(int function) { text_.print(":F%d\n", function); }
+  void saveInFrame(int displacement, int r) {
+    text_.print("st @+%d r%d r%d\n", displacement, pelk::STACK_POINTER_REGISTER, r);
+  }
+  void restoreFromFrame(int r, int displacement) {
+    text_.print("ld r%d @-%d r%d\n", r, displacement, pelk::STACK_POINTER_REGISTER);
+  }
+  void moveStackPointer(const char* op, int words) {
+    operateImmediate(op, pelk::STACK_POINTER_REGISTER, pelk::STACK_POINTER_REGISTER, words);
+  }
+  void loadParameter(int r, int function, int slot) {
+    text_.print("ld r%d F%d_%d\n", r, function, slot);
+  }
+  void storeArgument(int function, int slot, int r) {
+    text_.print("st F%d_%d r%d\n", function, slot, r);
+  }
+  void call(int function) {
+    text_.print("jal r%d F%d\n", pelk::RETURN_ADDRESS_REGISTER, function);
+  }
+  void returnJump() { text_.print("jr r%d\n", pelk::RETURN_ADDRESS_REGISTER); }
 
  private:
-  std::array<int, NREGS> Rrec{};
-  int Lnum = 0;
-  pelk::Out out_;
+  std::array<bool, pelk::KIV_REGISTERS> registerInUse_{};
+  int locals_ = 0;    // the function's locals, in r1 to r(locals_)
+  int function_ = 0;  // its function number, for messages
+  int lastLabel_ = 0;
+  ProgramText text_;
 };
 
 }  // namespace pelkgen

@@ -1,63 +1,79 @@
-// Function frames and calls. A routine saves r1 to r(lvar + 2) and the return address above the
+// Function frames and calls. A routine saves r1 to r(locals + 2) and the return address above the
 // stack pointer, loads its parameters from its slots F<n>_<k>, leaves its value in r31 and restores
 // what it saved. A call stores each argument in the callee's slot of that parameter.
-#include "codegen/error.h"
-#include "codegen/eval.h"
+#include "codegen/translate.h"
 
 namespace pelkgen {
 
 using namespace pelk;
 
-int Translator::genfun(Cell ads, int arg, Cell body) {
-  if (depth_ > 1) error("function %d holds a fun atom in its body", em_.fun);
-  int lvar = funLocals(arg);
-  int arity = funArity(arg);
-  em_.fun = ads;
-  if (lvar > ObjectFile::MAXLOCALS)
-    error("function %d has %d parameters and locals, more than %d", ads, lvar,
-          ObjectFile::MAXLOCALS);
-  if (arity > lvar)
-    error("function %d has more parameters (%d) than parameters and locals (%d)", ads, arity, lvar);
-  em_.lvar = lvar;
-  em_.out().print(":F%d\n", ads);
-  em_.clearR();
-  em_.getR(lvar);
-  preamble(ads, arity, lvar);
-  int r1 = eval3(body);
-  em_.genrrr("mov", RETV, r1, 0);
-  postamble(lvar);
-  em_.delR(r1);
-  return RETV;
+void Translator::startFunction(Cell list, int arg) {
+  if (depth_ > 0) generatorError(0, "function %d holds a fun atom in its body", em_.function());
+  const int locals = funLocals(arg);
+  const int arity = funArity(arg);
+  if (locals > MAX_FRAME_LOCALS)
+    generatorError(0, "function %d has %d parameters and locals, more than %d", list, locals,
+                   MAX_FRAME_LOCALS);
+  if (arity > locals)
+    generatorError(0, "function %d has more parameters (%d) than parameters and locals (%d)", list,
+                   arity, locals);
+  em_.startFunction(list, locals);
+  em_.entryLabel(list);
+  entrySequence(list, arity, locals);
 }
 
-void Translator::preamble(int fun, int arity, int lv) {
-  int n = lv + 2;
-  for (int i = 1; i <= n; ++i) em_.gendrr("st", "+", i, SP, i);
-  em_.gendrr("st", "+", n + 1, SP, RETA);
-  em_.genrri("add", SP, SP, n + 1);
-  for (int k = lv; k > lv - arity; --k) em_.out().print("ld r%d F%d_%d\n", k, fun, k);
+// The body's value goes to r31, which the exit sequence leaves alone.
+bool Translator::endFunction(int& r) {
+  em_.move(RETURN_VALUE_REGISTER, r);
+  exitSequence(em_.locals());
+  em_.releaseRegister(r);
+  pop(r, RETURN_VALUE_REGISTER);
+  return false;
 }
 
-void Translator::postamble(int lv) {
-  int n = lv + 2;
-  em_.genrdr("ld", RETA, "-", 0, SP);
-  for (int i = 1; i <= n; ++i) em_.genrdr("ld", i, "-", n - i + 1, SP);
-  em_.genrri("sub", SP, SP, n + 1);
-  em_.out().print("jr r%d\n", RETA);
+void Translator::entrySequence(int function, int arity, int locals) {
+  const int saved = locals + 2;
+  for (int i = 1; i <= saved; ++i) em_.saveInFrame(i, i);
+  em_.saveInFrame(saved + 1, RETURN_ADDRESS_REGISTER);
+  em_.moveStackPointer("add", saved + 1);
+  for (int k = locals; k > locals - arity; --k) em_.loadParameter(k, function, k);
+}
+
+void Translator::exitSequence(int locals) {
+  const int saved = locals + 2;
+  em_.restoreFromFrame(RETURN_ADDRESS_REGISTER, 0);
+  for (int i = 1; i <= saved; ++i) em_.restoreFromFrame(i, saved - i + 1);
+  em_.moveStackPointer("sub", saved + 1);
+  em_.returnJump();
 }
 
 // Argument j goes to the callee's slot lv - j + 1, stored as soon as its code has run.
-int Translator::gencall(int arg, Cell args) {
-  int v = obj_.findRef(SymbolType::Function, arg);
-  if (v < 0) error("function %d calls %d, which no function record names", em_.fun, arg);
-  int slot = obj_.symtab[static_cast<std::size_t>(v)].lv;
-  for (; args != NIL; args = obj_.tail(args)) {
-    int r1 = eval3(obj_.head(args));
-    em_.genpass(r1, arg, slot--);
-    em_.delR(r1);
+bool Translator::startCall(int callee, Cell args, int& r, Cell& e) {
+  const ObjectSymbol* record = obj_.findSymbol(SymbolType::Function, callee);
+  if (!record)
+    generatorError(0, "function %d calls %d, which no function record names", em_.function(),
+                   callee);
+  if (args == NIL) {
+    em_.call(callee);
+    r = RETURN_VALUE_REGISTER;
+    return false;
   }
-  em_.out().print("jal r%d F%d\n", RETA, arg);
-  return RETV;
+  push(Opcode::Call, callee, obj_.tail(args)).held = record->lv;
+  e = obj_.head(args);
+  return true;
+}
+
+bool Translator::passArgument(Pending& f, int& r, Cell& e) {
+  em_.storeArgument(f.value, f.held--, r);
+  em_.releaseRegister(r);
+  if (f.next == NIL) {
+    em_.call(f.value);
+    pop(r, RETURN_VALUE_REGISTER);
+    return false;
+  }
+  e = obj_.head(f.next);
+  f.next = obj_.tail(f.next);
+  return true;
 }
 
 }  // namespace pelkgen

@@ -32,24 +32,8 @@ class ObjectFile::Fields {
 
   // The next field, which must be a decimal number (an optional minus sign and digits) in 32 bits.
   int number(const Field& f) {
-    int c = startField(f);
-    bool negative = c == '-';
-    if (negative) c = get();
-    std::int64_t value = 0;
-    bool digits = false, other = false;
-    for (; c != EOF && !isSpace(c); c = get()) {
-      if (c < '0' || c > '9') {
-        other = true;
-      } else if (value <= INT32_MAX + std::int64_t{1}) {
-        value = value * 10 + (c - '0');
-        digits = true;
-      }
-    }
-    endField(c);
-    if (!digits || other) fail("%s is not a decimal number", describe(f));
-    if (negative) value = -value;
-    if (value < INT32_MIN || value > INT32_MAX) fail("%s does not fit in 32 bits", describe(f));
-    return static_cast<int>(value);
+    int value;
+    return shortNumber(value) ? value : longNumber(f);
   }
 
   // The next field as a name of at most OBJECT_NAME_LENGTH characters, stored zero-terminated.
@@ -77,16 +61,60 @@ class ObjectFile::Fields {
 
   // Ends the load with "line N: ..." for the line of the field read last.
   [[noreturn]] void fail(const char* format, ...) const __attribute__((format(printf, 2, 3))) {
-    ObjError e;
-    int n = std::snprintf(e.text, sizeof e.text, "line %d: ", fieldLine_);
-    va_list args;
+    std::va_list args;
     va_start(args, format);
-    std::vsnprintf(e.text + n, sizeof e.text - static_cast<std::size_t>(n), format, args);
+    const GeneratorError e = GeneratorError::of(fieldLine_, format, args);
     va_end(args);
     throw e;
   }
 
  private:
+  // Most fields are short numbers within the block read: this reads one of at most 9 digits (an
+  // optional minus sign before them) that a white space byte in the block ends, as number() would,
+  // and returns false, having read nothing, for every other field.
+  bool shortNumber(int& value) {
+    const unsigned char* p = block_.data() + pos_;
+    const unsigned char* end = block_.data() + len_;
+    int lines = 0;
+    for (; p < end && isSpace(*p); ++p) lines += *p == '\n';
+    const bool negative = p < end && *p == '-';
+    const unsigned char* digits = p + negative;
+    const unsigned char* limit = end - digits > 9 ? digits + 9 : end;
+    const unsigned char* q = digits;
+    int v = 0;
+    for (unsigned d; q < limit && (d = *q - unsigned{'0'}) <= 9; ++q)
+      v = v * 10 + static_cast<int>(d);
+    if (q == digits || q == end || !isSpace(*q)) return false;
+    line_ += lines;
+    fieldLine_ = line_;
+    line_ += *q == '\n';
+    pos_ = static_cast<std::size_t>(q + 1 - block_.data());
+    value = negative ? -v : v;
+    return true;
+  }
+
+  // Any other field: a longer number, one that the block cuts, or no number at all.
+  __attribute__((noinline)) int longNumber(const Field& f) {
+    int c = startField(f);
+    bool negative = c == '-';
+    if (negative) c = get();
+    std::int64_t value = 0;
+    bool digits = false, other = false;
+    for (; c != EOF && !isSpace(c); c = get()) {
+      if (c < '0' || c > '9') {
+        other = true;
+      } else if (value <= INT32_MAX + std::int64_t{1}) {
+        value = value * 10 + (c - '0');
+        digits = true;
+      }
+    }
+    endField(c);
+    if (!digits || other) fail("%s is not a decimal number", describe(f));
+    if (negative) value = -value;
+    if (value < INT32_MIN || value > INT32_MAX) fail("%s does not fit in 32 bits", describe(f));
+    return static_cast<int>(value);
+  }
+
   int skipSpace() {
     int c = get();
     for (; isSpace(c); c = get())
@@ -123,11 +151,11 @@ class ObjectFile::Fields {
       if (std::ferror(in_)) fail("the object file cannot be read");
       if (len_ == 0) return EOF;
     }
-    return static_cast<unsigned char>(block_[pos_++]);
+    return block_[pos_++];
   }
 
   std::FILE* in_;
-  std::array<char, READBLOCK> block_;  // bytes pos_ to len_ - 1 are still to be read
+  std::array<unsigned char, READBLOCK> block_;  // bytes pos_ to len_ - 1 are still to be read
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
   int line_ = 1;       // the line the stream stands on
@@ -135,22 +163,37 @@ class ObjectFile::Fields {
   char what_[64] = {};
 };
 
-void ObjectFile::loadobj(std::FILE* file) {
+GeneratorError GeneratorError::of(int line, const char* format, std::va_list args) {
+  GeneratorError e;
+  e.line = line;
+  std::vsnprintf(e.text, sizeof e.text, format, args);
+  return e;
+}
+
+void generatorError(int line, const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  const GeneratorError e = GeneratorError::of(line, format, args);
+  va_end(args);
+  throw e;
+}
+
+void ObjectFile::load(std::FILE* file) {
   Fields in(file);
-  start = in.number({"start index"});
-  if (start < 0 || start >= MEMEND)
-    in.fail("the start index %d is outside the cell array (0 to %d)", start, MEMEND - 1);
+  mainList = in.number({"start index"});
+  if (mainList < 0 || mainList >= MEMEND)
+    in.fail("the start index %d is outside the cell array (0 to %d)", mainList, MEMEND - 1);
   int size = in.number({"heap size"});
   if (size < 2 || size > MEMEND || size % 2 != 0)
     in.fail("the heap size %d is not an even number from 2 to %d", size, MEMEND);
   loadPairs(in, size);
-  len = size;
-  loadsym(in);
+  heapSize = size;
+  loadSymbols(in);
   in.end();
 }
 
 void ObjectFile::loadPairs(Fields& in, int size) {
-  std::fill_n(namedBy_.begin(), size / 2, NIL);
+  std::fill_n(named_.begin(), size / 2 / NAMED_BITS + 1, 0);
   for (int i = 2; i < size; i += 2) {
     int index = in.number({"index", "pair", i});
     if (index != i) in.fail("pair line numbered %d where pair %d was due", index, i);
@@ -163,10 +206,10 @@ void ObjectFile::loadPairs(Fields& in, int size) {
     int arg = in.number({"head value", "pair", i});
     if (arg < 0 || arg > VALUE_MASK)
       in.fail("the head value of pair %d is %d, outside 0 to %d", i, arg, VALUE_MASK);
-    M[i] = ty ? makeAtom(static_cast<Opcode>(op), arg) : arg;
+    cells[i] = ty ? makeAtom(static_cast<Opcode>(op), arg) : arg;
     if (!ty) checkLink(in, i, arg, "head");
-    M[i + 1] = in.number({"tail", "pair", i});
-    checkLink(in, i, M[i + 1], "tail");
+    cells[i + 1] = in.number({"tail", "pair", i});
+    checkLink(in, i, cells[i + 1], "tail");
   }
 }
 
@@ -175,19 +218,27 @@ void ObjectFile::checkLink(const Fields& in, int pair, Cell link, const char* pa
   if (link == NIL || isAtom(link)) return;
   if (link % 2 != 0 || link < 2 || link >= pair)
     in.fail("pair %d has a %s that is not NIL, an atom or a lower pair", pair, part);
-  Cell& namer = namedBy_[static_cast<std::size_t>(link / 2)];
-  if (namer != NIL)
-    in.fail("pair %d names pair %d, which pair %d names already", pair, link, namer);
-  namer = pair;
+  std::uint64_t& word = named_[static_cast<std::size_t>(link / 2 / NAMED_BITS)];
+  const std::uint64_t bit = std::uint64_t{1} << (link / 2 % NAMED_BITS);
+  if (word & bit)
+    in.fail("pair %d names pair %d, which pair %d names already", pair, link, namer(link, pair));
+  word |= bit;
 }
 
-void ObjectFile::loadsym(Fields& in) {
+// The pair that first named `link`: a lower pair, or else `pair` itself through its head.
+Cell ObjectFile::namer(Cell link, int pair) const {
+  for (int p = 2; p < pair; p += 2)
+    if (cells[p] == link || cells[p + 1] == link) return p;
+  return pair;
+}
+
+void ObjectFile::loadSymbols(Fields& in) {
   int count = in.number({"symbol count"});
   if (count < 0) in.fail("the symbol count %d is negative", count);
   if (count > OBJECT_MAX_SYMBOLS)
     in.fail("too many symbol records: %d (limit is %d)", count, OBJECT_MAX_SYMBOLS);
   for (int k = 1; k <= count; ++k) {
-    ObjectSymbol& s = symtab[static_cast<std::size_t>(k - 1)];
+    ObjectSymbol& s = symbols[static_cast<std::size_t>(k - 1)];
     in.name(s.name, {"name", "symbol record", k});
     const int type = in.number({"type", "symbol record", k});
     if (type != number(SymbolType::Function) && type != number(SymbolType::Global))
@@ -195,28 +246,28 @@ void ObjectFile::loadsym(Fields& in) {
               s.name.data(), type, number(SymbolType::Function), number(SymbolType::Global));
     s.type = static_cast<SymbolType>(type);
     s.val = in.number({"val", "symbol record", k});
-    if (s.type == SymbolType::Function && !isFunList(s.val))
+    if (s.type == SymbolType::Function && !isFunctionList(s.val))
       in.fail("function record %d (%s) has val %d, which is not a loaded pair headed by a fun atom",
               k, s.name.data(), s.val);
     s.arity = in.number({"arity", "symbol record", k});
     s.lv = in.number({"lv", "symbol record", k});
-    if (s.type == SymbolType::Function && (s.lv < 0 || s.lv > MAXLOCALS))
+    if (s.type == SymbolType::Function && (s.lv < 0 || s.lv > MAX_FRAME_LOCALS))
       in.fail("function record %d (%s) has %d parameters and locals, outside 0 to %d", k,
-              s.name.data(), s.lv, MAXLOCALS);
-    numNames = k;
+              s.name.data(), s.lv, MAX_FRAME_LOCALS);
+    symbolCount = k;
   }
 }
 
-bool ObjectFile::isFunList(int e) const {
-  return e >= 2 && e < len && e % 2 == 0 && isAtomOf(M[e], Opcode::Function);
+bool ObjectFile::isFunctionList(int e) const {
+  return e >= 2 && e < heapSize && e % 2 == 0 && isAtomOf(cells[e], Opcode::Function);
 }
 
-int ObjectFile::findRef(SymbolType type, int ref) const {
-  for (int i = 0; i < numNames; ++i) {
-    const ObjectSymbol& s = symtab[static_cast<std::size_t>(i)];
-    if (s.type == type && s.val == ref) return i;
+const ObjectSymbol* ObjectFile::findSymbol(SymbolType type, int val) const {
+  for (int i = 0; i < symbolCount; ++i) {
+    const ObjectSymbol& s = symbols[static_cast<std::size_t>(i)];
+    if (s.type == type && s.val == val) return &s;
   }
-  return -1;
+  return nullptr;
 }
 
 }  // namespace pelk

@@ -21,43 +21,44 @@ std::unique_ptr<ObjectFile> load(const std::string& text) {
   std::fputs(text.c_str(), in);
   std::rewind(in);
   auto obj = std::make_unique<ObjectFile>();
-  obj->loadobj(in);
+  obj->load(in);
   std::fclose(in);
   return obj;
 }
 
 TEST(ObjRead, LoadsCellsAndRecordsOfTheExample) {
   auto obj = load(kAdd2);
-  EXPECT_EQ(obj->start, 24);
-  EXPECT_EQ(obj->len, 26);
+  EXPECT_EQ(obj->mainList, 24);
+  EXPECT_EQ(obj->heapSize, 26);
   const Cell cells[] = {
       makeAtom(Opcode::GetLocal, 1), NIL, makeAtom(Opcode::GetLocal, 2), 2,  makeAtom(Opcode::Add, 0), 4,
       6, NIL, makeAtom(Opcode::Function, 514), 8, makeAtom(Opcode::Literal, 4), NIL,
       makeAtom(Opcode::Literal, 3), 12, makeAtom(Opcode::Call, 10), 14, 16, NIL,
       makeAtom(Opcode::Sys, 1), 18, 20, NIL, makeAtom(Opcode::Function, 0), 22,
   };
-  for (std::size_t i = 0; i < 24; ++i) EXPECT_EQ(obj->M[i + 2], cells[i]) << i + 2;
-  ASSERT_EQ(obj->numNames, 2);
-  EXPECT_STREQ(obj->symtab[0].name.data(), "add2");
-  EXPECT_EQ(obj->symtab[0].lv, 2);
-  EXPECT_STREQ(obj->symtab[1].name.data(), "main");
-  EXPECT_EQ(obj->findRef(SymbolType::Function, 10), 0);
-  EXPECT_EQ(obj->findRef(SymbolType::Function, 24), 1);
-  EXPECT_EQ(obj->findRef(SymbolType::Function, 12), -1);
-  EXPECT_EQ(obj->findRef(SymbolType::Global, 10), -1);
+  for (std::size_t i = 0; i < 24; ++i) EXPECT_EQ(obj->cells[i + 2], cells[i]) << i + 2;
+  ASSERT_EQ(obj->symbolCount, 2);
+  EXPECT_STREQ(obj->symbols[0].name.data(), "add2");
+  EXPECT_EQ(obj->symbols[0].lv, 2);
+  EXPECT_STREQ(obj->symbols[1].name.data(), "main");
+  EXPECT_EQ(obj->findSymbol(SymbolType::Function, 10), &obj->symbols[0]);
+  EXPECT_EQ(obj->findSymbol(SymbolType::Function, 24), &obj->symbols[1]);
+  EXPECT_EQ(obj->findSymbol(SymbolType::Function, 12), nullptr);
+  EXPECT_EQ(obj->findSymbol(SymbolType::Global, 10), nullptr);
 }
 
 // Line breaks do not matter to the reader, but they count for the messages.
 TEST(ObjRead, FieldsMayBreakAnywhereAndCrlfCounts) {
   auto obj = load("4\n6 2\t1 16\r\n7 0 4 1 19 0 2 1 main\f3 4 0 0");
-  EXPECT_EQ(obj->start, 4);
-  EXPECT_EQ(obj->M[4], makeAtom(Opcode::Function, 0));
-  EXPECT_EQ(obj->numNames, 1);
+  EXPECT_EQ(obj->mainList, 4);
+  EXPECT_EQ(obj->cells[4], makeAtom(Opcode::Function, 0));
+  EXPECT_EQ(obj->symbolCount, 1);
   try {
     load("4 6\r\n2 1 16 7 0\r\n\r\n4 1 19 0 x\r\n");
     FAIL() << "a bad tail was accepted";
-  } catch (const ObjError& e) {
-    EXPECT_STREQ(e.text, "line 4: the tail of pair 4 is not a decimal number");
+  } catch (const GeneratorError& e) {
+    EXPECT_EQ(e.line, 4);
+    EXPECT_STREQ(e.text, "the tail of pair 4 is not a decimal number");
   }
 }
 
