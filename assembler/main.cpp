@@ -4,7 +4,7 @@
 namespace {
 
 constexpr pelk::Tool kivasmTool = {
-    "kivasm",
+    kivasm::PROGRAM_NAME,
     "Assembles Kiv assembly text: prints the object code and writes a numbered listing of every\n"
     "line read.",
     "write the object code to FILE instead of standard output",
