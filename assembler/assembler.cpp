@@ -25,6 +25,7 @@ int Assembler::assemble() {
   try {
     openListing();
     enterPredefinedSymbols(symbols_);
+    findRegisters();
     readProgram();
     commitListing();
     checkUndefined();
@@ -38,19 +39,30 @@ int Assembler::assemble() {
   return failed ? 1 : 0;
 }
 
+void Assembler::findRegisters() {
+  char name[NAME_FIELD];
+  for (int r = 0; r < REGISTERS; r++) {
+    std::snprintf(name, sizeof name, "R%d", r);
+    registerSlots_[r] = symbols_.find(name);
+  }
+}
+
 void Assembler::openListing() {
-  if (!listing_.open(listingName_)) throw Error::aboutFile("cannot create", listingName_);
-  reader_.listTo(listing_.file());
+  if (!listingFile_.open(listingName_)) throw Error::aboutFile("cannot create", listingName_);
+  listing_.sendTo(listingFile_.file());
+  reader_.listTo(listing_);
 }
 
 void Assembler::commitListing() {
-  if (!listing_.commit()) throw Error::aboutFile("cannot write", listingName_);
+  listing_.flush();
+  if (!listingFile_.commit()) throw Error::aboutFile("cannot write", listingName_);
 }
 
 // A listing that cannot be written in full is reported after the error that stopped the run.
 void Assembler::commitListingAfterError() {
-  if (listing_.file() && !listing_.commit())
-    report(Error::aboutFile("cannot write", listingName_));
+  if (!listingFile_.file()) return;
+  listing_.flush();
+  if (!listingFile_.commit()) report(Error::aboutFile("cannot write", listingName_));
 }
 
 // Every message of the assembler is printed here.
@@ -58,7 +70,7 @@ void Assembler::report(const Error& e) const { e.print(out_); }
 
 // Names the message, the token taken last and the line read last, as written.
 void Assembler::error(const char* message) const {
-  throw Error::atLine(message, reader_.lineNumber(), token_.data(), reader_.lineText(),
+  throw Error::atLine(message, reader_.lineNumber(), reader_.lastToken(), reader_.lineText(),
                       reader_.lineLength());
 }
 

@@ -43,7 +43,13 @@ static_assert(INSTRUCTION_COUNT <= UINT8_MAX + 1);
 
 class Assembler {
  public:
-  // The streams and names of the run; r outlives the assembler.
+  // A token as pass 1 takes it.
+  struct Token {
+    const char* text;  // valid until the next line is read
+    int length;
+  };
+
+  // Takes the streams, names and options of the run.
   explicit Assembler(const pelk::Run& r);
   Assembler(const Assembler&) = delete;
   Assembler& operator=(const Assembler&) = delete;
@@ -54,23 +60,26 @@ class Assembler {
  private:
   // pass1.cpp: the data section, the start address, labels and instruction records.
   void readProgram();
-  void readInstruction(const char* mnemonic);
+  void readInstruction(Token mnemonic);
+  void warnOfInstructionAfter(Token mnemonic, int32_t line) const;
+  void warnOfOperandLines(int32_t lastLine) const;
   Operand readPlain();
   void readMemory(InstructionRecord& record, int operand);
   void readRegisterOrImmediate(InstructionRecord& record, int operand);
-  Operand operandOf(const char* text);
+  Operand operandOf(Token text);
+  int slotOf(Token name);
   int32_t parseNumber(const char* text);
-  void checkName(const char* name);
-  const char* takeToken();
-  const char* takeOperandToken();
-  void warnOfOperandLines(int32_t lastLine) const;
+  void checkName(int length);
+  Token takeToken();
+  Token takeOperandToken();
 
   // pass2.cpp: the object code.
   void checkUndefined() const;
   void writeObjectCode();
-  void writeInstruction(std::FILE* to, const InstructionRecord& record) const;
+  void writeInstruction(const InstructionRecord& record);
   int32_t valueOf(const Operand& operand) const;
 
+  void findRegisters();
   void openListing();
   void commitListing();
   void commitListingAfterError();
@@ -86,20 +95,23 @@ class Assembler {
   const char* listingName_;
   bool warnings_;
 
-  pelk::OutputFile listing_;
+  pelk::OutputFile listingFile_;
   pelk::OutputFile objectFile_;
+  TextOutput listing_;
+  TextOutput code_;  // the object code, to out_ or objectFile_
   int32_t location_ = 0;  // the address of the next instruction
   int32_t start_ = 0;
   Reader reader_;
   SymbolTable symbols_;
-  std::array<InstructionRecord, MAX_INSTRUCTIONS> code_;  // 0 to instructions_ - 1 are written
+  std::array<int, REGISTERS> registerSlots_{};  // the slots of "R0" to "R31"
+  std::array<InstructionRecord, MAX_INSTRUCTIONS> records_;  // 0 to instructions_ - 1 are read
   int instructions_ = 0;
-  std::array<char, LINE_BUFFER> token_{};    // the token taken last: reading on overwrites the line
   std::array<char, NAME_FIELD> dataName_{};  // a data name while its value is read
 
-  // For the warnings: the mnemonic of the instruction read last (or being read) and its line,
-  // the line of its last operand, and where its operand tokens stood.
-  std::array<char, NAME_FIELD> mnemonic_{};
+  // For the warnings: the mnemonic of the instruction read last (or being read), as its slot in
+  // the symbol table, and its line; the line of its last operand, and where its operand tokens
+  // stood.
+  int mnemonicSlot_ = 0;
   int32_t mnemonicLine_ = 0;
   int32_t instructionEnd_ = 0;
   int operandTokens_ = 0;

@@ -6,7 +6,7 @@
 
 namespace kivasm {
 
-SymbolTable::SymbolTable() : table_{} {
+SymbolTable::SymbolTable() {
   index_.fill(-1);
   for (int i = 0; i < SYMBOL_TABLE_SIZE; i++) skip_[i] = static_cast<int16_t>(i);
 }
@@ -16,6 +16,17 @@ int SymbolTable::homeSlot(const char* name) {
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; p++) sum += *p;
   return static_cast<int>(sum % SYMBOL_TABLE_SIZE);
 }
+
+namespace {
+
+// strcmp(a, b) == 0 for the short names of a program, without the call.
+bool sameName(const char* a, const char* b) {
+  for (; *a == *b; a++, b++)
+    if (*a == '\0') return true;
+  return false;
+}
+
+}  // namespace
 
 uint32_t SymbolTable::indexHash(const char* name) {
   uint32_t h = 2166136261u;  // FNV-1a
@@ -28,7 +39,7 @@ uint32_t SymbolTable::indexHash(const char* name) {
 
 int SymbolTable::findIndex(const char* name) const {
   int pos = static_cast<int>(indexHash(name) & (INDEX_SIZE - 1));
-  while (index_[pos] >= 0 && std::strcmp(table_[index_[pos]].name, name) != 0)
+  while (index_[pos] >= 0 && !sameName(names_[index_[pos]].data(), name))
     pos = (pos + 1) & (INDEX_SIZE - 1);
   return pos;
 }
@@ -46,20 +57,21 @@ int SymbolTable::freeSlotFrom(int slot) const {
 
 int SymbolTable::store(const char* name, int32_t value) {
   if (++stores_ > MAX_SYMBOL_STORES) throw Error::plain("too many symbols. increase table size");
-  int slot = freeSlotFrom(homeSlot(name));
-  Entry& e = table_[slot];
-  std::strncpy(e.name, name, NAME_LENGTH);
-  e.value = value;
-  if (e.name[0] != '\0') {
+  const int slot = freeSlotFrom(homeSlot(name));
+  values_[slot] = value;
+  if (name[0] != '\0') {
+    char* kept = names_[slot].data();
+    std::strncpy(kept, name, NAME_LENGTH);
+    kept[NAME_LENGTH] = '\0';
     skip_[slot] = static_cast<int16_t>((slot + 1) % SYMBOL_TABLE_SIZE);
-    int pos = findIndex(e.name);
+    const int pos = findIndex(kept);
     if (index_[pos] < 0) index_[pos] = static_cast<int16_t>(slot);
   }
   return slot;
 }
 
 // The probe from the home slot compares names before it tests for an empty entry, so the empty
-// name matches the first empty entry at or after its home slot 0.
+// name matches the first empty entry at or after its home slot 0; the index answers for the rest.
 int SymbolTable::find(const char* name) const {
   if (name[0] == '\0') return freeSlotFrom(0);
   return index_[findIndex(name)];
@@ -67,7 +79,7 @@ int SymbolTable::find(const char* name) const {
 
 int32_t SymbolTable::valueOf(const char* name) const {
   int slot = find(name);
-  return slot < 0 ? -1 : table_[slot].value;
+  return slot < 0 ? -1 : values_[slot];
 }
 
 int SymbolTable::install(const char* name) {

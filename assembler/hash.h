@@ -23,32 +23,32 @@ constexpr int32_t UNDEFINED = INT32_MIN;
 
 class SymbolTable {
  public:
-  struct Entry {
-    char name[NAME_FIELD];  // NUL-terminated; an entry whose first byte is NUL is empty
-    int32_t value;
-  };
-
   SymbolTable();
 
   // The home slot: the sum of the name's bytes (taken as 0 to 255) modulo SYMBOL_TABLE_SIZE.
   static int homeSlot(const char* name);
 
   // Stores a new entry, even when the name is already present, and returns its slot. The store
-  // after MAX_SYMBOL_STORES throws the Error "too many symbols. increase table size".
+  // after MAX_SYMBOL_STORES throws the Error "too many symbols. increase table size". A name is
+  // kept to its first NAME_LENGTH bytes.
   int store(const char* name, int32_t value);
   // The value of the first entry stored under the name, or -1.
   int32_t valueOf(const char* name) const;
-  // The slot of the first entry stored under the name, or -1.
+  // The slot of the first entry stored under the name, or -1. The empty name is found in the
+  // first empty entry at or after slot 0 (whose value a label ":" sets).
   int find(const char* name) const;
-  void setValue(int slot, int32_t value) { table_[slot].value = value; }
-  int32_t value(int slot) const { return table_[slot].value; }
+  void setValue(int slot, int32_t value) { values_[slot] = value; }
+  int32_t value(int slot) const { return values_[slot]; }
 
   // The slot of the name, stored first with value UNDEFINED when absent.
   int install(const char* name);
   // Gives the name (stored if absent) a new value.
   void define(const char* name, int32_t value);
 
-  const Entry& entry(int slot) const { return table_[slot]; }
+  // Whether no name has been stored in the slot (the empty name leaves it empty).
+  bool isEmpty(int slot) const { return skip_[slot] == slot; }
+  // The name stored in a slot that is not empty.
+  const char* name(int slot) const { return names_[slot].data(); }
   // Stores made so far.
   int stores() const { return stores_; }
 
@@ -63,10 +63,13 @@ class SymbolTable {
   int findIndex(const char* name) const;  // index position holding the name, or of the empty one
   int freeSlotFrom(int slot) const;       // the first empty entry at or after slot, cyclically
 
-  std::array<Entry, SYMBOL_TABLE_SIZE> table_;
+  // A slot's name is written when a name is stored there, and read only then; values start at 0.
+  std::array<std::array<char, NAME_FIELD>, SYMBOL_TABLE_SIZE> names_;
+  std::array<int32_t, SYMBOL_TABLE_SIZE> values_{};
   int stores_ = 0;
   std::array<int16_t, INDEX_SIZE> index_;
-  // For each slot, a slot at or before the first empty entry at or after it (path-compressed).
+  // For each slot, a slot at or before the first empty entry at or after it (path-compressed):
+  // an empty slot is its own.
   mutable std::array<int16_t, SYMBOL_TABLE_SIZE> skip_;
 };
 

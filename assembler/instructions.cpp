@@ -32,11 +32,27 @@ constexpr bool canGive(const OperandShape& shape, AddressingMode mode) {
   return false;
 }
 
-constexpr bool fieldsFit(const RecordForm& form) {
+// Whether a record of the mode has the operand: a memory operand's register part only in the
+// displacement and index forms.
+constexpr bool hasOperand(const OperandShape& shape, AddressingMode mode, int operand) {
+  for (int i = 0; i < shape.count; i++) {
+    const OperandRead& read = shape.reads[i];
+    if (read.operand == operand) return true;
+    if (read.form == OperandForm::Memory && read.operand + 1 == operand)
+      return mode == AddressingMode::Displacement || mode == AddressingMode::Index;
+  }
+  return false;
+}
+
+// A record has the values its letter calls for, each a fixed number or an operand it has.
+constexpr bool fieldsFit(const Instruction& row, AddressingMode mode) {
+  const RecordForm& form = row.record(mode);
   const int count = form.letter == 'L' ? 2 : form.letter == 'D' ? 3 : form.letter == 'X' ? 4 : 0;
   if (form.fieldCount != count) return false;
-  for (int i = 0; i < form.fieldCount; i++)
-    if (form.fields[i].isOperand && form.fields[i].value >= RECORD_OPERANDS) return false;
+  for (int i = 0; i < form.fieldCount; i++) {
+    const Field& f = form.fields[i];
+    if (f.isOperand && !hasOperand(row.shape, mode, f.value)) return false;
+  }
   return true;
 }
 
@@ -47,7 +63,7 @@ constexpr bool rowsAreSound() {
   for (int n = 0; n < INSTRUCTION_COUNT; n++) {
     const Instruction& row = INSTRUCTIONS[n];
     if (row.number != n) return false;
-    bool filled[RECORD_OPERANDS + 1] = {};
+    bool filled[RECORD_OPERANDS] = {};
     for (int i = 0; i < row.shape.count; i++) {
       const OperandRead& read = row.shape.reads[i];
       const int last = read.operand + (read.form == OperandForm::Memory ? 1 : 0);
@@ -59,11 +75,11 @@ constexpr bool rowsAreSound() {
     }
     for (int m = 0; m < ADDRESSING_MODES; m++) {
       const auto mode = static_cast<AddressingMode>(m);
-      const RecordForm& form = row.record(mode);
       const bool refusedStore = mode == AddressingMode::Immediate &&
                                 row.shape.reads[0].form == OperandForm::Memory;
-      if (form.exists() && (!canGive(row.shape, mode) || !fieldsFit(form))) return false;
-      if (!form.exists() && canGive(row.shape, mode) && !refusedStore) return false;
+      if (row.record(mode).exists() && (!canGive(row.shape, mode) || !fieldsFit(row, mode)))
+        return false;
+      if (!row.record(mode).exists() && canGive(row.shape, mode) && !refusedStore) return false;
     }
   }
   return true;

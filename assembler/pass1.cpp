@@ -6,20 +6,37 @@
 
 namespace kivasm {
 
+namespace {
+
+// The number of a register name as the predefined names are written, "R0" to "R31"; else -1.
+int registerNumber(Assembler::Token name) {
+  if (name.length < 2 || name.length > 3 || name.text[0] != 'R') return -1;
+  if (name.length == 3 && name.text[1] == '0') return -1;  // "R05" is another name
+  int r = 0;
+  for (int i = 1; i < name.length; i++) {
+    const char c = name.text[i];
+    if (c < '0' || c > '9') return -1;
+    r = r * 10 + (c - '0');
+  }
+  return r < REGISTERS ? r : -1;
+}
+
+}  // namespace
+
 void Assembler::readProgram() {
   takeToken();  // the data-section command
-  for (const char* t = takeToken(); !isCommand(t); t = takeToken()) {
-    checkName(t);
-    std::memcpy(dataName_.data(), t, std::strlen(t) + 1);
-    const int32_t value = parseNumber(takeToken());
+  for (Token t = takeToken(); !isCommand(t.text); t = takeToken()) {
+    checkName(t.length);
+    std::memcpy(dataName_.data(), t.text, static_cast<std::size_t>(t.length) + 1);
+    const int32_t value = parseNumber(takeToken().text);
     symbols_.store(dataName_.data(), value);
   }
-  location_ = start_ = parseNumber(takeToken());
+  location_ = start_ = parseNumber(takeToken().text);
   takeToken();  // the code-section command
-  for (const char* t = takeToken(); !isCommand(t); t = takeToken()) {
-    if (t[0] == ':') {
-      checkName(t + 1);
-      symbols_.define(t + 1, location_);
+  for (Token t = takeToken(); !isCommand(t.text); t = takeToken()) {
+    if (t.text[0] == ':') {
+      checkName(t.length - 1);
+      symbols_.define(t.text + 1, location_);
       continue;
     }
     readInstruction(t);
@@ -30,26 +47,20 @@ void Assembler::readProgram() {
 
 // A mnemonic is any name whose value is an operation number; its operands are read as its row
 // says.
-void Assembler::readInstruction(const char* mnemonic) {
+void Assembler::readInstruction(Token mnemonic) {
   const int32_t line = reader_.lineNumber();
   if (line == instructionEnd_ && line != lineWarnedOfInstructions_) {
     lineWarnedOfInstructions_ = line;  // once a line: the first of its further instructions
-    if (line == mnemonicLine_)
-      warn(line, "%s follows the operands of %s on this line: it is read as another instruction",
-           mnemonic, mnemonic_.data());
-    else
-      warn(line,
-           "%s follows the operands of %s (line %d) on this line: it is read as another "
-           "instruction",
-           mnemonic, mnemonic_.data(), mnemonicLine_);
+    warnOfInstructionAfter(mnemonic, line);
   }
-  checkName(mnemonic);
-  const int32_t number = symbols_.valueOf(mnemonic);
+  checkName(mnemonic.length);
+  const int slot = symbols_.find(mnemonic.text);
+  const int32_t number = slot < 0 ? -1 : symbols_.value(slot);
   if (number < 0) error("undefined op");
   if (number >= INSTRUCTION_COUNT) error("undefine op");
   if (instructions_ == MAX_INSTRUCTIONS) error("too many instructions");
 
-  std::memcpy(mnemonic_.data(), mnemonic, std::strlen(mnemonic) + 1);
+  mnemonicSlot_ = slot;
   mnemonicLine_ = line;
   operandTokens_ = operandTokensOnLine_ = 0;
   firstOtherLine_ = 0;
@@ -75,21 +86,34 @@ void Assembler::readInstruction(const char* mnemonic) {
   }
   record.line = reader_.lineNumber();
   if (firstOtherLine_ != 0) warnOfOperandLines(record.line);
-  code_[instructions_++] = record;
+  records_[instructions_++] = record;
   instructionEnd_ = record.line;
+}
+
+void Assembler::warnOfInstructionAfter(Token mnemonic, int32_t line) const {
+  const char* before = symbols_.name(mnemonicSlot_);
+  if (line == mnemonicLine_)
+    warn(line, "%s follows the operands of %s on this line: it is read as another instruction",
+         mnemonic.text, before);
+  else
+    warn(line,
+         "%s follows the operands of %s (line %d) on this line: it is read as another "
+         "instruction",
+         mnemonic.text, before, mnemonicLine_);
 }
 
 void Assembler::warnOfOperandLines(int32_t lastLine) const {
   char held[NUMBER_TEXT + 1] = "none";
   if (operandTokensOnLine_ > 0) std::snprintf(held, sizeof held, "%d", operandTokensOnLine_);
+  const char* mnemonic = symbols_.name(mnemonicSlot_);
   const char* plural = operandTokens_ == 1 ? "" : "s";
   if (lastLine == firstOtherLine_)
     warn(mnemonicLine_, "%s takes %d operand%s but its line holds %s: it reads on into line %d",
-         mnemonic_.data(), operandTokens_, plural, held, lastLine);
+         mnemonic, operandTokens_, plural, held, lastLine);
   else
     warn(mnemonicLine_,
          "%s takes %d operand%s but its line holds %s: it reads on into lines %d to %d",
-         mnemonic_.data(), operandTokens_, plural, held, firstOtherLine_, lastLine);
+         mnemonic, operandTokens_, plural, held, firstOtherLine_, lastLine);
 }
 
 Operand Assembler::readPlain() { return operandOf(takeOperandToken()); }
@@ -98,20 +122,21 @@ Operand Assembler::readPlain() { return operandOf(takeOperandToken()); }
 // then second, or else an absolute address. The register of the two-token forms goes into the
 // operand after it.
 void Assembler::readMemory(InstructionRecord& record, int operand) {
-  const char* t = takeOperandToken();
-  switch (t[0]) {
+  const Token t = takeOperandToken();
+  const Token rest = {t.text + 1, t.length - 1};
+  switch (t.text[0]) {
     case '#':
       record.mode = AddressingMode::Immediate;
-      record.operands[operand] = operandOf(t + 1);
+      record.operands[operand] = operandOf(rest);
       break;
     case '@':
       record.mode = AddressingMode::Displacement;
-      record.operands[operand] = operandOf(t + 1);
+      record.operands[operand] = operandOf(rest);
       record.operands[operand + 1] = readPlain();
       break;
     case '+':
       record.mode = AddressingMode::Index;
-      record.operands[operand] = operandOf(t + 1);
+      record.operands[operand] = operandOf(rest);
       record.operands[operand + 1] = readPlain();
       break;
     default:
@@ -122,16 +147,23 @@ void Assembler::readMemory(InstructionRecord& record, int operand) {
 }
 
 void Assembler::readRegisterOrImmediate(InstructionRecord& record, int operand) {
-  const char* t = takeOperandToken();
-  const bool immediate = t[0] == '#';
+  const Token t = takeOperandToken();
+  const bool immediate = t.text[0] == '#';
   record.mode = immediate ? AddressingMode::RegisterImmediate : AddressingMode::Registers;
-  record.operands[operand] = operandOf(immediate ? t + 1 : t);
+  record.operands[operand] = operandOf(immediate ? Token{t.text + 1, t.length - 1} : t);
 }
 
-Operand Assembler::operandOf(const char* text) {
-  if (isNumber(text)) return {OperandKind::Number, parseNumber(text)};
-  checkName(text);
-  return {OperandKind::Symbol, symbols_.install(text)};
+Operand Assembler::operandOf(Token text) {
+  if (isNumber(text.text)) return {OperandKind::Number, parseNumber(text.text)};
+  checkName(text.length);
+  return {OperandKind::Symbol, slotOf(text)};
+}
+
+// The symbol table's slot for an operand name, stored first when absent. A register name is the
+// most frequent operand; its slot, that of its predefined entry, never changes.
+int Assembler::slotOf(Token name) {
+  const int r = registerNumber(name);
+  return r >= 0 ? registerSlots_[r] : symbols_.install(name.text);
 }
 
 int32_t Assembler::parseNumber(const char* text) {
@@ -140,20 +172,19 @@ int32_t Assembler::parseNumber(const char* text) {
   return v;
 }
 
-void Assembler::checkName(const char* name) {
-  if (std::strlen(name) > NAME_LENGTH) error("name too long");
+void Assembler::checkName(int length) {
+  if (length > NAME_LENGTH) error("name too long");
 }
 
-// The next token, kept in token_; the end of the input is an error wherever pass 1 takes a token.
-const char* Assembler::takeToken() {
+// The end of the input is an error wherever pass 1 takes a token.
+Assembler::Token Assembler::takeToken() {
   const char* t = reader_.next();
   if (!t) error(reader_.failed() ? "cannot read input" : "unexpected end of input");
-  std::memcpy(token_.data(), t, static_cast<std::size_t>(reader_.tokenLength()) + 1);
-  return token_.data();
+  return {t, reader_.tokenLength()};
 }
 
-const char* Assembler::takeOperandToken() {
-  const char* t = takeToken();
+Assembler::Token Assembler::takeOperandToken() {
+  const Token t = takeToken();
   const int32_t line = reader_.lineNumber();
   operandTokens_++;
   if (line == mnemonicLine_)

@@ -10,31 +10,33 @@ namespace kivasm {
 // the run before any object code is written.
 void Assembler::checkUndefined() const {
   for (int i = 0; i < instructions_; i++) {
-    const InstructionRecord& r = code_[i];
+    const InstructionRecord& r = records_[i];
     for (const Operand& operand : r.operands) {
       if (operand.kind == OperandKind::Symbol && symbols_.value(operand.value) == UNDEFINED)
-        throw Error::atLine("undefined symbol", r.line, symbols_.entry(operand.value).name, "", 0);
+        throw Error::atLine("undefined symbol", r.line, symbols_.name(operand.value), "", 0);
     }
   }
 }
 
 // To standard output, or whole into the -o file.
 void Assembler::writeObjectCode() {
-  std::FILE* to = out_;
   if (outputName_) {
     if (!objectFile_.open(outputName_)) throw Error::aboutFile("cannot create", outputName_);
-    to = objectFile_.file();
+    code_.sendTo(objectFile_.file());
+  } else {
+    code_.sendTo(out_);
   }
-  writeLine(to, "a", {start_});
-  for (int i = 0; i < instructions_; i++) writeInstruction(to, code_[i]);
-  writeLine(to, "e", {});
+  writeLine(code_, "a", {start_});
+  for (int i = 0; i < instructions_; i++) writeInstruction(records_[i]);
+  writeLine(code_, "e", {});
+  code_.flush();
   if (outputName_ && !objectFile_.commit()) throw Error::aboutFile("cannot write", outputName_);
 }
 
-void Assembler::writeInstruction(std::FILE* to, const InstructionRecord& record) const {
+void Assembler::writeInstruction(const InstructionRecord& record) {
   int32_t values[RECORD_OPERANDS];
   for (int k = 0; k < RECORD_OPERANDS; k++) values[k] = valueOf(record.operands[k]);
-  writeRecord(to, INSTRUCTIONS[record.operation].record(record.mode), values);
+  writeRecord(code_, INSTRUCTIONS[record.operation].record(record.mode), values);
 }
 
 int32_t Assembler::valueOf(const Operand& operand) const {

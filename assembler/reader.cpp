@@ -1,35 +1,50 @@
 #include "assembler/reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace kivasm {
 
 namespace {
 
-bool isSeparator(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+// The bytes that end a token in the working copy of a line.
+constexpr std::array<bool, 256> SEPARATORS = [] {
+  std::array<bool, 256> separators{};
+  for (unsigned char c : {' ', '\t', '\n', '\0'}) separators[c] = true;
+  return separators;
+}();
 
-void upcase(char* s) {
-  for (; *s; s++)
-    if (*s >= 'a' && *s <= 'z') *s = static_cast<char>(*s - 'a' + 'A');
-}
+// Each byte upper-cased: the letters a to z become A to Z, every other byte stays.
+constexpr std::array<char, 256> UPPER = [] {
+  std::array<char, 256> upper{};
+  for (int c = 0; c < 256; c++)
+    upper[c] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  return upper;
+}();
+
+bool isSeparator(char c) { return SEPARATORS[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 
 const char* Reader::next() {
   if (token_) token_ = cutToken();
-  while (!token_ || std::strcmp(token_, ";;") == 0) {
+  while (!token_ || (tokenLength_ == 2 && token_[0] == ';' && token_[1] == ';')) {
     if (!readLine()) return nullptr;
     token_ = cutToken();
   }
-  upcase(token_);
+  lastToken_ = token_;
   return token_;
 }
 
 // Reads the next line, or its next piece of LINE_BUFFER - 1 bytes, lists it and counts it. The
-// listing and lineText keep the bytes as read; in line_ a NUL byte, and a carriage return right
-// before the line's newline, become blanks so that they separate tokens.
+// listing and lineText keep the bytes as read; in line_ a carriage return right before the line's
+// newline becomes a blank.
 bool Reader::readLine() {
+  if (blockPos_ == blockEnd_ && !fill()) return false;  // the last line stays as it is
+  char* entry = listing_->room(PREFIX + LINE_BUFFER);
+  char* text = putDecimal(entry, location_, LOCATION_COLUMNS);
+  *text++ = ' ';
   int n = 0;
   bool newline = false;
   while (!newline && n < LINE_BUFFER - 1 && (blockPos_ < blockEnd_ || fill())) {
@@ -39,26 +54,24 @@ bool Reader::readLine() {
       k = static_cast<std::size_t>(static_cast<const char*>(nl) - from) + 1;
       newline = true;
     }
-    std::memcpy(&line_[n], from, k);
+    std::memcpy(&text[n], from, k);
     n += static_cast<int>(k);
     blockPos_ += k;
   }
-  if (n == 0) return false;
-  char* prefix = putDecimal(entry_.data(), location_, LOCATION_COLUMNS);
-  *prefix++ = ' ';
-  prefixLength_ = static_cast<int>(prefix - entry_.data());
-  std::memcpy(&entry_[prefixLength_], line_.data(), n);
-  entry_[prefixLength_ + n] = '\0';
+  listing_->done(text + n);
+  if (lastToken_ != keptToken_.data()) {  // it stands in line_, which is overwritten now
+    std::memcpy(keptToken_.data(), lastToken_, std::strlen(lastToken_) + 1);
+    lastToken_ = keptToken_.data();
+  }
+  lineText_ = text;
   lineLength_ = n;
-  std::fwrite(entry_.data(), 1, prefixLength_ + n, listing_);
+  std::memcpy(line_.data(), text, static_cast<std::size_t>(n));
   if (lineNumber_ < INT32_MAX) lineNumber_++;
 
   bool crlf = n >= 2 && line_[n - 1] == '\n' && line_[n - 2] == '\r';
   if (!crlf && n == LINE_BUFFER - 1 && line_[n - 1] == '\r')  // the newline is the next piece
     crlf = (blockPos_ < blockEnd_ || fill()) && block_[blockPos_] == '\n';
   if (crlf) line_[line_[n - 1] == '\n' ? n - 2 : n - 1] = ' ';
-  for (int i = 0; i < n; i++)
-    if (line_[i] == '\0') line_[i] = ' ';
   line_[n] = '\0';
   length_ = n;
   pos_ = 0;
@@ -73,15 +86,23 @@ bool Reader::fill() {
   return blockEnd_ > 0;
 }
 
-// Cuts the next token out of line_ (ending it with a NUL in place of its separator).
+// Cuts the next token out of line_, upper-cased, ending it with a NUL in place of its separator.
+// The NUL after the line's last byte ends every scan. (The scan works on locals: a store through
+// a char pointer could change any member.)
 char* Reader::cutToken() {
-  while (pos_ < length_ && isSeparator(line_[pos_])) pos_++;
-  if (pos_ == length_) return nullptr;
-  int start = pos_;
-  while (pos_ < length_ && !isSeparator(line_[pos_])) pos_++;
-  tokenLength_ = pos_ - start;
-  if (pos_ < length_) line_[pos_++] = '\0';
-  return &line_[start];
+  char* const line = line_.data();
+  int pos = pos_;
+  while (pos < length_ && isSeparator(line[pos])) pos++;
+  if (pos == length_) {
+    pos_ = pos;
+    return nullptr;
+  }
+  const int start = pos;
+  for (char c; !isSeparator(c = line[pos]); pos++) line[pos] = UPPER[static_cast<unsigned char>(c)];
+  tokenLength_ = pos - start;
+  if (pos < length_) line[pos++] = '\0';
+  pos_ = pos;
+  return line + start;
 }
 
 bool isCommand(const char* token) { return token[0] == '.'; }

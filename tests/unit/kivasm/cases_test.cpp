@@ -127,5 +127,25 @@ TEST(Cases, Warnings) {
   for (const Case& k : cases) expectRun(k);
 }
 
+// Register operands are names like any other: a label may give R1 another value, and a name
+// that only looks like a register is a symbol of its own.
+TEST(Cases, RegisterNames) {
+  const Case cases[] = {
+      {"every register", sections + "add r0 r9 r10\nadd r19 r20 r31\n.e\n",
+       "a 0\nX 31 0 9 10 0\nX 31 19 20 31 0\ne\n", "",
+       sectionsListed + "   0 add r0 r9 r10\n   1 add r19 r20 r31\n   2 .e\n", 0},
+      {"a label named R1", sections + "jr r1\njr r2\n:r1\njr R1\n.e\n",
+       "a 0\nX 31 2 0 0 11\nX 31 2 0 0 11\nX 31 2 0 0 11\ne\n", "",
+       sectionsListed + "   0 jr r1\n   1 jr r2\n   2 :r1\n   2 jr R1\n   3 .e\n", 0},
+      {"R32", sections + "jr r32\n.e\n", "line 4 error : undefined symbol symbol R32\n", "",
+       sectionsListed + "   0 jr r32\n   1 .e\n", 1},
+      {"R05", sections + "jr r05\n.e\n", "line 4 error : undefined symbol symbol R05\n", "",
+       sectionsListed + "   0 jr r05\n   1 .e\n", 1},
+      {"R5X", sections + "jr r5x\n.e\n", "line 4 error : undefined symbol symbol R5X\n", "",
+       sectionsListed + "   0 jr r5x\n   1 .e\n", 1},
+  };
+  for (const Case& k : cases) expectRun(k);
+}
+
 }  // namespace
 }  // namespace kivasm

@@ -17,9 +17,8 @@ namespace {
 // name before testing for an empty entry.
 int probe(const SymbolTable& t, const char* name) {
   for (int slot = SymbolTable::homeSlot(name);; slot = (slot + 1) % SYMBOL_TABLE_SIZE) {
-    const SymbolTable::Entry& e = t.entry(slot);
-    if (std::strcmp(e.name, name) == 0) return slot;
-    if (e.name[0] == '\0') return -1;
+    if (t.isEmpty(slot)) return name[0] == '\0' ? slot : -1;
+    if (std::strcmp(t.name(slot), name) == 0) return slot;
   }
 }
 
@@ -45,7 +44,7 @@ TEST(SymbolTable, PredefinedSlots) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(t->find(c.name), c.slot) << c.name;
-    EXPECT_STREQ(t->entry(c.slot).name, c.name);
+    EXPECT_STREQ(t->name(c.slot), c.name);
   }
   EXPECT_EQ(t->valueOf("MOV"), t->valueOf("OR"));
   EXPECT_EQ(t->valueOf("PRINTC"), 2);
@@ -71,7 +70,7 @@ TEST(SymbolTable, IndexAgreesWithProbe) {
   EXPECT_EQ(t->find(""), 0);
   t->define("", 77);  // a lone ":" label: the empty entry takes a value and stays empty
   EXPECT_EQ(t->valueOf(""), 77);
-  EXPECT_EQ(t->entry(0).name[0], '\0');
+  EXPECT_TRUE(t->isEmpty(0));
 
   t->store("R1", 99);  // a second R1: lookups keep the first
   EXPECT_EQ(t->valueOf("R1"), 1);
