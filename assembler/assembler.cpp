@@ -1,65 +1,105 @@
-// The driver: listing, predefined symbols, pass 1, pass 2, and the error routine.
+// The driver: the listing, the predefined symbols, pass 1, pass 2, and where messages are printed.
 #include "assembler/assembler.h"
 
+#include <cerrno>
+#include <cstdarg>
+#include <cstring>
 #include <memory>
+#include <new>
 
 namespace kivasm {
 
-Assembler::Assembler(std::FILE* in, std::FILE* out, std::FILE* listing)
-    : out_(out), fl_(listing), reader_(in, listing, loc_) {}
+Assembler::Assembler(const pelk::Run& r)
+    : out_(r.out),
+      err_(r.err),
+      inputName_(r.inputName ? r.inputName : pelk::STDIN_NAME),
+      outputName_(r.outputName),
+      listingName_(r.listingName ? r.listingName : pelk::LISTING_FILE),
+      warnings_(r.warnings),
+      reader_(r.in, location_) {}
 
-Assembler::~Assembler() {
-  if (fl_) std::fclose(fl_);
-}
-
+// The listing is written on every run, up to the line where an error stops it; the object code
+// only after a run without error.
 int Assembler::assemble() {
-  int status = 0;
+  bool failed = false;
   try {
-    syms_.initsymbol();
-    pass1();
-    closeListing();
+    openListing();
+    enterPredefinedSymbols(symbols_);
+    findRegisters();
+    readProgram();
+    commitListing();
     checkUndefined();
-    pass2();
-  } catch (const Stop&) {
-    status = 1;
-  } catch (const TableFull&) {
-    std::fprintf(out_, "too many symbols. increase table size\n");
-    status = 1;
+    writeObjectCode();
+  } catch (const Error& e) {
+    report(e);
+    commitListingAfterError();
+    failed = true;
   }
-  if (fl_) std::fclose(fl_);
-  fl_ = nullptr;
-  if (std::fflush(out_) != 0 || std::ferror(out_)) status = 1;
-  return status;
+  if (!wroteStandardOutput()) failed = true;
+  return failed ? 1 : 0;
 }
 
-void Assembler::closeListing() {
-  bool written = !std::ferror(fl_);
-  if (std::fclose(fl_) != 0) written = false;
-  fl_ = nullptr;
-  if (!written) {
-    std::fprintf(out_, "cannot write a.lis\n");
-    throw Stop{};
+void Assembler::findRegisters() {
+  char name[NAME_FIELD];
+  for (int r = 0; r < REGISTERS; r++) {
+    std::snprintf(name, sizeof name, "R%d", r);
+    registerSlots_[r] = symbols_.find(name);
   }
 }
+
+void Assembler::openListing() {
+  if (!listingFile_.open(listingName_)) throw Error::aboutFile("cannot create", listingName_);
+  listing_.sendTo(listingFile_.file());
+  reader_.listTo(listing_);
+}
+
+void Assembler::commitListing() {
+  listing_.flush();
+  if (!listingFile_.commit()) throw Error::aboutFile("cannot write", listingName_);
+}
+
+// A listing that cannot be written in full is reported after the error that stopped the run.
+void Assembler::commitListingAfterError() {
+  if (!listingFile_.file()) return;
+  listing_.flush();
+  if (!listingFile_.commit()) report(Error::aboutFile("cannot write", listingName_));
+}
+
+// Every message of the assembler is printed here.
+void Assembler::report(const Error& e) const { e.print(out_); }
 
 // Names the message, the token taken last and the line read last, as written.
-void Assembler::error(const char* s) {
-  std::fprintf(out_, "line %d error : %s symbol %s\n", reader_.lineno(), s, w_.data());
-  std::fwrite(reader_.ebuf(), 1, reader_.elen(), out_);
-  throw Stop{};
+void Assembler::error(const char* message) const {
+  throw Error::atLine(message, reader_.lineNumber(), reader_.lastToken(), reader_.lineText(),
+                      reader_.lineLength());
+}
+
+bool Assembler::wroteStandardOutput() const {
+  if (std::fflush(out_) == 0 && !std::ferror(out_)) return true;
+  const int why = errno;
+  std::fprintf(err_, "%s: cannot write standard output: %s\n", PROGRAM_NAME,
+               why != 0 ? std::strerror(why) : "write error");
+  return false;
+}
+
+void Assembler::warn(int32_t line, const char* format, ...) const {
+  if (!warnings_) return;
+  std::fprintf(err_, "%s:%d: warning: ", inputName_, line);
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(err_, format, args);
+  va_end(args);
+  std::fputc('\n', err_);
 }
 
 int run(const pelk::Run& r) {
-  std::FILE* in = r.in;
-  std::FILE* out = r.out;
-  std::FILE* listing = std::fopen(r.listingName, "w");
-  if (!listing) {
-    std::fprintf(out, "cannot create a.lis\n");
-    std::fflush(out);
+  try {
+    const std::unique_ptr<Assembler> assembler(new Assembler(r));
+    return assembler->assemble();
+  } catch (const std::bad_alloc&) {
+    std::fprintf(r.err, "%s: out of memory\n", PROGRAM_NAME);
     return 1;
   }
-  auto assembler = std::make_unique<Assembler>(in, out, listing);
-  return assembler->assemble();
 }
 
 }  // namespace kivasm

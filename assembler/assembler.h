@@ -1,83 +1,127 @@
-// kivasm: reads Kiv assembly text, lists every line read in "a.lis", and prints the object code:
-// a start record, one record per instruction, an end record.
+// kivasm: reads Kiv assembly text, lists every line read in the listing file, and prints the
+// object code: a start record, one record per instruction, an end record.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <cstdio>
 
+#include "assembler/error.h"
 #include "assembler/hash.h"
+#include "assembler/instructions.h"
 #include "assembler/reader.h"
 #include "common/contract.h"
+#include "common/outfile.h"
 
 namespace kivasm {
 
+// How messages on standard error name the program.
+constexpr const char* PROGRAM_NAME = "kivasm";
+
 // Most instructions a program may hold.
-constexpr int MXMEM = 5000;
+constexpr int MAX_INSTRUCTIONS = 5000;
 
-// Addressing modes of an instruction record.
-enum : int32_t { ABS = 20, DISP, INX, IMM, RR, RI, SP };
-// Operand kinds: a symbol's slot, or a number. Kind 0 marks an absent operand.
-enum : int32_t { SYM = 40, NUM = 41 };
-
-// One instruction as pass 1 reads it; a symbol operand holds the symbol's slot.
-struct Asm {
-  int32_t op, amode;
-  int32_t t1, v1;
-  int32_t t2, v2;
-  int32_t t3, v3;
-  int32_t line;  // the line holding the last operand
+enum class OperandKind : uint8_t {
+  None,    // the instruction has no such operand; it counts as 0
+  Number,  // the value is the number
+  Symbol,  // the value is a slot in the symbol table, read when the code is written
 };
 
-// Thrown once a run's message has been printed.
-struct Stop {};
+struct Operand {
+  OperandKind kind = OperandKind::None;
+  int32_t value = 0;
+};
+
+// One instruction as pass 1 reads it.
+struct InstructionRecord {
+  uint8_t operation;  // the operation number: its row in INSTRUCTIONS
+  AddressingMode mode;
+  std::array<Operand, RECORD_OPERANDS> operands;
+  int32_t line;  // the line holding the last operand
+};
+static_assert(INSTRUCTION_COUNT <= UINT8_MAX + 1);
 
 class Assembler {
  public:
-  // Takes over the open listing file and closes it.
-  Assembler(std::FILE* in, std::FILE* out, std::FILE* listing);
+  // A token as pass 1 takes it.
+  struct Token {
+    const char* text;  // valid until the next line is read
+    int length;
+  };
+
+  // Takes the streams, names and options of the run.
+  explicit Assembler(const pelk::Run& r);
   Assembler(const Assembler&) = delete;
   Assembler& operator=(const Assembler&) = delete;
-  ~Assembler();
 
-  // The whole run after the listing is open; returns the exit status.
+  // The whole run; returns the exit status.
   int assemble();
 
  private:
-  // pass1.cpp
-  void pass1();
-  void readcode(int32_t op);
-  void readR(int32_t& v, int32_t& type);
-  void readM(int32_t& mode, int32_t& v, int32_t& type, int32_t& rv, int32_t& rtype);
-  void readRI(int32_t& mode, int32_t& v, int32_t& type);
-  int32_t valueof(const char* s, int32_t& type);
-  int32_t number(const char* s);
-  void checkName(const char* name);
-  const char* take();
+  // pass1.cpp: the data section, the start address, labels and instruction records.
+  void readProgram();
+  void readInstruction(Token mnemonic);
+  void warnOfInstructionAfter(Token mnemonic, int32_t line) const;
+  void warnOfOperandLines(int32_t lastLine) const;
+  Operand readPlain();
+  void readMemory(InstructionRecord& record, int operand);
+  void readRegisterOrImmediate(InstructionRecord& record, int operand);
+  Operand operandOf(Token text);
+  int slotOf(Token name);
+  int32_t parseNumber(const char* text);
+  void checkName(int length);
+  Token takeToken();
+  Token takeOperandToken();
 
-  // pass2.cpp
-  void checkUndefined();
-  void pass2();
-  void gencode(int i);
-  void readarg(int k, int32_t& a1, int32_t& a2, int32_t& a3) const;
-  int32_t rdval(int32_t v, int32_t t) const;
+  // pass2.cpp: the object code.
+  void checkUndefined() const;
+  void writeObjectCode();
+  void writeInstruction(const InstructionRecord& record);
+  int32_t valueOf(const Operand& operand) const;
 
-  void closeListing();
-  [[noreturn]] void error(const char* s);
+  void findRegisters();
+  void openListing();
+  void commitListing();
+  void commitListingAfterError();
+  void report(const Error& e) const;
+  [[noreturn]] void error(const char* message) const;
+  bool wroteStandardOutput() const;
+  [[gnu::format(printf, 3, 4)]] void warn(int32_t line, const char* format, ...) const;
 
   std::FILE* out_;
-  std::FILE* fl_;
-  int32_t loc_ = 0;
+  std::FILE* err_;
+  const char* inputName_;
+  const char* outputName_;  // nullptr: the object code goes to out_
+  const char* listingName_;
+  bool warnings_;
+
+  pelk::OutputFile listingFile_;
+  pelk::OutputFile objectFile_;
+  TextOutput listing_;
+  TextOutput code_;  // the object code, to out_ or objectFile_
+  int32_t location_ = 0;  // the address of the next instruction
   int32_t start_ = 0;
   Reader reader_;
-  SymbolTable syms_;
-  std::array<Asm, MXMEM> code_;  // records 0 to tp_ - 1, each written whole before it is read
-  int tp_ = 0;
-  std::array<char, MXBUF> w_{};        // the token taken last: reading on overwrites the line
-  std::array<char, NAMELEN> dname_{};  // a data name while its value is read
+  SymbolTable symbols_;
+  std::array<int, REGISTERS> registerSlots_{};  // the slots of "R0" to "R31"
+  std::array<InstructionRecord, MAX_INSTRUCTIONS> records_;  // 0 to instructions_ - 1 are read
+  int instructions_ = 0;
+  std::array<char, NAME_FIELD> dataName_{};  // a data name while its value is read
+
+  // For the warnings: the mnemonic of the instruction read last (or being read), as its slot in
+  // the symbol table, and its line; the line of its last operand, and where its operand tokens
+  // stood.
+  int mnemonicSlot_ = 0;
+  int32_t mnemonicLine_ = 0;
+  int32_t instructionEnd_ = 0;
+  int operandTokens_ = 0;
+  int operandTokensOnLine_ = 0;  // on the mnemonic's line
+  int32_t firstOtherLine_ = 0;   // of the first operand token on another line, or 0
+  int32_t lineWarnedOfInstructions_ = 0;
 };
 
-// Creates the listing and assembles r.in; returns the exit status.
+// Assembles r.in: the object code on r.out (or into r.outputName), the listing into
+// r.listingName, messages on r.out, warnings on r.err. Returns the exit status.
 int run(const pelk::Run& r);
 
 }  // namespace kivasm

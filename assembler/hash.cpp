@@ -2,42 +2,31 @@
 
 #include <cstring>
 
+#include "assembler/error.h"
+
 namespace kivasm {
+
+SymbolTable::SymbolTable() {
+  index_.fill(-1);
+  for (int i = 0; i < SYMBOL_TABLE_SIZE; i++) skip_[i] = static_cast<int16_t>(i);
+}
+
+int SymbolTable::homeSlot(const char* name) {
+  uint32_t sum = 0;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; p++) sum += *p;
+  return static_cast<int>(sum % SYMBOL_TABLE_SIZE);
+}
 
 namespace {
 
-struct symtype {
-  char name[8];
-  int32_t value;
-};
-
-// The predefined symbols, in the order they are stored; the record with the empty name ends it.
-constexpr symtype initsym[] = {
-    {"LD", LD},     {"ST", ST},       {"JMP", JMP},    {"JAL", JAL}, {"JR", JR},   {"ADD", ADD},
-    {"SUB", SUB},   {"MUL", MUL},     {"DIV", DIV},    {"AND", AND}, {"OR", OR},   {"XOR", XOR},
-    {"SHL", SHL},   {"SHR", SHR},     {"TRAP", TRAP},  {"MOV", OR},  {"R0", 0},    {"R1", 1},
-    {"R2", 2},      {"R3", 3},        {"R4", 4},       {"R5", 5},    {"R6", 6},    {"R7", 7},
-    {"R8", 8},      {"R9", 9},        {"R10", 10},     {"R11", 11},  {"R12", 12},  {"R13", 13},
-    {"R14", 14},    {"R15", 15},      {"R16", 16},     {"R17", 17},  {"R18", 18},  {"R19", 19},
-    {"R20", 20},    {"R21", 21},      {"R22", 22},     {"R23", 23},  {"R24", 24},  {"R25", 25},
-    {"R26", 26},    {"R27", 27},      {"R28", 28},     {"R29", 29},  {"R30", 30},  {"R31", 31},
-    {"ALWAYS", 0},  {"EQ", 1},        {"NEQ", 2},      {"LT", 3},    {"LE", 4},    {"GE", 5},
-    {"GT", 6},      {"STOP", 0},      {"PRINT", 1},    {"PRINTC", 2}, {"NEW", 3},  {"", 0},
-};
-static_assert(sizeof initsym / sizeof initsym[0] == 60);
+// strcmp(a, b) == 0 for the short names of a program, without the call.
+bool sameName(const char* a, const char* b) {
+  for (; *a == *b; a++, b++)
+    if (*a == '\0') return true;
+  return false;
+}
 
 }  // namespace
-
-SymbolTable::SymbolTable() : htable_{} {
-  index_.fill(-1);
-  for (int i = 0; i < TSIZE; i++) skip_[i] = static_cast<int16_t>(i);
-}
-
-int SymbolTable::hash(const char* name) {
-  uint32_t sum = 0;
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; p++) sum += *p;
-  return static_cast<int>(sum % TSIZE);
-}
 
 uint32_t SymbolTable::indexHash(const char* name) {
   uint32_t h = 2166136261u;  // FNV-1a
@@ -49,9 +38,9 @@ uint32_t SymbolTable::indexHash(const char* name) {
 }
 
 int SymbolTable::findIndex(const char* name) const {
-  int pos = static_cast<int>(indexHash(name) & (ISIZE - 1));
-  while (index_[pos] >= 0 && std::strcmp(htable_[index_[pos]].name, name) != 0)
-    pos = (pos + 1) & (ISIZE - 1);
+  int pos = static_cast<int>(indexHash(name) & (INDEX_SIZE - 1));
+  while (index_[pos] >= 0 && !sameName(names_[index_[pos]].data(), name))
+    pos = (pos + 1) & (INDEX_SIZE - 1);
   return pos;
 }
 
@@ -66,41 +55,38 @@ int SymbolTable::freeSlotFrom(int slot) const {
   return root;
 }
 
-int SymbolTable::putsym(const char* name, int32_t value) {
-  if (++nsym_ > MAXSYM) throw TableFull{};
-  int slot = freeSlotFrom(hash(name));
-  Entry& e = htable_[slot];
-  std::strncpy(e.name, name, NAMELEN - 1);
-  e.value = value;
-  if (e.name[0] != '\0') {
-    skip_[slot] = static_cast<int16_t>((slot + 1) % TSIZE);
-    int pos = findIndex(e.name);
+int SymbolTable::store(const char* name, int32_t value) {
+  if (++stores_ > MAX_SYMBOL_STORES) throw Error::plain("too many symbols. increase table size");
+  const int slot = freeSlotFrom(homeSlot(name));
+  values_[slot] = value;
+  if (name[0] != '\0') {
+    char* kept = names_[slot].data();
+    std::strncpy(kept, name, NAME_LENGTH);
+    kept[NAME_LENGTH] = '\0';
+    skip_[slot] = static_cast<int16_t>((slot + 1) % SYMBOL_TABLE_SIZE);
+    const int pos = findIndex(kept);
     if (index_[pos] < 0) index_[pos] = static_cast<int16_t>(slot);
   }
   return slot;
 }
 
 // The probe from the home slot compares names before it tests for an empty entry, so the empty
-// name matches the first empty entry at or after its home slot 0.
-int SymbolTable::searchsym(const char* name) const {
+// name matches the first empty entry at or after its home slot 0; the index answers for the rest.
+int SymbolTable::find(const char* name) const {
   if (name[0] == '\0') return freeSlotFrom(0);
   return index_[findIndex(name)];
 }
 
-int32_t SymbolTable::getsym(const char* name) const {
-  int slot = searchsym(name);
-  return slot < 0 ? -1 : htable_[slot].value;
+int32_t SymbolTable::valueOf(const char* name) const {
+  int slot = find(name);
+  return slot < 0 ? -1 : values_[slot];
 }
 
-int SymbolTable::installsym(const char* name) {
-  int slot = searchsym(name);
-  return slot < 0 ? putsym(name, UNDEF) : slot;
+int SymbolTable::install(const char* name) {
+  int slot = find(name);
+  return slot < 0 ? store(name, UNDEFINED) : slot;
 }
 
-void SymbolTable::insertsym(const char* name, int32_t value) { putvalue(installsym(name), value); }
-
-void SymbolTable::initsymbol() {
-  for (const symtype* s = initsym; s->name[0] != '\0'; s++) putsym(s->name, s->value);
-}
+void SymbolTable::define(const char* name, int32_t value) { setValue(install(name), value); }
 
 }  // namespace kivasm

@@ -6,68 +6,71 @@
 #include <array>
 #include <cstdint>
 
+#include "common/contract.h"
+
 namespace kivasm {
 
 // Number of entries in the table (a prime).
-constexpr int TSIZE = 7919;
-// Size of an entry's name field: names hold at most NAMELEN - 1 characters.
-constexpr int NAMELEN = 32;
+constexpr int SYMBOL_TABLE_SIZE = 7919;
+// The longest name the assembler takes; an entry's name field holds it and its NUL.
+constexpr int NAME_LENGTH = pelk::ASSEMBLER_NAME_LENGTH;
+constexpr int NAME_FIELD = NAME_LENGTH + 1;
 // At most this many stores, so more than half of the table stays empty and every probe ends.
-constexpr int MAXSYM = TSIZE / 2;
+constexpr int MAX_SYMBOL_STORES = SYMBOL_TABLE_SIZE / 2;
+static_assert(2 * MAX_SYMBOL_STORES < SYMBOL_TABLE_SIZE);
 // The value of a name that is used but not (yet) defined.
-constexpr int32_t UNDEF = INT32_MIN;
-
-// Operation numbers of the mnemonics.
-enum : int32_t { LD, ST, JMP, JAL, JR, ADD, SUB, MUL, DIV, AND, OR, XOR, SHL, SHR, TRAP };
-
-// Thrown by putsym when the table is full; the assembler reports it.
-struct TableFull {};
+constexpr int32_t UNDEFINED = INT32_MIN;
 
 class SymbolTable {
  public:
-  struct Entry {
-    char name[NAMELEN];  // NUL-terminated; an entry whose first byte is NUL is empty
-    int32_t value;
-  };
-
   SymbolTable();
 
-  // The home slot: the sum of the name's bytes (taken as 0 to 255) modulo TSIZE.
-  static int hash(const char* name);
+  // The home slot: the sum of the name's bytes (taken as 0 to 255) modulo SYMBOL_TABLE_SIZE.
+  static int homeSlot(const char* name);
 
-  // Stores a new entry, even when the name is already present, and returns its slot.
-  int putsym(const char* name, int32_t value);
+  // Stores a new entry, even when the name is already present, and returns its slot. The store
+  // after MAX_SYMBOL_STORES throws the Error "too many symbols. increase table size". A name is
+  // kept to its first NAME_LENGTH bytes.
+  int store(const char* name, int32_t value);
   // The value of the first entry stored under the name, or -1.
-  int32_t getsym(const char* name) const;
-  // The slot of the first entry stored under the name, or -1.
-  int searchsym(const char* name) const;
-  void putvalue(int slot, int32_t value) { htable_[slot].value = value; }
-  int32_t getvalue(int slot) const { return htable_[slot].value; }
+  int32_t valueOf(const char* name) const;
+  // The slot of the first entry stored under the name, or -1. The empty name is found in the
+  // first empty entry at or after slot 0 (whose value a label ":" sets).
+  int find(const char* name) const;
+  void setValue(int slot, int32_t value) { values_[slot] = value; }
+  int32_t value(int slot) const { return values_[slot]; }
 
-  // The slot of the name, stored first with value UNDEF when absent.
-  int installsym(const char* name);
+  // The slot of the name, stored first with value UNDEFINED when absent.
+  int install(const char* name);
   // Gives the name (stored if absent) a new value.
-  void insertsym(const char* name, int32_t value);
-  // Stores the predefined mnemonics, registers, conditions and traps.
-  void initsymbol();
+  void define(const char* name, int32_t value);
 
-  const Entry& entry(int slot) const { return htable_[slot]; }
-  int nsym() const { return nsym_; }
+  // Whether no name has been stored in the slot (the empty name leaves it empty).
+  bool isEmpty(int slot) const { return skip_[slot] == slot; }
+  // The name stored in a slot that is not empty.
+  const char* name(int slot) const { return names_[slot].data(); }
+  // Stores made so far.
+  int stores() const { return stores_; }
 
  private:
   // Side index: names to the slot of their first entry, so that a lookup costs the same however
   // the character sums of a program's names cluster. Its answers are those of the linear probe
   // from the home slot.
-  static constexpr int ISIZE = 8192;  // a power of two above 2 * MAXSYM
+  static constexpr int INDEX_SIZE = 8192;
+  static_assert((INDEX_SIZE & (INDEX_SIZE - 1)) == 0 && INDEX_SIZE > 2 * MAX_SYMBOL_STORES);
+  static_assert(SYMBOL_TABLE_SIZE <= INT16_MAX);  // slots fit the int16_t of the index
   static uint32_t indexHash(const char* name);
   int findIndex(const char* name) const;  // index position holding the name, or of the empty one
   int freeSlotFrom(int slot) const;       // the first empty entry at or after slot, cyclically
 
-  std::array<Entry, TSIZE> htable_;
-  int nsym_ = 0;
-  std::array<int16_t, ISIZE> index_;
-  // For each slot, a slot at or before the first empty entry at or after it (path-compressed).
-  mutable std::array<int16_t, TSIZE> skip_;
+  // A slot's name is written when a name is stored there, and read only then; values start at 0.
+  std::array<std::array<char, NAME_FIELD>, SYMBOL_TABLE_SIZE> names_;
+  std::array<int32_t, SYMBOL_TABLE_SIZE> values_{};
+  int stores_ = 0;
+  std::array<int16_t, INDEX_SIZE> index_;
+  // For each slot, a slot at or before the first empty entry at or after it (path-compressed):
+  // an empty slot is its own.
+  mutable std::array<int16_t, SYMBOL_TABLE_SIZE> skip_;
 };
 
 }  // namespace kivasm

@@ -1,10 +1,12 @@
+#include <csignal>
+
 #include "assembler/assembler.h"
 #include "common/cmdline.h"
 
 namespace {
 
 constexpr pelk::Tool kivasmTool = {
-    "kivasm",
+    kivasm::PROGRAM_NAME,
     "Assembles Kiv assembly text: prints the object code and writes a numbered listing of every\n"
     "line read.",
     "write the object code to FILE instead of standard output",
@@ -13,4 +15,10 @@ constexpr pelk::Tool kivasmTool = {
 
 }  // namespace
 
-int main(int argc, char** argv) { return pelk::toolMain(argc, argv, kivasmTool, kivasm::run); }
+int main(int argc, char** argv) {
+#ifdef SIGXFSZ
+  // A write beyond the file size limit fails (and is reported) instead of ending the process.
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
+  return pelk::toolMain(argc, argv, kivasmTool, kivasm::run);
+}

@@ -1,68 +1,79 @@
 #include "assembler/reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
-
-#include "assembler/text.h"
 
 namespace kivasm {
 
 namespace {
 
-bool isSep(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+// The bytes that end a token in the working copy of a line.
+constexpr std::array<bool, 256> SEPARATORS = [] {
+  std::array<bool, 256> separators{};
+  for (unsigned char c : {' ', '\t', '\n', '\0'}) separators[c] = true;
+  return separators;
+}();
 
-void upcase(char* s) {
-  for (; *s; s++)
-    if (*s >= 'a' && *s <= 'z') *s = static_cast<char>(*s - 'a' + 'A');
-}
+// Each byte upper-cased: the letters a to z become A to Z, every other byte stays.
+constexpr std::array<char, 256> UPPER = [] {
+  std::array<char, 256> upper{};
+  for (int c = 0; c < 256; c++)
+    upper[c] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  return upper;
+}();
+
+bool isSeparator(char c) { return SEPARATORS[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 
-const char* Reader::tok() {
-  if (cp_) cp_ = nextToken();
-  while (!cp_ || std::strcmp(cp_, ";;") == 0) {
+const char* Reader::next() {
+  if (token_) token_ = cutToken();
+  while (!token_ || (tokenLength_ == 2 && token_[0] == ';' && token_[1] == ';')) {
     if (!readLine()) return nullptr;
-    cp_ = nextToken();
+    token_ = cutToken();
   }
-  upcase(cp_);
-  return cp_;
+  lastToken_ = token_;
+  return token_;
 }
 
-// Reads the next line, or its next piece of MXBUF - 1 bytes, lists it and counts it. The listing
-// and ebuf keep the bytes as read; in ibuf_ a NUL byte, and a carriage return right before the
-// line's newline, become blanks so that they separate tokens.
+// Reads the next line, or its next piece of LINE_BUFFER - 1 bytes, lists it and counts it. The
+// listing and lineText keep the bytes as read; in line_ a carriage return right before the line's
+// newline becomes a blank.
 bool Reader::readLine() {
+  if (blockPos_ == blockEnd_ && !fill()) return false;  // the last line stays as it is
+  char* entry = listing_->room(PREFIX + LINE_BUFFER);
+  char* text = putDecimal(entry, location_, LOCATION_COLUMNS);
+  *text++ = ' ';
   int n = 0;
   bool newline = false;
-  while (!newline && n < MXBUF - 1 && (pos_in_ < len_in_ || fill())) {
-    const char* from = &block_[pos_in_];
-    std::size_t k = std::min(len_in_ - pos_in_, static_cast<std::size_t>(MXBUF - 1 - n));
+  while (!newline && n < LINE_BUFFER - 1 && (blockPos_ < blockEnd_ || fill())) {
+    const char* from = &block_[blockPos_];
+    std::size_t k = std::min(blockEnd_ - blockPos_, static_cast<std::size_t>(LINE_BUFFER - 1 - n));
     if (const void* nl = std::memchr(from, '\n', k)) {
       k = static_cast<std::size_t>(static_cast<const char*>(nl) - from) + 1;
       newline = true;
     }
-    std::memcpy(&ibuf_[n], from, k);
+    std::memcpy(&text[n], from, k);
     n += static_cast<int>(k);
-    pos_in_ += k;
+    blockPos_ += k;
   }
-  if (n == 0) return false;
-  char* number = putDecimal(entry_.data(), loc_, 4);
-  *number++ = ' ';
-  numlen_ = static_cast<int>(number - entry_.data());
-  std::memcpy(&entry_[numlen_], ibuf_.data(), n);
-  entry_[numlen_ + n] = '\0';
-  elen_ = n;
-  std::fwrite(entry_.data(), 1, numlen_ + n, fl_);
-  if (lineno_ < INT32_MAX) lineno_++;
+  listing_->done(text + n);
+  if (lastToken_ != keptToken_.data()) {  // it stands in line_, which is overwritten now
+    std::memcpy(keptToken_.data(), lastToken_, std::strlen(lastToken_) + 1);
+    lastToken_ = keptToken_.data();
+  }
+  lineText_ = text;
+  lineLength_ = n;
+  std::memcpy(line_.data(), text, static_cast<std::size_t>(n));
+  if (lineNumber_ < INT32_MAX) lineNumber_++;
 
-  bool crlf = n >= 2 && ibuf_[n - 1] == '\n' && ibuf_[n - 2] == '\r';
-  if (!crlf && n == MXBUF - 1 && ibuf_[n - 1] == '\r')  // the newline is the next piece
-    crlf = (pos_in_ < len_in_ || fill()) && block_[pos_in_] == '\n';
-  if (crlf) ibuf_[ibuf_[n - 1] == '\n' ? n - 2 : n - 1] = ' ';
-  for (int i = 0; i < n; i++)
-    if (ibuf_[i] == '\0') ibuf_[i] = ' ';
-  ibuf_[n] = '\0';
-  len_ = n;
+  bool crlf = n >= 2 && line_[n - 1] == '\n' && line_[n - 2] == '\r';
+  if (!crlf && n == LINE_BUFFER - 1 && line_[n - 1] == '\r')  // the newline is the next piece
+    crlf = (blockPos_ < blockEnd_ || fill()) && block_[blockPos_] == '\n';
+  if (crlf) line_[line_[n - 1] == '\n' ? n - 2 : n - 1] = ' ';
+  line_[n] = '\0';
+  length_ = n;
   pos_ = 0;
   return true;
 }
@@ -70,31 +81,39 @@ bool Reader::readLine() {
 // Reads the next block of the input; false at its end. Taking the input a block at a time costs
 // less than a getc for every byte.
 bool Reader::fill() {
-  len_in_ = std::fread(block_.data(), 1, block_.size(), in_);
-  pos_in_ = 0;
-  return len_in_ > 0;
+  blockEnd_ = std::fread(block_.data(), 1, block_.size(), in_);
+  blockPos_ = 0;
+  return blockEnd_ > 0;
 }
 
-// Cuts the next token out of ibuf_ (ending it with a NUL in place of its separator).
-char* Reader::nextToken() {
-  while (pos_ < len_ && isSep(ibuf_[pos_])) pos_++;
-  if (pos_ == len_) return nullptr;
-  int start = pos_;
-  while (pos_ < len_ && !isSep(ibuf_[pos_])) pos_++;
-  toklen_ = pos_ - start;
-  if (pos_ < len_) ibuf_[pos_++] = '\0';
-  return &ibuf_[start];
+// Cuts the next token out of line_, upper-cased, ending it with a NUL in place of its separator.
+// The NUL after the line's last byte ends every scan. (The scan works on locals: a store through
+// a char pointer could change any member.)
+char* Reader::cutToken() {
+  char* const line = line_.data();
+  int pos = pos_;
+  while (pos < length_ && isSeparator(line[pos])) pos++;
+  if (pos == length_) {
+    pos_ = pos;
+    return nullptr;
+  }
+  const int start = pos;
+  for (char c; !isSeparator(c = line[pos]); pos++) line[pos] = UPPER[static_cast<unsigned char>(c)];
+  tokenLength_ = pos - start;
+  if (pos < length_) line[pos++] = '\0';
+  pos_ = pos;
+  return line + start;
 }
 
-int iscmd(const char* w) { return w[0] == '.'; }
+bool isCommand(const char* token) { return token[0] == '.'; }
 
-int isnumber(const char* s) {
+bool isNumber(const char* s) {
   if (*s == '-' || *s == '+') s++;
   while (*s >= '0' && *s <= '9') s++;
   return *s == '\0';
 }
 
-bool decimal(const char* s, int32_t& v) {
+bool parseDecimal(const char* s, int32_t& v) {
   bool negative = *s == '-';
   if (*s == '-' || *s == '+') s++;
   int64_t n = 0;

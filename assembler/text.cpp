@@ -1,35 +1,43 @@
 #include "assembler/text.h"
 
-#include <cstring>
+#include "assembler/instructions.h"
 
 namespace kivasm {
 
-char* putDecimal(char* o, int32_t v, int width) {
-  char digits[10];
-  char* d = digits + sizeof digits;
-  uint32_t u = v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
-  do {
-    *--d = static_cast<char>('0' + u % 10);
-    u /= 10;
-  } while (u != 0);
-  const int length = static_cast<int>(digits + sizeof digits - d) + (v < 0 ? 1 : 0);
-  for (int k = length; k < width; ++k) *o++ = ' ';
-  if (v < 0) *o++ = '-';
-  while (d < digits + sizeof digits) *o++ = *d++;
-  return o;
-}
+namespace {
 
-void putRecord(std::FILE* out, const char* head, std::initializer_list<int32_t> values) {
-  char line[64];  // the longest record: "X 31" and four numbers of at most 11 characters
+// The longest line: a letter, then the opcode and the record's values, each after a blank, then
+// the line feed.
+constexpr int LINE_TEXT = 1 + (1 + NUMBER_TEXT) * (1 + RECORD_FIELDS) + 1;
+static_assert(LINE_TEXT <= TextOutput::MOST);
+
+}  // namespace
+
+void writeLine(TextOutput& out, const char* head, std::initializer_list<int32_t> values) {
   const std::size_t n = std::strlen(head);
-  std::memcpy(line, head, n);
-  char* o = line + n;
+  char* o = out.room(n + (1 + NUMBER_TEXT) * values.size() + 1);
+  std::memcpy(o, head, n);
+  o += n;
   for (int32_t v : values) {
     *o++ = ' ';
     o = putDecimal(o, v);
   }
   *o++ = '\n';
-  std::fwrite(line, 1, static_cast<std::size_t>(o - line), out);
+  out.done(o);
+}
+
+void writeRecord(TextOutput& out, const RecordForm& form, const int32_t* operands) {
+  char* o = out.room(LINE_TEXT);
+  *o++ = form.letter;
+  *o++ = ' ';
+  o = putDecimal(o, form.opcode);
+  for (int i = 0; i < form.fieldCount; i++) {
+    const Field& f = form.fields[i];
+    *o++ = ' ';
+    o = putDecimal(o, f.isOperand ? operands[f.value] : f.value);
+  }
+  *o++ = '\n';
+  out.done(o);
 }
 
 }  // namespace kivasm

@@ -1,6 +1,7 @@
 // Fuzz target for the assembler: one whole run with the input as the assembly text. A run must
 // end with status 0 and object code from the start record to the end record, or with status 1 and
-// one of the assembler's messages; either way it leaves a.lis.
+// one of the assembler's messages; either way it leaves a.lis, and standard error holds nothing
+// but warnings.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -41,13 +42,27 @@ bool isMessage(std::string_view text) {
 // of this size costs the sanitizers' allocator a new mapping each time.
 alignas(kivasm::Assembler) unsigned char storage[sizeof(kivasm::Assembler)];
 
-int runOnce(std::FILE* in, std::FILE* out) {
-  std::FILE* listing = std::fopen("a.lis", "w");
-  check(listing != nullptr, "kivasm: cannot create a.lis");
-  kivasm::Assembler* assembler = new (storage) kivasm::Assembler(in, out, listing);
+int runOnce(std::FILE* in, std::FILE* out, std::FILE* err) {
+  const pelk::Run r{.in = in, .out = out, .err = err};
+  kivasm::Assembler* assembler = new (storage) kivasm::Assembler(r);
   const int status = assembler->assemble();
   assembler->~Assembler();
   return status;
+}
+
+// Every line "<stdin>:<n>: warning: ...".
+bool onlyWarnings(std::string_view text) {
+  constexpr std::string_view file = "<stdin>:";
+  constexpr std::string_view warning = ": warning: ";
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    if (end == std::string_view::npos || !text.starts_with(file)) return false;
+    std::string_view line = text.substr(file.size(), end - file.size());
+    const std::size_t w = line.find(warning);
+    if (w == std::string_view::npos || !isDigits(line.substr(0, w))) return false;
+    text.remove_prefix(end + 1);
+  }
+  return true;
 }
 
 }  // namespace
@@ -55,8 +70,8 @@ int runOnce(std::FILE* in, std::FILE* out) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   startRun();
   Input in(data, size);
-  Capture out;
-  const int status = runOnce(in.file(), out.file());
+  Capture out, err;
+  const int status = runOnce(in.file(), out.file(), err.file());
   checkStatus(status, "kivasm");
   check(exists("a.lis"), "kivasm: no a.lis");
   const std::string_view code = out.text();
@@ -64,5 +79,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(code.starts_with("a ") && code.ends_with("\ne\n"), "kivasm: object code not whole");
   else
     check(isMessage(code), "kivasm: a failed run without one of its messages");
+  check(onlyWarnings(err.text()), "kivasm: standard error holds more than warnings");
   return 0;
 }

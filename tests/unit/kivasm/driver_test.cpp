@@ -1,64 +1,240 @@
-// Output failures that no golden case can provoke: a full listing device, a full standard output.
+// The files and streams of a run: -o and -l, what stands at their names, write failures of the
+// listing, the object file and standard output, an unreadable input, and running out of memory.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
-#include <memory>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <set>
 #include <string>
 
 #include "assembler/assembler.h"
+#include "tests/support/capture.h"
+
+namespace fs = std::filesystem;
+using pelktest::fileText;
+using pelktest::runCaptured;
+using pelktest::TempDir;
+
+// While set, every allocation through operator new fails: the run's state is allocated there.
+// (GCC takes the free in the replacement delete for a mismatch with the replacement new.)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+namespace {
+bool allocationsFail = false;
+}
+void* operator new(std::size_t size) {
+  if (allocationsFail) throw std::bad_alloc();
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace kivasm {
 namespace {
 
-std::FILE* textFile(const std::string& text) {
-  std::FILE* f = std::tmpfile();
-  std::fputs(text.c_str(), f);
-  std::rewind(f);
-  return f;
+const std::string program = ".s\nG1 7\n.a 0\n.c\nld r1 G1\njr r29\n.e\n";
+const std::string programCode = "a 0\nL 0 1 7\nX 31 29 0 0 11\ne\n";
+const std::string programListing =
+    "   0 .s\n   0 G1 7\n   0 .a 0\n   0 .c\n   0 ld r1 G1\n   1 jr r29\n   2 .e\n";
+// Stops at its fifth line.
+const std::string failing = ".s\n.a 0\n.c\njr r29\nfoo r1\n.e\n";
+const std::string failingMessage = "line 5 error : undefined op symbol FOO\nfoo r1\n";
+const std::string failingListing = "   0 .s\n   0 .a 0\n   0 .c\n   0 jr r29\n   1 foo r1\n";
+
+std::set<std::string> filesHere() {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(".")) names.insert(e.path().filename().string());
+  return names;
 }
 
-std::string contents(std::FILE* f) {
-  std::string s;
-  std::rewind(f);
-  for (int c; (c = std::getc(f)) != EOF;) s += static_cast<char>(c);
-  return s;
+void writeFile(const char* name, const std::string& text) {
+  std::FILE* f = std::fopen(name, "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fclose(f);
 }
 
-// Assembles a small program with the given output and listing streams (the listing is closed).
-int assembleTo(std::FILE* out, std::FILE* listing) {
-  std::FILE* in = textFile(".s\n.a 0\n.c\njr r29\n.e\n");
-  auto a = std::make_unique<Assembler>(in, out, listing);
-  int status = a->assemble();
-  std::fclose(in);
-  return status;
+TEST(Files, OutputAndListingGoWhereTheyAreNamed) {
+  TempDir dir;
+  const auto c = runCaptured(run, program, {.outputName = "p.kiv", .listingName = "p.lis"});
+  EXPECT_EQ(c.status, 0);
+  EXPECT_EQ(c.out, "");
+  EXPECT_EQ(c.err, "");
+  EXPECT_EQ(fileText("p.kiv"), programCode);
+  EXPECT_EQ(fileText("p.lis"), programListing);
+  EXPECT_EQ(filesHere(), (std::set<std::string>{"p.kiv", "p.lis"}));
 }
 
-TEST(Driver, ListingWriteFailureIsAnError) {
-  std::FILE* out = std::tmpfile();
+// After an error the listing is written, the object file is not: an older one stays.
+TEST(Files, ObjectFileOnlyAfterASuccessfulRun) {
+  TempDir dir;
+  writeFile("p.kiv", "older\n");
+  const auto c = runCaptured(run, failing, {.outputName = "p.kiv"});
+  EXPECT_EQ(c.status, 1);
+  EXPECT_EQ(c.out, failingMessage);
+  EXPECT_EQ(fileText("p.kiv"), "older\n");
+  EXPECT_EQ(fileText("a.lis"), failingListing);
+  EXPECT_EQ(filesHere(), (std::set<std::string>{"a.lis", "p.kiv"}));
+}
+
+TEST(Files, ADirectoryAtANameIsAnError) {
+  struct {
+    const char* directory;
+    pelk::Run names;
+    const char* out;
+    std::set<std::string> files;
+  } cases[] = {
+      {"a.lis", {}, "cannot create a.lis\n", {"a.lis"}},
+      {"p.lis", {.listingName = "p.lis"}, "cannot create p.lis\n", {"p.lis"}},
+      {"p.kiv", {.outputName = "p.kiv"}, "cannot create p.kiv\n", {"a.lis", "p.kiv"}},
+  };
+  for (const auto& k : cases) {
+    TempDir dir;
+    fs::create_directory(k.directory);
+    const auto c = runCaptured(run, program, k.names);
+    EXPECT_EQ(c.status, 1) << k.directory;
+    EXPECT_EQ(c.out, k.out);
+    EXPECT_EQ(c.err, "");
+    EXPECT_TRUE(fs::is_directory(k.directory));
+    EXPECT_EQ(filesHere(), k.files) << k.directory;
+  }
+}
+
+// A symbolic link or a FIFO at a name is replaced; the file a link points to stays as it was.
+TEST(Files, ALinkOrFifoAtANameIsReplaced) {
+  TempDir dir;
+  writeFile("target", "untouched\n");
+  fs::create_symlink("target", "a.lis");
+  fs::create_symlink("target", "p.kiv");
+  ASSERT_EQ(mkfifo("fifo.lis", 0600), 0);
+  auto c = runCaptured(run, program, {.outputName = "p.kiv"});
+  EXPECT_EQ(c.status, 0);
+  EXPECT_FALSE(fs::is_symlink("a.lis"));
+  EXPECT_FALSE(fs::is_symlink("p.kiv"));
+  EXPECT_EQ(fileText("a.lis"), programListing);
+  EXPECT_EQ(fileText("p.kiv"), programCode);
+  EXPECT_EQ(fileText("target"), "untouched\n");
+  c = runCaptured(run, program, {.listingName = "fifo.lis"});
+  EXPECT_EQ(c.status, 0);
+  EXPECT_TRUE(fs::is_regular_file("fifo.lis"));
+  EXPECT_EQ(fileText("fifo.lis"), programListing);
+}
+
+// Files of at most limit bytes while it lives; a write beyond fails (rather than stopping the
+// process with SIGXFSZ).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t limit) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit l = old_;
+    l.rlim_cur = limit;
+    setrlimit(RLIMIT_FSIZE, &l);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_{};
+  void (*oldHandler_)(int);
+};
+
+// A listing that cannot be written in full leaves the older one whole, with no temporary file,
+// and is reported: alone after pass 1 (no object code follows), or after the error that stopped
+// the run.
+TEST(Files, AListingNotWrittenInFullIsReported) {
+  struct {
+    std::string input, out;
+  } cases[] = {
+      {".s\n.a 0\n.c\n" + std::string(40, '\n') + "jr r29\n.e\n", "cannot write a.lis\n"},
+      {".s\n.a 0\n.c\n" + std::string(40, '\n') + "foo\n",
+       "line 44 error : undefined op symbol FOO\nfoo\ncannot write a.lis\n"},
+  };
+  for (const auto& k : cases) {
+    TempDir dir;
+    writeFile("a.lis", "older\n");
+    pelktest::Captured c;
+    {
+      FileSizeLimit limit(128);  // the listing grows by 5 bytes a line: 4 digits and a blank
+      c = runCaptured(run, k.input);
+    }
+    EXPECT_EQ(c.status, 1);
+    EXPECT_EQ(c.out, k.out);
+    EXPECT_EQ(fileText("a.lis"), "older\n");
+    EXPECT_EQ(filesHere(), (std::set<std::string>{"a.lis"}));
+  }
+}
+
+TEST(Files, AnObjectFileNotWrittenInFullIsReported) {
+  TempDir dir;
+  std::string input = ".s\n.a 0\n.c\n";
+  for (int i = 0; i < 100; i++) input += "jr 2000000000\n";
+  input += ".e\n";
+  pelktest::Captured c;
+  {
+    FileSizeLimit limit(2100);  // above the listing (1934 bytes), below the code (2306)
+    c = runCaptured(run, input, {.outputName = "p.kiv"});
+  }
+  EXPECT_EQ(c.status, 1);
+  EXPECT_EQ(c.out, "cannot write p.kiv\n");
+  EXPECT_EQ(filesHere(), (std::set<std::string>{"a.lis"}));
+}
+
+TEST(Streams, AFailedWriteOfStandardOutputIsAnError) {
+  TempDir dir;
   std::FILE* full = std::fopen("/dev/full", "w");
   ASSERT_NE(full, nullptr);
-  EXPECT_EQ(assembleTo(out, full), 1);
-  EXPECT_EQ(contents(out), "cannot write a.lis\n");
-  std::fclose(out);
-}
-
-TEST(Driver, OutputWriteFailureIsAnError) {
-  std::FILE* full = std::fopen("/dev/full", "w");
-  ASSERT_NE(full, nullptr);
-  EXPECT_EQ(assembleTo(full, std::tmpfile()), 1);
+  std::FILE* in = pelktest::textStream(program);
+  std::FILE* err = std::tmpfile();
+  EXPECT_EQ(run({.in = in, .out = full, .err = err}), 1);
+  EXPECT_EQ(pelktest::contents(err),
+            "kivasm: cannot write standard output: No space left on device\n");
+  EXPECT_EQ(fileText("a.lis"), programListing);
   std::fclose(full);
+  std::fclose(in);
+  std::fclose(err);
 }
 
 // A directory opens as a stream, but reading it fails: that is not the end of the input.
-TEST(Driver, UnreadableInputIsAnError) {
+TEST(Streams, UnreadableInputIsAnError) {
+  TempDir dir;
   std::FILE* in = std::fopen(".", "r");
   if (!in) GTEST_SKIP() << "cannot open a directory as a stream here";
   std::FILE* out = std::tmpfile();
-  auto a = std::make_unique<Assembler>(in, out, std::tmpfile());
-  EXPECT_EQ(a->assemble(), 1);
-  EXPECT_EQ(contents(out), "line 0 error : cannot read input symbol \n");
+  std::FILE* err = std::tmpfile();
+  EXPECT_EQ(run({.in = in, .out = out, .err = err}), 1);
+  EXPECT_EQ(pelktest::contents(out), "line 0 error : cannot read input symbol \n");
+  EXPECT_EQ(fileText("a.lis"), "");
   std::fclose(in);
   std::fclose(out);
+  std::fclose(err);
+}
+
+TEST(Memory, RunningOutIsAMessage) {
+  TempDir dir;
+  std::FILE* in = pelktest::textStream(program);
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  allocationsFail = true;
+  const int status = run({.in = in, .out = out, .err = err});
+  allocationsFail = false;
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(pelktest::contents(out), "");
+  EXPECT_EQ(pelktest::contents(err), "kivasm: out of memory\n");
+  EXPECT_EQ(filesHere(), std::set<std::string>{});
+  std::fclose(in);
+  std::fclose(out);
+  std::fclose(err);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "assembler/hash.h"
 
+#include "assembler/error.h"
+#include "assembler/instructions.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -13,25 +16,23 @@ namespace {
 // The lookup as the table is meant to answer it: linear probe from the home slot, comparing the
 // name before testing for an empty entry.
 int probe(const SymbolTable& t, const char* name) {
-  for (int slot = SymbolTable::hash(name);; slot = (slot + 1) % TSIZE) {
-    const SymbolTable::Entry& e = t.entry(slot);
-    if (std::strcmp(e.name, name) == 0) return slot;
-    if (e.name[0] == '\0') return -1;
+  for (int slot = SymbolTable::homeSlot(name);; slot = (slot + 1) % SYMBOL_TABLE_SIZE) {
+    if (t.isEmpty(slot)) return name[0] == '\0' ? slot : -1;
+    if (std::strcmp(t.name(slot), name) == 0) return slot;
   }
 }
 
 void expectAgrees(const SymbolTable& t, const std::vector<std::string>& names) {
   for (const std::string& n : names) {
     int slot = probe(t, n.c_str());
-    EXPECT_EQ(t.searchsym(n.c_str()), slot) << "name of " << n.size() << " bytes: " << n;
-    EXPECT_EQ(t.getsym(n.c_str()), slot < 0 ? -1 : t.getvalue(slot)) << n;
+    EXPECT_EQ(t.find(n.c_str()), slot) << "name of " << n.size() << " bytes: " << n;
+    EXPECT_EQ(t.valueOf(n.c_str()), slot < 0 ? -1 : t.value(slot)) << n;
   }
 }
 
 TEST(SymbolTable, PredefinedSlots) {
   auto t = std::make_unique<SymbolTable>();
-  t->initsymbol();
-  EXPECT_EQ(t->nsym(), 59);
+  enterPredefinedSymbols(*t);
   struct {
     const char* name;
     int slot;
@@ -42,53 +43,53 @@ TEST(SymbolTable, PredefinedSlots) {
       {"R30", 199}, {"R31", 200},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(t->searchsym(c.name), c.slot) << c.name;
-    EXPECT_STREQ(t->entry(c.slot).name, c.name);
+    EXPECT_EQ(t->find(c.name), c.slot) << c.name;
+    EXPECT_STREQ(t->name(c.slot), c.name);
   }
-  EXPECT_EQ(t->getsym("MOV"), OR);
-  EXPECT_EQ(t->getsym("PRINTC"), 2);
-  EXPECT_EQ(t->getsym("R31"), 31);
-  EXPECT_EQ(t->getsym("R32"), -1);
-  EXPECT_EQ(t->searchsym("R32"), -1);
+  EXPECT_EQ(t->valueOf("MOV"), t->valueOf("OR"));
+  EXPECT_EQ(t->valueOf("PRINTC"), 2);
+  EXPECT_EQ(t->valueOf("R31"), 31);
+  EXPECT_EQ(t->valueOf("R32"), -1);
+  EXPECT_EQ(t->find("R32"), -1);
 }
 
 TEST(SymbolTable, BytesAbove127CountUnsigned) {
-  EXPECT_EQ(SymbolTable::hash("\xff"), 255);
-  EXPECT_EQ(SymbolTable::hash(std::string(31, '\xff').c_str()), 7905);
-  EXPECT_EQ(SymbolTable::hash(""), 0);
+  EXPECT_EQ(SymbolTable::homeSlot("\xff"), 255);
+  EXPECT_EQ(SymbolTable::homeSlot(std::string(31, '\xff').c_str()), 7905);
+  EXPECT_EQ(SymbolTable::homeSlot(""), 0);
 }
 
 TEST(SymbolTable, IndexAgreesWithProbe) {
   auto t = std::make_unique<SymbolTable>();
-  t->initsymbol();
+  enterPredefinedSymbols(*t);
   const std::string top(31, '\xff');                 // home 7905
   const std::string nextTop = "\xfe" + top.substr(1);  // home 7904
   std::vector<std::string> names = {"",   "R1",  "LD",  "JMP",  "SHL",    "PMJ",  "X",
                                     "MJP", top,   nextTop, "ABSENT", "R1X", "\xfe\xff"};
 
-  EXPECT_EQ(t->searchsym(""), 0);
-  t->insertsym("", 77);  // a lone ":" label: the empty entry takes a value and stays empty
-  EXPECT_EQ(t->getsym(""), 77);
-  EXPECT_EQ(t->entry(0).name[0], '\0');
+  EXPECT_EQ(t->find(""), 0);
+  t->define("", 77);  // a lone ":" label: the empty entry takes a value and stays empty
+  EXPECT_EQ(t->valueOf(""), 77);
+  EXPECT_TRUE(t->isEmpty(0));
 
-  t->putsym("R1", 99);  // a second R1: lookups keep the first
-  EXPECT_EQ(t->getsym("R1"), 1);
-  t->putsym("PMJ", 5);  // an anagram of JMP: the same home slot 231
-  t->putsym("MJP", 6);
+  t->store("R1", 99);  // a second R1: lookups keep the first
+  EXPECT_EQ(t->valueOf("R1"), 1);
+  t->store("PMJ", 5);  // an anagram of JMP: the same home slot 231
+  t->store("MJP", 6);
   expectAgrees(*t, names);
 
   // 16 copies of a name at home 7905 fill 7905 to 7918 and wrap to 0 and 1.
-  for (int i = 0; i < 16; i++) EXPECT_EQ(t->putsym(top.c_str(), 1000 + i), (7905 + i) % TSIZE);
-  EXPECT_EQ(t->getsym(top.c_str()), 1000);
-  EXPECT_EQ(t->putsym(nextTop.c_str(), 2000), 7904);
-  EXPECT_EQ(t->putsym(nextTop.c_str(), 2001), 2);
-  EXPECT_EQ(t->searchsym(""), 3);
-  t->insertsym("", 88);
+  for (int i = 0; i < 16; i++) EXPECT_EQ(t->store(top.c_str(), 1000 + i), (7905 + i) % SYMBOL_TABLE_SIZE);
+  EXPECT_EQ(t->valueOf(top.c_str()), 1000);
+  EXPECT_EQ(t->store(nextTop.c_str(), 2000), 7904);
+  EXPECT_EQ(t->store(nextTop.c_str(), 2001), 2);
+  EXPECT_EQ(t->find(""), 3);
+  t->define("", 88);
   expectAgrees(*t, names);
 
   // Growing a cluster over the empty name's entry moves it on.
-  for (int i = 0; i < 5; i++) t->putsym(top.c_str(), 3000 + i);
-  EXPECT_EQ(t->searchsym(""), 8);
+  for (int i = 0; i < 5; i++) t->store(top.c_str(), 3000 + i);
+  EXPECT_EQ(t->find(""), 8);
   expectAgrees(*t, names);
 }
 
@@ -96,12 +97,12 @@ TEST(SymbolTable, IndexAgreesWithProbe) {
 // probe does over one long run of occupied entries, duplicates included.
 TEST(SymbolTable, IndexAgreesOnAClusteredTable) {
   auto t = std::make_unique<SymbolTable>();
-  t->initsymbol();
+  enterPredefinedSymbols(*t);
   std::vector<std::string> names = {"", "L0", "F2_1", "NOPE", "L99999"};
-  for (int i = 0; t->nsym() < MAXSYM; i++) {
+  for (int i = 0; t->stores() < MAX_SYMBOL_STORES; i++) {
     std::string n = (i % 3 == 0 ? "L" : i % 3 == 1 ? "F" + std::to_string(i % 97) + "_" : "G") +
                     std::to_string(i / 3);
-    t->putsym(n.c_str(), i);
+    t->store(n.c_str(), i);
     names.push_back(n);
   }
   expectAgrees(*t, names);
@@ -109,15 +110,16 @@ TEST(SymbolTable, IndexAgreesOnAClusteredTable) {
 
 TEST(SymbolTable, FullAfterMaxStores) {
   auto t = std::make_unique<SymbolTable>();
-  t->initsymbol();
-  char name[8];
-  for (int i = 0; i < MAXSYM - 59; i++) {
+  enterPredefinedSymbols(*t);
+  char name[16];
+  const int free = MAX_SYMBOL_STORES - t->stores();
+  for (int i = 0; i < free; i++) {
     std::snprintf(name, sizeof name, "N%d", i);
-    t->putsym(name, i);
+    t->store(name, i);
   }
-  EXPECT_EQ(t->getsym("N0"), 0);
-  EXPECT_EQ(t->getsym("N3899"), 3899);
-  EXPECT_THROW(t->putsym("LAST", 0), TableFull);
+  EXPECT_EQ(t->valueOf("N0"), 0);
+  EXPECT_EQ(t->valueOf(("N" + std::to_string(free - 1)).c_str()), free - 1);
+  EXPECT_THROW(t->store("LAST", 0), Error);
 }
 
 }  // namespace
