@@ -1,5 +1,3 @@
-#include <csignal>
-
 #include "assembler/assembler.h"
 #include "common/cmdline.h"
 
@@ -15,10 +13,4 @@ constexpr pelk::Tool kivasmTool = {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-#ifdef SIGXFSZ
-  // A write beyond the file size limit fails (and is reported) instead of ending the process.
-  std::signal(SIGXFSZ, SIG_IGN);
-#endif
-  return pelk::toolMain(argc, argv, kivasmTool, kivasm::run);
-}
+int main(int argc, char** argv) { return pelk::toolMain(argc, argv, kivasmTool, kivasm::run); }

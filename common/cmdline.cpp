@@ -1,6 +1,7 @@
 #include "common/cmdline.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 namespace pelk {
@@ -63,6 +64,10 @@ int parseCommandLine(int argc, const char* const* argv, const Tool& tool, Run& r
 }
 
 int toolMain(int argc, const char* const* argv, const Tool& tool, RunFunction run) {
+#ifdef SIGXFSZ
+  // A write beyond the file size limit fails, and is reported, instead of ending the process.
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
   Run r;
   const char* input = nullptr;
   const int status = parseCommandLine(argc, argv, tool, r, input, stdout, stderr);
