@@ -21,9 +21,10 @@ FSIZE_BLOCKS=16  # 8 or 16 KiB, as the shell counts blocks; every wide file is l
 
 # input PROGRAM SIZE: the input file of PROGRAM: fact's (SIZE small) or the wide program's.
 input() {
-  if [ "$2" = small ]; then from=$fact; else from=$wide; fi
+  if [ "$2" = small ]; then from=$fact source=$ROOT/examples/fact.pelk
+  else from=$wide source=$wide/prog.pelk; fi
   case $1 in
-    pelkc) if [ "$2" = small ]; then echo "$ROOT/examples/fact.pelk"; else echo "$wide/prog.pelk"; fi ;;
+    pelkc) echo "$source" ;;
     pelkgen) echo "$from/prog.obj" ;;
     kivasm) echo "$from/prog.s" ;;
   esac
@@ -47,7 +48,8 @@ reference() {
 #   STDOUT   after status 0: standard output holds fact's list (pelkc's), s, kiv or nothing (none)
 #   ALSO     a second file the run writes and its bytes (NAME=KEY): after status 0 it holds them,
 #            after status 1 it is absent or holds them
-# A row of status 1 also needs a message that names FILE (for full: one line on standard error).
+# A row of status 1 also needs a message that names FILE (for full: one line on standard error),
+# the last line of standard output or a line of standard error.
 table='
 pelkc                       a.obj  fsize 1 old -    -
 pelkc                       a.obj  fifo  0 new list -
@@ -113,6 +115,9 @@ table_row() {
       echo $? > "$T/status" ;;
   esac
   actual=$(cat "$T/status")
+  # kivasm writes its listing before its object code: when both fail, the listing's name comes.
+  listing=$file
+  [ "$program" != kivasm ] || listing=a.lis
   [ "$actual" != 124 ] || bad "hangs (stopped after 5 seconds)"
   status_is "$status" "$actual" "$program"
 
@@ -139,7 +144,7 @@ table_row() {
     empty "$T/stderr" "standard error"
   elif [ "$fault" = full ]; then
     lines "$T/stderr" 1 "standard error"
-  elif ! { tail -n 1 "$T/stdout"; cat "$T/stderr"; } | grep -qF -- "$file"; then
+  elif ! { tail -n 1 "$T/stdout"; cat "$T/stderr"; } | grep -qF -e "$file" -e "$listing"; then
     bad "no message names $file; standard output ends:"
     tail -n 2 "$T/stdout" | sed 's/^/        /'
     sed -n '1,4s/^/        /p' "$T/stderr"
@@ -180,7 +185,12 @@ if [ $deep_status != 0 ]; then
 else
   d=$(fresh kill)
   cp "$fib/prog.obj" "$d/a.obj"
-  caught_writing=0 attempt=0
+  caught_writing=0 attempt=0 failures=0
+  # broken TEXT: a fault of this attempt; the first three are shown.
+  broken() {
+    failures=$((failures + 1))
+    [ $failures -gt 3 ] || bad "attempt $attempt: $*"
+  }
   while [ $attempt -lt 60 ]; do
     attempt=$((attempt + 1))
     (cd "$d" && exec "$BIN/pelkc") < "$deep/prog.pelk" > /dev/null 2>&1 &
@@ -189,7 +199,7 @@ else
     sleep "$(printf '0.%03d' $((attempt % 15)))"
     kill -STOP $pid 2>/dev/null
     if ! cmp -s "$d/a.obj" "$fib/prog.obj" && ! cmp -s "$d/a.obj" "$deep/new.obj"; then
-      bad "attempt $attempt: a reader finds a.obj neither old nor new ($(wc -c < "$d/a.obj") bytes)"
+      broken "a reader finds a.obj neither old nor new ($(wc -c < "$d/a.obj") bytes)"
     fi
     for f in "$d"/.a.obj.*; do [ -e "$f" ] && caught_writing=$((caught_writing + 1)); done
     if [ $((attempt % 2)) = 0 ]; then signal=TERM; else signal=KILL; fi
@@ -197,15 +207,14 @@ else
     kill -CONT $pid 2>/dev/null
     wait $pid 2>/dev/null
     if ! cmp -s "$d/a.obj" "$fib/prog.obj" && ! cmp -s "$d/a.obj" "$deep/new.obj"; then
-      bad "attempt $attempt: after SIG$signal, a.obj is neither old nor new"
+      broken "after SIG$signal, a.obj is neither old nor new"
     fi
     leftover=$(cd "$d" && ls -A | grep -v '^a\.obj$')
-    if [ $signal = TERM ] && [ -n "$leftover" ]; then
-      bad "attempt $attempt: SIGTERM leaves $leftover"
-    fi
+    [ $signal = KILL ] || [ -z "$leftover" ] || broken "SIGTERM leaves $leftover"
     rm -f "$d"/.a.obj.*
     cp "$fib/prog.obj" "$d/a.obj"
   done
+  [ $failures -le 3 ] || bad "and $((failures - 3)) more faults in 60 attempts"
   [ $caught_writing -gt 0 ] || note "no stop fell while the file was written"
 fi
 
@@ -268,8 +277,10 @@ cp "$fact/prog.obj" "$d/a.obj"
 (
   while [ -e "$T/sampling" ]; do
     cp "$d/a.obj" "$T/sample" 2>/dev/null || continue
-    cmp -s "$T/sample" "$fact/prog.obj" || cmp -s "$T/sample" "$fib/prog.obj" ||
-      { echo "a reader found an a.obj of $(wc -c < "$T/sample") bytes, neither fact's nor fib's"; break; }
+    cmp -s "$T/sample" "$fact/prog.obj" || cmp -s "$T/sample" "$fib/prog.obj" || {
+      echo "a reader found an a.obj of $(wc -c < "$T/sample") bytes, not fact's or fib's"
+      break
+    }
   done > "$T/sampler.log"
 ) &
 sampler=$!

@@ -92,7 +92,9 @@ empty() {
 # lines FILE COUNT WHAT: FILE holds COUNT lines.
 lines() {
   c_lines=$(wc -l < "$1")
-  [ "$c_lines" -eq "$2" ] || { bad "$3 has $c_lines lines, not $2:"; sed -n '1,6s/^/        /p' "$1"; }
+  [ "$c_lines" -eq "$2" ] && return
+  bad "$3 has $c_lines lines, not $2:"
+  sed -n '1,6s/^/        /p' "$1"
 }
 
 # status_is EXPECTED ACTUAL WHAT
