@@ -159,6 +159,30 @@ done <<EOF
 $interrupts
 EOF
 
+row "SIGINT while the files are moved into place: every file moves, then status 130"
+prepare placing
+snap
+slow=$(fresh slow-cp)
+mark=$T/mark
+rm -f "$mark"
+# A cp that is slow to copy prog.obj to its temporary name beside the target.
+cat > "$slow/cp" <<EOF
+#!/bin/sh
+case \$3 in
+  */.prog.obj.*) echo "\$\$ \$PPID" > "$mark.new" && mv "$mark.new" "$mark" && sleep 0.3 ;;
+esac
+exec "$(command -v cp)" "\$@"
+EOF
+chmod +x "$slow/cp"
+( wait_for "$mark" && read -r cp_pid pelk_pid < "$mark" && kill -INT "$pelk_pid" ) &
+killer=$!
+PATH=$slow:$PATH
+pelk prog.pelk
+PATH=${PATH#"$slow:"}
+wait $killer || bad "the files were never moved"
+after 130 "obj s kiv lis"
+same_text "pelk: interrupted by SIGINT" "$T/stderr" "standard error"
+
 # --- A file cannot be moved into place ------------------------------------------------------------
 #   AT   the one of PROG's files where a directory stands
 #   KEYS the files in place afterwards (those before it, in the order of the stages)

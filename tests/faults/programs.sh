@@ -163,19 +163,21 @@ EOF
 # its run; while it stands still a reader must find the older a.obj or the new one whole, and once
 # it is killed (SIGTERM, which it can act on, or SIGKILL, which leaves its temporary file) the same.
 
-# deepest N: the source of the deepest nesting pelkc takes: N levels of "(+" in main.
+# deepest FORM N: a main whose body nests N levels of FORM (an operator and its operand), each
+# written "(+" or, where the operator is a word, "(new ".
 deepest() {
-  awk -v n="$1" 'BEGIN {
+  awk -v form="$1" -v n="$2" 'BEGIN {
+    if (form ~ /^[a-z]/) form = form " "
     printf "(def main () ()"
-    for (i = 0; i < n; i++) printf "(+"
+    for (i = 0; i < n; i++) printf "(%s", form
     printf "1"
     for (i = 0; i < n; i++) printf ")"
     print ")"
   }'
 }
+# The deepest nesting of "(+" pelkc takes: one level more makes the source too long.
 deep=$(fresh deep)
-deepest 16660 > "$deep/prog.pelk"
-deepest 16661 > "$deep/over.pelk"
+deepest + 16660 > "$deep/prog.pelk"
 (cd "$deep" && "$BIN/pelkc" < prog.pelk > list 2> err && mv a.obj new.obj)
 deep_status=$?
 
@@ -219,23 +221,35 @@ else
 fi
 
 # --- The deepest nesting on a small stack ---------------------------------------------------------
-row "the deepest nesting pelkc takes: every stage succeeds on a 256 KiB stack, as on the default"
-d=$(fresh stack)
-(cd "$deep" && "$BIN/pelkc" < over.pelk) > "$T/over"
-grep -q '^error: source too long' "$T/over" || bad "one more level is not too long for pelkc"
-[ $deep_status = 0 ] || bad "pelkc does not compile it (status $deep_status)"
-(cd "$d" && ulimit -s 256 && exec "$BIN/pelkc") < "$deep/prog.pelk" > "$T/list" 2> "$T/stderr"
-status_is 0 $? "pelkc"
-[ -f "$d/a.obj" ] && same "$deep/new.obj" "$d/a.obj" "a.obj"
-same "$deep/list" "$T/list" "pelkc's standard output"
-"$BIN/pelkgen" < "$deep/new.obj" > "$T/default.s" 2> "$T/stderr"
-status_is 0 $? "pelkgen on the default stack"
-(ulimit -s 256 && exec "$BIN/pelkgen") < "$deep/new.obj" > "$T/small.s" 2> "$T/stderr"
-status_is 0 $? "pelkgen on a 256 KiB stack"
-same "$T/default.s" "$T/small.s" "pelkgen's assembly on a 256 KiB stack"
-(cd "$d" && ulimit -s 256 && exec "$BIN/kivasm") < "$T/small.s" > "$T/kiv" 2> "$T/stderr"
-status_is 0 $? "kivasm on a 256 KiB stack"
-grep -q '^e$' "$T/kiv" || bad "kivasm's object code has no end record"
+#   FORM N: N levels of FORM fill the longest source pelkc takes; each stage, on a 256 KiB stack,
+#   gives what it gives on the default stack, and succeeds.
+while read -r form n; do
+  [ -n "$form" ] || continue
+  row "$n levels of ($form: every stage succeeds on a 256 KiB stack, as on the default"
+  d=$(fresh stack)
+  deepest "$form" "$n" > "$T/deep.pelk"
+  deepest "$form" $((n + 1)) > "$T/over.pelk"
+  "$BIN/pelkc" < "$T/over.pelk" > "$T/over" 2>&1
+  grep -q '^error: source too long' "$T/over" || bad "one level more is not too long for pelkc"
+  (cd "$d" && exec "$BIN/pelkc") < "$T/deep.pelk" > "$T/list" 2> "$T/stderr"
+  status_is 0 $? "pelkc on the default stack"
+  mv "$d/a.obj" "$T/default.obj" 2>/dev/null
+  (cd "$d" && ulimit -s 256 && exec "$BIN/pelkc") < "$T/deep.pelk" > "$T/list.small" 2> "$T/stderr"
+  status_is 0 $? "pelkc on a 256 KiB stack"
+  same "$T/default.obj" "$d/a.obj" "a.obj on a 256 KiB stack"
+  same "$T/list" "$T/list.small" "pelkc's standard output on a 256 KiB stack"
+  "$BIN/pelkgen" < "$T/default.obj" > "$T/default.s" 2> "$T/stderr"
+  status_is 0 $? "pelkgen on the default stack"
+  (ulimit -s 256 && exec "$BIN/pelkgen") < "$T/default.obj" > "$T/small.s" 2> "$T/stderr"
+  status_is 0 $? "pelkgen on a 256 KiB stack"
+  same "$T/default.s" "$T/small.s" "pelkgen's assembly on a 256 KiB stack"
+  (cd "$d" && ulimit -s 256 && exec "$BIN/kivasm") < "$T/small.s" > "$T/kiv" 2> "$T/stderr"
+  status_is 0 $? "kivasm on a 256 KiB stack"
+  grep -q '^e$' "$T/kiv" || bad "kivasm's object code has no end record"
+done <<'EOF'
++    16660
+new  8330
+EOF
 
 # --- Little memory --------------------------------------------------------------------------------
 # Under ulimit -v 2048 a program either runs as usual or says it is out of memory on one line of

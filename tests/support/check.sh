@@ -71,7 +71,7 @@ same() {
     bad "$3: not a plain file"
   elif ! cmp -s -- "$1" "$2"; then
     bad "$3 differs (- expected, + actual):"
-    diff -- "$1" "$2" | sed -n '1,12s/^/        /p'
+    diff -- "$1" "$2" | sed -n '1,12s/^/        /p' | cut -c1-100
   fi
 }
 
@@ -85,7 +85,7 @@ same_text() {
 empty() {
   if [ -s "$1" ]; then
     bad "$2 is not empty:"
-    sed -n '1,6s/^/        /p' "$1"
+    sed -n '1,6s/^/        /p' "$1" | cut -c1-100
   fi
 }
 
@@ -94,7 +94,7 @@ lines() {
   c_lines=$(wc -l < "$1")
   [ "$c_lines" -eq "$2" ] && return
   bad "$3 has $c_lines lines, not $2:"
-  sed -n '1,6s/^/        /p' "$1"
+  sed -n '1,6s/^/        /p' "$1" | cut -c1-100
 }
 
 # status_is EXPECTED ACTUAL WHAT
@@ -137,7 +137,8 @@ untouched() {
   done
   if ! cmp -s "$c_before.kept" "$T/after.snapshot.kept"; then
     bad "files other than those of the run changed (- before, + after):"
-    diff -- "$c_before.kept" "$T/after.snapshot.kept" | sed -n '1,12s/^/        /p'
+    diff -- "$c_before.kept" "$T/after.snapshot.kept" | sed -n "1,12s|$T/||p" |
+      sed 's/^/        /' | cut -c1-140
   fi
 }
 
