@@ -236,13 +236,18 @@ untouched "$T/before.snapshot" -- "$d" "$outside"
 lines "$T/stderr" 1 "standard error"
 [ -z "$(ls -A "$tmp")" ] || bad "the scratch directory is left in TMPDIR"
 
-row "the deepest nesting pelkc takes goes through the whole chain"
+# 16300 levels: 300 subtractions, each one instruction, around 16000 forms headed by a name that is
+# not declared, which translate into no code; so the program stays within kivasm's 5000
+# instructions and its comment line runs over many lines.
+row "16300 levels of nesting go through the whole chain"
 prepare deep
 awk 'BEGIN {
-  printf "(def main () ()"; for (i = 0; i < 16660; i++) printf "(+"
-  printf "1"; for (i = 0; i < 16660; i++) printf ")"; print ")"
+  printf "(def main () ()"; for (i = 0; i < 300; i++) printf "(- "
+  for (i = 0; i < 16000; i++) printf "(x"
+  printf "5"; for (i = 0; i < 16000; i++) printf ")"
+  for (i = 0; i < 300; i++) printf " 1)"; print ")"
 }' > "$d/prog.pelk"
-pelk prog.pelk
+pelk -w prog.pelk
 status_is 0 "$(cat "$T/status")" pelk
 empty "$T/stderr" "standard error"
 

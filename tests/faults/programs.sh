@@ -222,10 +222,11 @@ fi
 
 # --- The deepest nesting on a small stack ---------------------------------------------------------
 #   FORM N: N levels of FORM fill the longest source pelkc takes; each stage, on a 256 KiB stack,
-#   gives what it gives on the default stack, and succeeds.
+#   gives what it gives on the default stack. pelkc and pelkgen succeed; kivasm takes at most 5000
+#   instructions, fewer than such a program has, and refuses it alike on both stacks.
 while read -r form n; do
   [ -n "$form" ] || continue
-  row "$n levels of ($form: every stage succeeds on a 256 KiB stack, as on the default"
+  row "$n levels of ($form: every stage gives on a 256 KiB stack what it gives on the default"
   d=$(fresh stack)
   deepest "$form" "$n" > "$T/deep.pelk"
   deepest "$form" $((n + 1)) > "$T/over.pelk"
@@ -243,9 +244,13 @@ while read -r form n; do
   (ulimit -s 256 && exec "$BIN/pelkgen") < "$T/default.obj" > "$T/small.s" 2> "$T/stderr"
   status_is 0 $? "pelkgen on a 256 KiB stack"
   same "$T/default.s" "$T/small.s" "pelkgen's assembly on a 256 KiB stack"
-  (cd "$d" && ulimit -s 256 && exec "$BIN/kivasm") < "$T/small.s" > "$T/kiv" 2> "$T/stderr"
-  status_is 0 $? "kivasm on a 256 KiB stack"
-  grep -q '^e$' "$T/kiv" || bad "kivasm's object code has no end record"
+  (cd "$d" && exec "$BIN/kivasm") < "$T/default.s" > "$T/default.kiv" 2> "$T/stderr"
+  kivasm_status=$?
+  mv "$d/a.lis" "$T/default.lis" 2>/dev/null
+  (cd "$d" && ulimit -s 256 && exec "$BIN/kivasm") < "$T/small.s" > "$T/small.kiv" 2> "$T/stderr"
+  status_is $kivasm_status $? "kivasm on a 256 KiB stack"
+  same "$T/default.kiv" "$T/small.kiv" "kivasm's standard output on a 256 KiB stack"
+  same "$T/default.lis" "$d/a.lis" "a.lis on a 256 KiB stack"
 done <<'EOF'
 +    16660
 new  8330
