@@ -92,13 +92,20 @@ bool OutputFile::open(const char* name) {
     std::memcpy(temp_.data(), name, dirLength);
     std::snprintf(temp_.data() + dirLength, temp_.size() - dirLength, ".%s.%s", name + dirLength,
                   suffix);
+    // A stopping signal between the create and the claim would leave the file behind.
+    sigset_t stopping, previous;
+    sigemptyset(&stopping);
+    for (int sig : stoppingSignals) sigaddset(&stopping, sig);
+    sigprocmask(SIG_BLOCK, &stopping, &previous);
     const int fd = ::open(temp_.data(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int error = errno;
+    if (fd >= 0) slot_ = claimSlot(temp_.data());
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
     if (fd < 0) {
-      if (errno == EEXIST) continue;
-      fail(errno);
+      if (error == EEXIST) continue;
+      fail(error);
       return false;
     }
-    slot_ = claimSlot(temp_.data());
     file_ = fdopen(fd, "w");
     if (!file_) {
       fail(errno);
