@@ -39,7 +39,7 @@ void Compiler::outobj(const char* fn) {
   std::snprintf(message, sizeof message, "cannot write %s", fn);
   std::FILE* fo = std::fopen(fn, "w");
   if (!fo) error(message);
-  bool written = writeObj(fo, start, heap.heap.data(), heap.heapFree, symbols);
+  bool written = writeObjectFile(fo, start, heap.heap.data(), heap.heapFree, symbols);
   if (std::fclose(fo) != 0) written = false;
   if (!written) {
     std::remove(fn);

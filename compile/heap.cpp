@@ -5,7 +5,7 @@
 namespace pelkc {
 
 int Heap::allocate(int size) {
-  if (heapFree > pelk::MEMMAX - 6) error("out of memory");
+  if (heapFree > pelk::HEAP_CELLS - 6) error("out of memory");
   int p = heapFree;
   heapFree += size;
   return p;

@@ -24,7 +24,7 @@ struct Definition {
 };
 
 // Each definition builds at least two pairs.
-constexpr int MAXDEFS = pelk::MEMMAX / 4;
+constexpr int MAXDEFS = pelk::HEAP_CELLS / 4;
 
 class Parser {
  public:
