@@ -13,9 +13,9 @@ namespace pelk {
 using Cell = std::int32_t;
 
 constexpr Cell NIL = 0;
-constexpr int MEMMAX = 100000;               // cells in the front end's heap
-constexpr int STACKMAX = 10000;              // extra cells in the code generator's array
-constexpr int MEMEND = MEMMAX + STACKMAX;    // cells in the code generator's array
+constexpr int HEAP_CELLS = 100000;               // cells in the front end's heap
+constexpr int STACK_CELLS = 10000;               // extra cells in the code generator's array
+constexpr int MEMEND = HEAP_CELLS + STACK_CELLS;  // cells in the code generator's array
 constexpr int VALUE_MASK = 0xFFFFFF;         // the 24-bit value field of an atom
 constexpr int OPCODE_MASK = 127;             // the 7-bit opcode field
 
@@ -83,35 +83,45 @@ enum class AtomForm {
   Sys,             // "sys.1 " in the front end's lists, "sys " in the code generator's
 };
 
+// The operands that the code generator reads of a form headed by an opcode: a missing one
+// translates as register r0, one past `most` is not translated at all. Leaves (and calls, whose
+// count is the callee's) head no form of their own: both are 0.
+struct Operands {
+  int least;
+  int most;
+};
+constexpr int ANY_NUMBER = 1 << 30;  // `most` of do: it translates every element
+
 struct OpcodeInfo {
   Opcode op;
   const char* name;
   AtomForm form;
+  Operands operands;
 };
 
-// Every opcode, once: its printed name and form.
+// Every opcode, once: its printed name and form, and the operands its form takes.
 constexpr OpcodeInfo OPCODES[] = {
-    {Opcode::If, "if", AtomForm::Name},
-    {Opcode::While, "while", AtomForm::Name},
-    {Opcode::Do, "do", AtomForm::Name},
-    {Opcode::New, "new", AtomForm::Name},
-    {Opcode::Add, "+", AtomForm::Name},
-    {Opcode::Subtract, "-", AtomForm::Name},
-    {Opcode::Equal, "=", AtomForm::Name},
-    {Opcode::Less, "<", AtomForm::Name},
-    {Opcode::Greater, ">", AtomForm::Name},
-    {Opcode::Call, "call", AtomForm::NameAndValue},
-    {Opcode::GetLocal, "get", AtomForm::NameAndValue},
-    {Opcode::SetLocal, "put", AtomForm::NameAndValue},
-    {Opcode::Literal, "lit", AtomForm::NameAndValue},
-    {Opcode::LoadLocalIndexed, "ldx", AtomForm::NameAndValue},
-    {Opcode::StoreLocalIndexed, "stx", AtomForm::NameAndValue},
-    {Opcode::Function, "fun", AtomForm::Function},
-    {Opcode::Sys, "sys", AtomForm::Sys},
-    {Opcode::LoadGlobal, "ld", AtomForm::NameAndValue},
-    {Opcode::StoreGlobal, "st", AtomForm::NameAndValue},
-    {Opcode::LoadGlobalIndexed, "ldy", AtomForm::NameAndValue},
-    {Opcode::StoreGlobalIndexed, "sty", AtomForm::NameAndValue},
+    {Opcode::If, "if", AtomForm::Name, {2, 3}},     // the condition and one or two branches
+    {Opcode::While, "while", AtomForm::Name, {2, 2}},
+    {Opcode::Do, "do", AtomForm::Name, {0, ANY_NUMBER}},
+    {Opcode::New, "new", AtomForm::Name, {1, 1}},
+    {Opcode::Add, "+", AtomForm::Name, {2, 2}},
+    {Opcode::Subtract, "-", AtomForm::Name, {2, 2}},
+    {Opcode::Equal, "=", AtomForm::Name, {2, 2}},
+    {Opcode::Less, "<", AtomForm::Name, {2, 2}},
+    {Opcode::Greater, ">", AtomForm::Name, {2, 2}},
+    {Opcode::Call, "call", AtomForm::NameAndValue, {0, 0}},
+    {Opcode::GetLocal, "get", AtomForm::NameAndValue, {0, 0}},
+    {Opcode::SetLocal, "put", AtomForm::NameAndValue, {1, 1}},          // the value
+    {Opcode::Literal, "lit", AtomForm::NameAndValue, {0, 0}},
+    {Opcode::LoadLocalIndexed, "ldx", AtomForm::NameAndValue, {1, 1}},  // the index
+    {Opcode::StoreLocalIndexed, "stx", AtomForm::NameAndValue, {2, 2}}, // the index, the value
+    {Opcode::Function, "fun", AtomForm::Function, {0, 0}},
+    {Opcode::Sys, "sys", AtomForm::Sys, {1, 1}},
+    {Opcode::LoadGlobal, "ld", AtomForm::NameAndValue, {0, 0}},
+    {Opcode::StoreGlobal, "st", AtomForm::NameAndValue, {1, 1}},
+    {Opcode::LoadGlobalIndexed, "ldy", AtomForm::NameAndValue, {1, 1}},
+    {Opcode::StoreGlobalIndexed, "sty", AtomForm::NameAndValue, {2, 2}},
 };
 
 // The row of an opcode number, or nullptr for a number that is no opcode (0, 4, 8, 9, the keyword

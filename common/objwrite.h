@@ -8,10 +8,11 @@
 
 namespace pelk {
 
-// Writes the whole object file to fo: the header, the pairs of cells[2] to cells[heapFree - 1] and
-// the symbols in the order given. Returns false when the stream reports a write error; the caller
-// still closes fo (and must check that close as well).
-bool writeObj(std::FILE* fo, int start, const Cell* cells, int heapFree,
-              std::span<const ObjectSymbol> symbols);
+// Writes the whole object file to fo: the header with `start` and `end` (the first cell not in
+// use), the pairs of cells[2] to cells[end - 1] and the symbols in the order given. Returns false
+// when the stream reports a write error; the caller still closes fo (and must check that close as
+// well).
+bool writeObjectFile(std::FILE* fo, int start, const Cell* cells, int end,
+                     std::span<const ObjectSymbol> symbols);
 
 }  // namespace pelk

@@ -9,17 +9,31 @@ namespace {
 // Out::print formats a text in a buffer of this size; a longer one goes to vfprintf.
 constexpr std::size_t PRINTBUF = 256;
 
+constexpr std::ptrdiff_t MAXDECIMAL = DECIMAL_LENGTH;
+
+// "00" to "99": two digits at a time.
+constexpr char DIGIT_PAIRS[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // Writes v at o as %d with the given width (0 to 9) writes it: the decimal digits, after a minus
 // sign when it is negative, right-aligned with blanks. Returns the end of what it wrote: at most
-// 11 characters.
+// MAXDECIMAL characters.
 char* decimal(char* o, int v, int width) {
   char digits[10];
   char* d = digits + sizeof digits;
   unsigned u = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
-  do {
-    *--d = static_cast<char>('0' + u % 10);
-    u /= 10;
-  } while (u != 0);
+  for (; u >= 100; u /= 100) {
+    d -= 2;
+    std::memcpy(d, DIGIT_PAIRS + 2 * (u % 100), 2);
+  }
+  if (u >= 10) {
+    d -= 2;
+    std::memcpy(d, DIGIT_PAIRS + 2 * u, 2);
+  } else {
+    *--d = static_cast<char>('0' + u);
+  }
   const int length = static_cast<int>(digits + sizeof digits - d) + (v < 0 ? 1 : 0);
   for (int k = length; k < width; ++k) *o++ = ' ';
   if (v < 0) *o++ = '-';
@@ -30,28 +44,35 @@ char* decimal(char* o, int v, int width) {
 }  // namespace
 
 // Literal text, %s, and %d with at most a one-digit width are expanded here; at anything else the
-// whole text is left to vsnprintf.
+// whole text is left to vsnprintf. The text goes straight into buf while it has room, and the
+// count goes on past the end, as snprintf's does.
 int vformat(char* buf, std::size_t size, const char* format, std::va_list args) {
   std::va_list again;
   va_copy(again, args);
-  std::size_t n = 0;  // the length of the whole text, whether it fits or not
-  auto add = [&](const char* text, std::size_t length) {
-    for (std::size_t k = 0; k < length; ++k, ++n)
-      if (n + 1 < size) buf[n] = text[k];
-  };
+  char* o = buf;
+  char* const end = buf + (size > 0 ? size - 1 : 0);  // the place of the NUL
+  std::size_t lost = 0;  // characters that found no room
   for (const char* p = format; *p != '\0'; ++p) {
     if (*p != '%') {
-      add(p, 1);
+      if (o < end) *o++ = *p; else ++lost;
     } else if (p[1] == 's') {
       ++p;
       const char* s = va_arg(args, const char*);
       if (!s) s = "(null)";
-      add(s, std::strlen(s));
+      for (; *s != '\0'; ++s)
+        if (o < end) *o++ = *s; else ++lost;
     } else if (p[1] == 'd' || (p[1] >= '1' && p[1] <= '9' && p[2] == 'd')) {
       const int width = p[1] == 'd' ? 0 : p[1] - '0';
       p += width == 0 ? 1 : 2;
-      char digits[11];
-      add(digits, static_cast<std::size_t>(decimal(digits, va_arg(args, int), width) - digits));
+      const int v = va_arg(args, int);
+      if (end - o >= MAXDECIMAL) {
+        o = decimal(o, v, width);
+      } else {
+        char digits[MAXDECIMAL];
+        const char* const last = decimal(digits, v, width);
+        for (const char* d = digits; d < last; ++d)
+          if (o < end) *o++ = *d; else ++lost;
+      }
     } else {
       const int whole = std::vsnprintf(buf, size, format, again);
       va_end(again);
@@ -59,8 +80,8 @@ int vformat(char* buf, std::size_t size, const char* format, std::va_list args) 
     }
   }
   va_end(again);
-  if (size > 0) buf[n < size ? n : size - 1] = '\0';
-  return static_cast<int>(n);
+  if (size > 0) *o = '\0';
+  return static_cast<int>(static_cast<std::size_t>(o - buf) + lost);
 }
 
 int format(char* buf, std::size_t size, const char* format, ...) {
@@ -91,5 +112,11 @@ void Out::print(const char* format, ...) {
 void Out::put(const char* text) {
   if (file_) std::fputs(text, file_);
 }
+
+void Out::write(const char* text, std::size_t length) {
+  if (file_ && length > 0) std::fwrite(text, 1, length, file_);
+}
+
+char* writeDecimal(char* to, int value) { return decimal(to, value, 0); }
 
 }  // namespace pelk

@@ -15,12 +15,17 @@ int format(char* buf, std::size_t size, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 int vformat(char* buf, std::size_t size, const char* format, std::va_list args);
 
+// Writes `value` at `to` as %d writes it and returns the end: at most DECIMAL_LENGTH characters.
+constexpr int DECIMAL_LENGTH = 11;
+char* writeDecimal(char* to, int value);
+
 class Out {
  public:
   explicit Out(std::FILE* file = nullptr) : file_(file) {}
 
   void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
   void put(const char* text);
+  void write(const char* text, std::size_t length);
   bool silent() const { return file_ == nullptr; }
 
  private:

@@ -4,39 +4,67 @@
 
 namespace pelk {
 
-const char* ListPrinter::atomText(Cell e, char* buf) const {
-  const OpcodeInfo* info = opcodeInfo(atomOp(e));
-  if (!info) return "";
-  const int value = atomValue(e);
-  switch (info->form) {
-    case AtomForm::Name:
-      format(buf, ATOMTEXT, "%s ", info->name);
-      break;
-    case AtomForm::NameAndValue:
-      format(buf, ATOMTEXT, "%s.%d ", info->name, value);
-      break;
-    case AtomForm::Function:
-      format(buf, ATOMTEXT, "%s.%d.%d ", info->name, funArity(value), funLocals(value));
-      break;
-    case AtomForm::Sys:
-      if (dialect_ == Dialect::FrontEnd)
-        format(buf, ATOMTEXT, "%s.%d ", info->name, value);
-      else
-        format(buf, ATOMTEXT, "%s ", info->name);
-      break;
-  }
-  return buf;
+namespace {
+
+char* copy(char* to, const char* text) {
+  const std::size_t n = std::strlen(text);
+  std::memcpy(to, text, n);
+  return to + n;
 }
 
-void ListPrinter::piece(Out& out, const char* text) {
-  const int n = static_cast<int>(std::strlen(text));
-  if (width_ > 0 && column_ + n > width_) {
-    out.put("\n");
-    out.put(prefix_);
+}  // namespace
+
+// The name, then for the forms with a value "." and the value, then one blank.
+int ListPrinter::atomText(Cell e, char* buf) const {
+  const OpcodeInfo* info = opcodeInfo(atomOp(e));
+  if (!info) return 0;
+  const int value = atomValue(e);
+  char* o = copy(buf, info->name);
+  switch (info->form) {
+    case AtomForm::Name:
+      break;
+    case AtomForm::NameAndValue:
+      *o++ = '.';
+      o = writeDecimal(o, value);
+      break;
+    case AtomForm::Function:
+      *o++ = '.';
+      o = writeDecimal(o, funArity(value));
+      *o++ = '.';
+      o = writeDecimal(o, funLocals(value));
+      break;
+    case AtomForm::Sys:
+      if (dialect_ == Dialect::FrontEnd) {
+        *o++ = '.';
+        o = writeDecimal(o, value);
+      }
+      break;
+  }
+  *o++ = ' ';
+  return static_cast<int>(o - buf);
+}
+
+void ListPrinter::piece(Out& out, const char* text, int length) {
+  if (width_ > 0 && column_ + length > width_) {
+    append(out, "\n", 1);
+    append(out, prefix_, static_cast<int>(std::strlen(prefix_)));
     column_ = static_cast<int>(std::strlen(prefix_));
   }
-  out.put(text);
-  column_ += n;
+  append(out, text, length);
+  column_ += length;
+}
+
+void ListPrinter::append(Out& out, const char* text, int length) {
+  if (used_ + length > static_cast<int>(text_.size())) {
+    out.write(text_.data(), static_cast<std::size_t>(used_));
+    used_ = 0;
+  }
+  if (length > static_cast<int>(text_.size())) {
+    out.write(text, static_cast<std::size_t>(length));
+    return;
+  }
+  std::memcpy(text_.data() + used_, text, static_cast<std::size_t>(length));
+  used_ += length;
 }
 
 void ListPrinter::prList(Out& out, Cell e, int width, const char* prefix) {
@@ -48,33 +76,39 @@ void ListPrinter::prList(Out& out, Cell e, int width, const char* prefix) {
 }
 
 void ListPrinter::prList(Out& out, Cell e) {
+  printList(out, e);
+  out.write(text_.data(), static_cast<std::size_t>(used_));
+  used_ = 0;
+}
+
+void ListPrinter::printList(Out& out, Cell e) {
   if (e == NIL) return;
   char buf[ATOMTEXT];
   if (isAtom(e)) {
-    piece(out, atomText(e, buf));
+    piece(out, buf, atomText(e, buf));
     return;
   }
   std::size_t depth = 0;
   Cell rest = e;
-  piece(out, "(");
+  piece(out, "(", 1);
   for (;;) {
     while (rest != NIL) {
       if (isAtom(rest)) {  // an atom in a tail prints like an element
-        piece(out, atomText(rest, buf));
+        piece(out, buf, atomText(rest, buf));
         break;
       }
       Cell head = cells_[rest];
       Cell tail = cells_[rest + 1];
       if (head != NIL && !isAtom(head)) {
-        piece(out, "(");
+        piece(out, "(", 1);
         pending_[depth++] = tail;
         rest = head;
         continue;
       }
-      if (head != NIL) piece(out, atomText(head, buf));
+      if (head != NIL) piece(out, buf, atomText(head, buf));
       rest = tail;
     }
-    piece(out, ")");
+    piece(out, ")", 1);
     if (depth == 0) return;
     rest = pending_[--depth];
   }

@@ -1,71 +1,115 @@
 #include "compile/compiler.h"
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
+#include <new>
 
-#include "compile/error.h"
+#include "common/objwrite.h"
 #include "compile/resolve.h"
 
 namespace pelkc {
 
 using namespace pelk;
 
-static_assert(sizeof(symrec::name) <= sizeof(ObjectSymbol::name));
+static_assert(sizeof(Symbol::name) <= sizeof(ObjectSymbol::name));
 
 int Compiler::run(const Run& r) {
-  std::FILE* out = r.out;
-  Out printed(out);
+  Out out(r.out), err(r.err);
+  warnings.enable(r.warnings);
   int status = 0;
+  bool outputLost = false;
   try {
-    names.initNames();
-    reader.readinfile(r.in);
-    parser.parse(printed);
-    resolve(heap, names, parser.definitions());
-    outobj(r.outputName ? r.outputName : OBJECT_FILE);
+    translate(r, out, err);
+    OutputFile file;
+    outputLost = !writeObject(r, file);
   } catch (const Error& e) {
-    printed.print("error: %s at line %d\n", e.message.data(), reader.line());
+    if (!warningsPrinted_)
+      printWarnings(err, r.inputName, warnings, {names, parser, reader, false});
+    out.print("error: %s at line %d\n", e.message(), e.line());
+    if (e.hasNote()) {
+      std::fflush(r.out);  // the note follows its error where both streams meet
+      err.print("%s:%d: note: %s\n", r.inputName, e.noteLine(), e.noteText());
+    }
     status = 1;
   }
-  if (std::fflush(out) != 0 || std::ferror(out)) status = 1;
+  if (outputLost || !outputWritten(r.out)) {
+    err.print("pelkc: cannot write standard output: %s\n", std::strerror(outputError_));
+    return 1;
+  }
   return status;
 }
 
-// "main" is looked up before the file is created, so a full table leaves no empty file behind. A
-// file that cannot be written in full is removed rather than left half written.
-void Compiler::outobj(const char* fn) {
-  const int start = names.symtab[names.install("main")].val;
-  const std::span<const ObjectSymbol> symbols = dumpsymtab();
-  char message[80];
-  std::snprintf(message, sizeof message, "cannot write %s", fn);
-  std::FILE* fo = std::fopen(fn, "w");
-  if (!fo) error(message);
-  bool written = writeObj(fo, start, heap.heap.data(), heap.heapFree, symbols);
-  if (std::fclose(fo) != 0) written = false;
-  if (!written) {
-    std::remove(fn);
-    error(message);
+// The phases before the object file: the keywords, the source, the parse and the resolution.
+void Compiler::translate(const Run& r, Out& out, Out& err) {
+  names.enterKeywords();
+  reader.read(r.in);
+  parser.parse(out);
+  printWarnings(err, r.inputName, warnings, {names, parser, reader, true});
+  warningsPrinted_ = true;
+  resolve(heap, names, parser.definitions());
+}
+
+// Writes the object file beside its name and renames it into place once standard output has been
+// written in full; false, with nothing put in place, when standard output failed. "main" is looked
+// up before the file is made, so a full table leaves nothing behind.
+bool Compiler::writeObject(const Run& r, OutputFile& file) {
+  const char* name = r.outputName ? r.outputName : OBJECT_FILE;
+  const int main = names.install("main");
+  if (main < 0) {
+    throw Error(reader.line(), "symtab overflow")
+        .note(reader.line(), "a program has at most %d names of its own, and main, which the "
+              "object file names, would be one more", SymbolTable::CAPACITY - KEYWORD_COUNT);
   }
+  const int start = names[main].value;
+  const std::span<const ObjectSymbol> symbols = objectSymbols();
+  if (!file.open(name)) cannotWrite(name, file.reason());
+  writeObjectFile(file.file(), start, heap.cells.data(), heap.nextFree, symbols);
+  if (!outputWritten(r.out)) {
+    file.discard();
+    return false;
+  }
+  if (!file.commit()) cannotWrite(name, file.reason());
+  return true;
+}
+
+void Compiler::cannotWrite(const char* name, const char* reason) const {
+  throw Error(reader.line(), "cannot write %s", name).note(reader.line(), "%s: %s", name, reason);
 }
 
 // The functions and global variables the object file lists, in table order; the keywords' entries
 // are never among them, whatever they became.
-std::span<const ObjectSymbol> Compiler::dumpsymtab() {
+std::span<const ObjectSymbol> Compiler::objectSymbols() {
   std::size_t n = 0;
-  for (int i = NKEYWORDS; i < names.numNames; ++i) {
-    const symrec& s = names.symtab[i];
+  for (int i = KEYWORD_COUNT; i < names.size(); ++i) {
+    const Symbol& s = names[i];
     if (s.type != SymbolType::Function && s.type != SymbolType::Global) continue;
-    ObjectSymbol& o = objSymbols_[n++];
+    ObjectSymbol& o = objectSymbols_[n++];
     std::memcpy(o.name.data(), s.name, sizeof s.name);
     o.type = s.type;
-    o.val = s.val;
+    o.val = s.value;
     o.arity = s.arity;
-    o.lv = s.lv;
+    o.lv = s.variables;
   }
-  return {objSymbols_.data(), n};
+  return {objectSymbols_.data(), n};
+}
+
+// Whether everything written to `out` so far has gone out; the first failure's reason is kept.
+bool Compiler::outputWritten(std::FILE* out) {
+  if (outputError_ != 0) return false;
+  if (std::fflush(out) == 0 && !std::ferror(out)) return true;
+  outputError_ = errno != 0 ? errno : EIO;
+  return false;
 }
 
 int run(const Run& r) {
-  auto compiler = std::make_unique<Compiler>();
+  // The run's state is its one large allocation.
+  std::unique_ptr<Compiler> compiler(new (std::nothrow) Compiler);
+  if (!compiler) {
+    std::fprintf(r.err, "pelkc: out of memory: a run needs %zu KiB\n",
+                 sizeof(Compiler) / 1024 + 1);
+    return 1;
+  }
   return compiler->run(r);
 }
 

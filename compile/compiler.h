@@ -1,5 +1,5 @@
 // The front end `pelkc`: one run reads a Pelk source, prints each global and each translated
-// function, resolves references and writes the object file "a.obj".
+// function, resolves references and writes the object file ("a.obj" unless the run names another).
 #pragma once
 
 #include <array>
@@ -7,33 +7,44 @@
 #include <span>
 
 #include "common/contract.h"
-#include "common/objwrite.h"
+#include "common/objfile.h"
+#include "common/outfile.h"
+#include "compile/error.h"
 #include "compile/heap.h"
 #include "compile/parser.h"
 #include "compile/reader.h"
 #include "compile/symtab.h"
+#include "compile/warnings.h"
 
 namespace pelkc {
 
 // The whole state of one run. It is large: allocate it once (run() does).
 class Compiler {
  public:
-  Compiler() : parser(reader, names, heap) {}
+  Compiler() : reader(warnings), parser(reader, names, heap, warnings) {}
 
   // Runs the phases in order and returns the exit status: 0, or 1 after an error (printed on
-  // `out` as "error: <message> at line <n>") or when `out` could not be written.
+  // `out` as "error: <message> at line <n>", with its note on `err`) or when `out` could not be
+  // written (said on `err`). The object file is written only after a run without error, and only
+  // once `out` has been written in full.
   int run(const pelk::Run& r);
 
+  Warnings warnings;
   Reader reader;
   SymbolTable names;
   Heap heap;
   Parser parser;
 
  private:
-  void outobj(const char* fn);
-  std::span<const pelk::ObjectSymbol> dumpsymtab();
+  void translate(const pelk::Run& r, pelk::Out& out, pelk::Out& err);
+  bool writeObject(const pelk::Run& r, pelk::OutputFile& file);
+  std::span<const pelk::ObjectSymbol> objectSymbols();
+  bool outputWritten(std::FILE* out);
+  [[noreturn]] void cannotWrite(const char* name, const char* reason) const;
 
-  std::array<pelk::ObjectSymbol, pelk::OBJECT_MAX_SYMBOLS> objSymbols_{};
+  bool warningsPrinted_ = false;
+  int outputError_ = 0;  // why standard output failed, once it has
+  std::array<pelk::ObjectSymbol, pelk::OBJECT_MAX_SYMBOLS> objectSymbols_{};
 };
 
 // One run on a fresh state.

@@ -10,9 +10,12 @@
 
 namespace pelkc {
 
-constexpr int MAXFIN = 50000;        // the source buffer: at most MAXFIN - 2 characters of source
-constexpr int NAMELEN = pelk::SOURCE_NAME_LENGTH + 1;  // a token or a name and its NUL
-constexpr char EOF_CHAR = 127;       // the end marker, stored right after the last character
+class Warnings;
+
+constexpr int SOURCE_BUFFER = 50000;           // the source, its end marker and a NUL
+constexpr int MAX_SOURCE = SOURCE_BUFFER - 2;  // the longest source read
+constexpr int NAME_FIELD = pelk::SOURCE_NAME_LENGTH + 1;  // a token or a name and its NUL
+constexpr char END_MARKER = 127;               // stored right after the last character
 
 // Character classes. Specials always form a token of one character; blanks (";" starts a comment)
 // are skipped between tokens; delimiters end a token that began with any other character.
@@ -28,9 +31,12 @@ std::uint32_t toNumber(const char* s);
 
 class Reader {
  public:
-  // Fills the buffer from `in`. A source longer than MAXFIN - 2 characters, or one that cannot be
+  // Carriage returns and NUL bytes met in tokens are reported to `warnings`.
+  explicit Reader(Warnings& warnings) : warnings_(warnings) {}
+
+  // Fills the buffer from `in`. A source longer than MAX_SOURCE characters, or one that cannot be
   // read, is an error.
-  void readinfile(std::FILE* in);
+  void read(std::FILE* in);
 
   // Reads the next token. At the end of the source the token is the end marker alone, as often as
   // it is asked for; nothing past the end is ever read.
@@ -41,15 +47,28 @@ class Reader {
   bool atEnd() const { return atEnd_; }
   int line() const { return line_; }
 
- private:
-  int skipblank(int pos);
+  // Where the last token stands in the source, for messages that quote it later.
+  int tokenStart() const { return tokenStart_; }
+  int tokenLength() const { return tokenLength_; }
+  const char* source() const { return source_.data(); }
 
-  std::array<char, MAXFIN> inbuf_{};
-  int end_ = 0;    // the index of the end marker: the number of source characters
-  int cp_ = 0;     // the first character not yet consumed
-  int line_ = 1;   // the line of the most recent token
+ private:
+  int skipBlanks(int pos);
+  void noteOddBytes(int start, int length);
+  // The index of the first carriage return from `from` on, or end_.
+  int findReturn(int from) const;
+
+  Warnings& warnings_;
+  std::array<char, SOURCE_BUFFER> source_{};
+  int end_ = 0;       // the index of the end marker: the number of source characters
+  int next_ = 0;      // the first character not yet consumed
+  int line_ = 1;      // the line of the most recent token
   bool atEnd_ = false;
-  std::array<char, NAMELEN> token_{};
+  int tokenStart_ = 0;
+  int tokenLength_ = 0;
+  int nextReturn_ = 0;  // the first carriage return not yet passed; end_ once one is reported
+  bool sawNul_ = false; // a token that begins with a NUL byte has been reported
+  std::array<char, NAME_FIELD> token_{};
 };
 
 }  // namespace pelkc

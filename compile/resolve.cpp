@@ -4,21 +4,21 @@ namespace pelkc {
 
 using namespace pelk;
 
-void reName(Heap& heap, const SymbolTable& names, int a, int b) {
+void resolveRange(Heap& heap, const SymbolTable& names, int first, int list) {
   // The count the function's xFUN atom holds: parameters and locals, modulo 256.
-  const int lv = funLocals(atomValue(heap.heap[b]));
-  for (int p = a; p < b; p += 2) {
-    Cell& h = heap.heap[p];
+  const int variables = funLocals(atomValue(heap.cells[static_cast<std::size_t>(list)]));
+  for (int p = first; p < list; p += 2) {
+    Cell& h = heap.cells[static_cast<std::size_t>(p)];
     if (!isAtom(h)) continue;
-    const int op = atomOp(h);
+    const Opcode op = static_cast<Opcode>(atomOp(h));
     const int v = atomValue(h);
-    switch (static_cast<Opcode>(op)) {
+    switch (op) {
       case Opcode::Call:
-        h = makeAtom(Opcode::Call, names.symtab[v].val);
+        h = makeAtom(Opcode::Call, names[v].value);
         break;
       case Opcode::GetLocal: case Opcode::SetLocal:
       case Opcode::LoadLocalIndexed: case Opcode::StoreLocalIndexed:
-        h = makeAtom(static_cast<Opcode>(op), lv - v + 1);
+        h = makeAtom(op, variables - v + 1);
         break;
       default:
         break;
@@ -26,8 +26,8 @@ void reName(Heap& heap, const SymbolTable& names, int a, int b) {
   }
 }
 
-void resolve(Heap& heap, const SymbolTable& names, std::span<const Definition> defs) {
-  for (const Definition& d : defs) reName(heap, names, d.first, d.list);
+void resolve(Heap& heap, const SymbolTable& names, std::span<const Definition> definitions) {
+  for (const Definition& d : definitions) resolveRange(heap, names, d.first, d.list);
 }
 
 }  // namespace pelkc

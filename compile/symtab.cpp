@@ -1,50 +1,77 @@
 #include "compile/symtab.h"
 
-#include <cstdint>
 #include <cstring>
-
-#include "compile/error.h"
 
 namespace pelkc {
 
 namespace {
 
-// Both fields are NAMELEN bytes, zero-padded: the first eight bytes settle nearly every mismatch.
+// A name as the table holds it: its characters, zero-padded to the whole field.
+struct Key {
+  char bytes[NAME_FIELD];
+};
+
+Key keyOf(const char* name) {
+  Key key{};
+  for (int n = 0; n < NAME_FIELD - 1 && name[n] != '\0'; ++n) key.bytes[n] = name[n];
+  return key;
+}
+
+std::uint64_t word(const char* p) {
+  std::uint64_t w = 0;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+static_assert(NAME_FIELD > 8 && NAME_FIELD <= 24);
+
+// The first eight bytes settle nearly every mismatch.
 bool sameName(const char* a, const char* b) {
-  std::uint64_t a0, b0;
-  std::memcpy(&a0, a, sizeof a0);
-  std::memcpy(&b0, b, sizeof b0);
-  return a0 == b0 && std::memcmp(a + sizeof a0, b + sizeof b0, NAMELEN - sizeof a0) == 0;
+  return word(a) == word(b) && std::memcmp(a + 8, b + 8, NAME_FIELD - 8) == 0;
+}
+
+std::uint64_t hashOf(const char* key) {
+  std::uint32_t last = 0;
+  std::memcpy(&last, key + 16, NAME_FIELD - 16);
+  const std::uint64_t h = (word(key) * 0x9E3779B97F4A7C15ull) ^
+                          (word(key + 8) * 0xC2B2AE3D27D4EB4Full) ^
+                          (last * 0x165667B19E3779F9ull);
+  return h ^ (h >> 29);
 }
 
 }  // namespace
 
-void SymbolTable::initNames() {
+SymbolTable::SymbolTable() { index_.fill(-1); }
+
+void SymbolTable::enterKeywords() {
   for (const pelk::Keyword& k : pelk::KEYWORDS) {
-    symrec& s = symtab[install(k.name)];
+    Symbol& s = entries_[static_cast<std::size_t>(install(k.name))];
     s.type = k.type;
-    s.val = k.value;
+    s.value = k.value;
   }
 }
+
+std::size_t SymbolTable::slotOf(const char* key) const {
+  std::size_t slot = static_cast<std::size_t>(hashOf(key) >> (64 - INDEX_BITS));
+  for (; index_[slot] >= 0; slot = (slot + 1) % INDEX_SLOTS) {
+    if (sameName(entries_[static_cast<std::size_t>(index_[slot])].name, key)) break;
+  }
+  return slot;
+}
+
+int SymbolTable::find(const char* name) const { return index_[slotOf(keyOf(name).bytes)]; }
 
 int SymbolTable::install(const char* name) {
-  char key[NAMELEN] = {};
-  for (int n = 0; n < NAMELEN - 1 && name[n] != '\0'; ++n) key[n] = name[n];
-  for (int i = 0; i < numNames; ++i) {
-    if (sameName(symtab[i].name, key)) return i;
-  }
-  if (numNames >= MAXNAMES) error("symtab overflow");
-  symrec& s = symtab[numNames];
-  std::memcpy(s.name, key, NAMELEN);
+  const Key key = keyOf(name);
+  const std::size_t slot = slotOf(key.bytes);
+  if (index_[slot] >= 0) return index_[slot];
+  if (size_ >= CAPACITY) return -1;
+  Symbol& s = entries_[static_cast<std::size_t>(size_)];
+  std::memcpy(s.name, key.bytes, NAME_FIELD);
   s.type = pelk::SymbolType::Undeclared;
-  return numNames++;
-}
-
-void SymbolTable::installLocal(const char* name) {
-  ++numLocal;
-  symrec& s = symtab[install(name)];
-  s.type = pelk::SymbolType::Local;
-  s.val = numLocal;
+  s.firstType = pelk::SymbolType::Undeclared;
+  index_[slot] = static_cast<std::int16_t>(size_);
+  return size_++;
 }
 
 }  // namespace pelkc

@@ -1,39 +1,65 @@
-// The symbol table: every name of the program, keywords included, in one flat array searched from
-// the start. An entry's index is the name's identity for the whole run; its type says what the name
-// means at the moment and changes as declarations are met.
+// The symbol table: every name of the program, keywords included, in one flat array. An entry's
+// index is the name's identity for the whole run; its type says what the name means at the moment
+// and changes as declarations are met. An index beside the array finds a name's entry without a
+// search from the start.
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "common/data.h"
 #include "compile/reader.h"
 
 namespace pelkc {
 
-constexpr int MAXNAMES = pelk::FRONT_END_NAMES;
-constexpr int NKEYWORDS = pelk::KEYWORD_COUNT;   // the keywords hold the entries 0 to NKEYWORDS - 1
-
-struct symrec {
-  char name[NAMELEN];   // zero-padded to the full width, so names compare as whole fields
+struct Symbol {
+  char name[NAME_FIELD];  // zero-padded to the full width, so names compare as whole fields
   pelk::SymbolType type;
-  int val;              // local number, function list, opcode, keyword value or global number
-  int arity;            // functions: the number of parameters
-  int lv;               // functions: the number of parameters and locals
+  int value;              // local number, function list, opcode, keyword value or global number
+  int arity;              // functions: the number of parameters
+  int variables;          // functions: the number of parameters and locals
+
+  // Where the name was declared, for the warnings and notes: the line of its latest declaration
+  // (0 for a keyword), the definition it belongs to (a function's latest, a local's own; 0 for
+  // none) and what its first declaration made it, at which line.
+  int line;
+  int definition;
+  pelk::SymbolType firstType;
+  int firstLine;
 };
 
-struct SymbolTable {
-  std::array<symrec, MAXNAMES> symtab{};
-  int numNames = 0;
-  int numLocal = 0;   // parameters and locals declared so far in the function being parsed
-  int DP = 1;         // the number the next global variable receives
+class SymbolTable {
+ public:
+  static constexpr int CAPACITY = pelk::FRONT_END_NAMES;
 
-  // Enters the keywords, in table order, into the empty table.
-  void initNames();
-  // The index of the entry of `name`, entering it as tyUD when it is new. `name` has at most
-  // NAMELEN - 1 characters.
+  SymbolTable();
+
+  // Enters the keywords, in table order, into the empty table: each one's row number in the
+  // keyword table is its index.
+  void enterKeywords();
+  // The index of the entry of `name` (at most NAME_FIELD - 1 characters), entering it as
+  // Undeclared when it is new; -1 when it is new and the table is full.
   int install(const char* name);
-  // Declares `name` as the next parameter or local of the current function, whatever it was.
-  void installLocal(const char* name);
+  // The index of the entry of `name`, or -1 when it has none; enters nothing.
+  int find(const char* name) const;
+
+  Symbol& operator[](int i) { return entries_[static_cast<std::size_t>(i)]; }
+  const Symbol& operator[](int i) const { return entries_[static_cast<std::size_t>(i)]; }
+  // The entries in use: 0 to size() - 1.
+  int size() const { return size_; }
+
+ private:
+  // Open addressing over twice as many slots as entries, so that a probe ends soon at an empty one.
+  static constexpr int INDEX_BITS = 11;
+  static constexpr int INDEX_SLOTS = 1 << INDEX_BITS;
+  static_assert(INDEX_SLOTS >= 2 * CAPACITY && CAPACITY <= INT16_MAX);
+
+  // The slot of `key`'s entry, or the empty slot where it would go.
+  std::size_t slotOf(const char* key) const;
+
+  std::array<Symbol, CAPACITY> entries_{};
+  int size_ = 0;
+  std::array<std::int16_t, INDEX_SLOTS> index_;  // an entry's index, or -1 for an empty slot
 };
 
 }  // namespace pelkc

@@ -1,12 +1,15 @@
-// Fuzz target for the front end: one whole run with the input as the Pelk source. A run must end
-// with status 0 and an a.obj, or with status 1, one of the front end's messages as its last line
-// and no a.obj. The code generator's object-file reader must take every a.obj written, but for the
-// refusal that checkObject names.
+// Fuzz target for the front end: two whole runs with the input as the Pelk source, one with the
+// warnings and one without (-w). A run must end with status 0 and an a.obj, or with status 1, one
+// of the front end's messages as its last line and no a.obj. The warnings change nothing but
+// standard error, where every line is a warning or a note about a line of the source. The code
+// generator's object-file reader must take every a.obj written, but for the refusal that
+// checkObject names.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 #include <string_view>
 
 #include "common/objread.h"
@@ -21,7 +24,18 @@ constexpr const char* messages[] = {
     "source too long", "token too long", "unexpected end of input", "expect (", "unknown keyword",
     "redefine global var", "unknow op", "out of memory", "symtab overflow", "bad name", nullptr};
 
-// "error: <message> at line <n>", n from 1 up.
+// "<prefix><n><suffix>" with n a line number from 1 up; the rest of the line after the suffix.
+bool numbered(std::string_view& line, std::string_view prefix, std::string_view suffix) {
+  if (!line.starts_with(prefix)) return false;
+  const std::size_t end = line.find(suffix, prefix.size());
+  if (end == std::string_view::npos) return false;
+  const std::string_view number = line.substr(prefix.size(), end - prefix.size());
+  if (!isDigits(number) || number[0] == '0') return false;
+  line = line.substr(end + suffix.size());
+  return true;
+}
+
+// "error: <message> at line <n>".
 bool isErrorLine(std::string_view line) {
   constexpr std::string_view prefix = "error: ";
   constexpr std::string_view at = " at line ";
@@ -33,10 +47,61 @@ bool isErrorLine(std::string_view line) {
          number[0] != '0';
 }
 
+// Every line "<stdin>:<n>: warning: <text>" or "<stdin>:<n>: note: <text>", and warnings only when
+// they are asked for.
+bool isDiagnostics(std::string_view text, bool warnings) {
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    if (end == std::string_view::npos) return false;
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end + 1);
+    std::string_view rest = line;
+    if (numbered(rest, "<stdin>:", ": note: ") && !rest.empty()) continue;
+    rest = line;
+    if (!warnings || !numbered(rest, "<stdin>:", ": warning: ") || rest.empty()) return false;
+  }
+  return true;
+}
+
 // The state of a run, as pelkc::run makes it, in storage kept from run to run: a fresh allocation
 // of this size costs the sanitizers' allocator a new mapping each time, five times the run itself.
 alignas(pelkc::Compiler) unsigned char storage[sizeof(pelkc::Compiler)];
 alignas(pelk::ObjectFile) unsigned char objStorage[sizeof(pelk::ObjectFile)];
+
+std::string readFile(const char* name) {
+  std::string s;
+  std::FILE* f = std::fopen(name, "rb");
+  if (!f) return s;
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) s.append(buf, n);
+  std::fclose(f);
+  return s;
+}
+
+struct Result {
+  int status;
+  std::string out, err, object;
+};
+
+Result compile(const std::uint8_t* data, std::size_t size, bool warnings) {
+  startRun();
+  Input in(data, size);
+  Capture out, err;
+  pelkc::Compiler* compiler = new (storage) pelkc::Compiler();
+  Result r;
+  r.status = compiler->run(
+      pelk::Run{.in = in.file(), .out = out.file(), .err = err.file(), .warnings = warnings});
+  compiler->~Compiler();
+  r.out = out.text();
+  r.err = err.text();
+  checkStatus(r.status, "pelkc");
+  const bool failed = r.status == 1;
+  check(failed != exists("a.obj"), "pelkc: a.obj after a failure, or none after success");
+  check(failed == isErrorLine(lastLine(r.out)), "pelkc: status and last line disagree");
+  check(isDiagnostics(r.err, warnings), "pelkc: a line on standard error is no warning or note");
+  if (!failed) r.object = readFile("a.obj");
+  return r;
+}
 
 // The reader may refuse a function with more parameters and locals than a frame holds, which a
 // source may well declare; any other refusal means a.obj is malformed.
@@ -58,16 +123,10 @@ void checkObject() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  startRun();
-  Input in(data, size);
-  Capture out;
-  pelkc::Compiler* compiler = new (storage) pelkc::Compiler();
-  const int status = compiler->run(pelk::Run{.in = in.file(), .out = out.file()});
-  checkStatus(status, "pelkc");
-  const bool failed = status == 1;
-  check(failed != exists("a.obj"), "pelkc: a.obj after a failure, or none after success");
-  check(failed == isErrorLine(lastLine(out.text())), "pelkc: status and last line disagree");
-  if (!failed) checkObject();
-  compiler->~Compiler();
+  const Result quiet = compile(data, size, false);
+  const Result warned = compile(data, size, true);
+  check(quiet.status == warned.status && quiet.out == warned.out && quiet.object == warned.object,
+        "pelkc: the warnings changed standard output, a.obj or the status");
+  if (warned.status == 0) checkObject();
   return 0;
 }

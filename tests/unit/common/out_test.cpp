@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/out.h"
+#include "tests/support/capture.h"
 
 // The formats are this test's data: print must give snprintf's bytes for each of them.
 #pragma GCC diagnostic ignored "-Wformat-security"
@@ -19,9 +20,7 @@ template <typename... Args>
 std::string printed(const char* format, Args... args) {
   std::FILE* f = std::tmpfile();
   Out(f).print(format, args...);
-  std::string s;
-  std::rewind(f);
-  for (int c; (c = std::getc(f)) != EOF;) s += static_cast<char>(c);
+  const std::string s = pelktest::contents(f);
   std::fclose(f);
   return s;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/print.h"
+#include "tests/support/capture.h"
 
 namespace pelk {
 namespace {
@@ -28,9 +29,7 @@ std::string printed(int width) {
     printer->prList(out, 6, width, ";; ");
   else
     printer->prList(out, 6);
-  std::string s;
-  std::rewind(f);
-  for (int c; (c = std::getc(f)) != EOF;) s += static_cast<char>(c);
+  const std::string s = pelktest::contents(f);
   std::fclose(f);
   return s;
 }

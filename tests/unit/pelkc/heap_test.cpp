@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "compile/error.h"
 #include "compile/heap.h"
 
 namespace pelkc {
@@ -16,23 +15,20 @@ TEST(Heap, ListsAreBuiltFromTheLastElement) {
   const Cell ab = heap->cons(pelk::makeAtom(pelk::Opcode::Literal, 1), b);
   EXPECT_EQ(b, 2);
   EXPECT_EQ(ab, 4);
-  EXPECT_EQ(heap->heap[5], 2);
-  EXPECT_EQ(heap->heapFree, 6);
+  EXPECT_EQ(heap->cells[5], 2);
+  EXPECT_EQ(heap->nextFree, 6);
 }
 
 TEST(Heap, The49997thPairIsTheLast) {
   auto heap = std::make_unique<Heap>();
   Cell last = NIL;
-  for (int k = 1; k <= 49997; ++k) last = heap->cons(NIL, last);
-  EXPECT_EQ(last, 99994);
-  EXPECT_EQ(heap->heapFree, 99996);
-  try {
-    heap->cons(NIL, NIL);
-    FAIL() << "the 49998th pair was handed out";
-  } catch (const Error& e) {
-    EXPECT_STREQ(e.message.data(), "out of memory");
+  for (int k = 1; k <= 49997; ++k) {
+    ASSERT_TRUE(heap->hasRoom()) << k;
+    last = heap->cons(NIL, last);
   }
-  EXPECT_EQ(heap->heapFree, 99996);
+  EXPECT_EQ(last, 99994);
+  EXPECT_EQ(heap->nextFree, 99996);
+  EXPECT_FALSE(heap->hasRoom());
 }
 
 }  // namespace
