@@ -68,7 +68,7 @@ void uniqueSuffix(char* to) {
 
 }  // namespace
 
-void OutputFile::fail(int error) { reason_ = error == EISDIR ? "is a directory" : std::strerror(error); }
+void OutputFile::fail(int error) { reason_ = std::strerror(error); }
 
 bool OutputFile::open(const char* name) {
   discard();

@@ -30,7 +30,7 @@ class OutputFile {
   bool commit();
   // Closes and removes the temporary file, if one is open.
   void discard();
-  // Why the last open() or commit() failed: "is a directory", or the system's text for the error.
+  // Why the last open() or commit() failed, in the system's words ("Is a directory").
   const char* reason() const { return reason_; }
 
  private:

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -72,7 +74,7 @@ TEST(OutputFile, DirectoryIsRefused) {
   fs::create_directory("a.obj");
   OutputFile f;
   EXPECT_FALSE(f.open("a.obj"));
-  EXPECT_STREQ(f.reason(), "is a directory");
+  EXPECT_STREQ(f.reason(), std::strerror(EISDIR));
   expectEntries({"a.obj"});
 }
 

@@ -161,7 +161,7 @@ TEST(Run, ObjectFileTakesItsNameWhole) {
        "a.obj", nullptr, nullptr},
       {"a FIFO", [] { mkfifo("a.obj", 0666); }, nullptr, "a.obj", nullptr, nullptr},
       {"a directory", [] { fs::create_directory("a.obj"); }, nullptr, nullptr,
-       "error: cannot write a.obj at line 2\n", "<stdin>:2: note: a.obj: is a directory\n"},
+       "error: cannot write a.obj at line 2\n", "<stdin>:2: note: a.obj: Is a directory\n"},
       {"a directory that is missing", [] {}, "missing/x.obj", nullptr,
        "error: cannot write missing/x.obj at line 2\n",
        "<stdin>:2: note: missing/x.obj: No such file or directory\n"},

@@ -243,7 +243,7 @@ TEST(Output, DirectoryIsRefused) {
   const Captured c = runOn(kInc, {.outputName = "prog.s"});
   EXPECT_EQ(c.status, 1);
   EXPECT_EQ(c.out, "");
-  EXPECT_EQ(c.err, "error: cannot write the program text to prog.s: is a directory\n");
+  EXPECT_EQ(c.err, "error: cannot write the program text to prog.s: Is a directory\n");
   EXPECT_TRUE(std::filesystem::is_empty("prog.s"));
 }
 
