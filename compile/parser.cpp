@@ -121,10 +121,10 @@ int Parser::parseDefinition() {
   Cell e = parseExpression();
   next();  // closes the definition; any token is accepted there
   if (!is(")")) {
-    warnings_.add(Warning::Closer, line(), i, reader_.tokenStart(), reader_.tokenLength());
+    warnings_.add(Warning::Closer, line(), i, reader_.tokenStart(), reader_.shownLength());
     oddCloser_ = k;
     closerStart_ = reader_.tokenStart();
-    closerLength_ = reader_.tokenLength();
+    closerLength_ = reader_.shownLength();
     closerLine_ = line();
   }
   if (isAtom(e)) e = cons(e, NIL);
@@ -242,7 +242,7 @@ Cell Parser::parseNumber() {
     if (text[0] == '-' && text[1] == '\0')
       warnings_.add(Warning::LoneMinus, line());
     else if (!fitsAtom(text))
-      warnings_.add(Warning::NumberRange, line(), 0, reader_.tokenStart(), reader_.tokenLength(),
+      warnings_.add(Warning::NumberRange, line(), 0, reader_.tokenStart(), reader_.shownLength(),
                      static_cast<int>(value & VALUE_MASK));
   }
   return makeAtom(Opcode::Literal, static_cast<int>(value));
@@ -317,7 +317,7 @@ Cell Parser::parseTrap() {
   const std::uint32_t value = toNumber(text);
   if (warnings_.enabled() && !bracketAsName() && !(isNumber(text) && fitsAtom(text))) {
     warnings_.add(isNumber(text) ? Warning::NumberRange : Warning::TrapNumber, line(), 0,
-                   reader_.tokenStart(), reader_.tokenLength(),
+                   reader_.tokenStart(), reader_.shownLength(),
                    static_cast<int>(value & VALUE_MASK));
   }
   return makeAtom(Opcode::Sys, static_cast<int>(value));
@@ -429,7 +429,7 @@ void Parser::notAForm() const {
            Shown(reader_.source() + closerStart_, closerLength_, true).text(), closerLine_);
   } else {
     e.note(line(), "a top-level form begins with '(', not with %s",
-           Shown(reader_.source() + reader_.tokenStart(), reader_.tokenLength(), true).text());
+           Shown(reader_.source() + reader_.tokenStart(), reader_.shownLength(), true).text());
   }
   throw e;
 }

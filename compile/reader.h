@@ -47,10 +47,12 @@ class Reader {
   bool atEnd() const { return atEnd_; }
   int line() const { return line_; }
 
-  // Where the last token stands in the source, for messages that quote it later. The length
-  // leaves out the end marker that a token running up to the end of the source takes on.
+  // Where the last token stands in the source, for messages that quote it later.
   int tokenStart() const { return tokenStart_; }
-  int tokenLength() const {
+  int tokenLength() const { return tokenLength_; }
+  // The length as a message shows it: without the end marker that a token running up to the end
+  // of the source takes on.
+  int shownLength() const {
     return tokenStart_ + tokenLength_ > end_ ? end_ - tokenStart_ : tokenLength_;
   }
   const char* source() const { return source_.data(); }
