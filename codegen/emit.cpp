@@ -5,7 +5,7 @@ namespace pelkgen {
 using pelk::Cell;
 
 void Emitter::startProgram(std::FILE* file) {
-  text_.start(file);
+  text_.setFile(file);
   lastLabel_ = 0;
   startFunction(0, 0);
 }

@@ -9,10 +9,10 @@
 
 #include <array>
 
-#include "codegen/text.h"
 #include "common/contract.h"
 #include "common/data.h"
 #include "common/objread.h"
+#include "common/out.h"
 
 namespace pelkgen {
 
@@ -27,7 +27,7 @@ class Emitter {
   // Starts a pass over the whole output: no label handed out yet, lines go to `file` (nullptr:
   // nowhere).
   void startProgram(std::FILE* file);
-  ProgramText& text() { return text_; }
+  pelk::Out& text() { return text_; }
 
   // Registers. startFunction frees them all and marks r1 to r(locals) in use for the function's
   // locals; those are never released.
@@ -93,7 +93,7 @@ class Emitter {
   int locals_ = 0;    // the function's locals, in r1 to r(locals_)
   int function_ = 0;  // its function number, for messages
   int lastLabel_ = 0;
-  ProgramText text_;
+  pelk::Out text_;
 };
 
 }  // namespace pelkgen

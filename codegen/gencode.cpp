@@ -29,7 +29,7 @@ class Generator {
 
  private:
   void dataSection();
-  void comment(std::FILE* file, Cell list);
+  void comment(Cell list);
 
   ObjectFile obj_;
   Emitter em_;
@@ -38,7 +38,7 @@ class Generator {
 };
 
 void Generator::dataSection() {
-  ProgramText& text = em_.text();
+  Out& text = em_.text();
   text.print(".s\n");
   int address = FIRST_DATA_ADDRESS;
   for (int i = 0; i < obj_.symbolCount; ++i) {
@@ -52,24 +52,22 @@ void Generator::dataSection() {
 }
 
 // The function's list as a comment line, or lines, that the assembler passes over.
-void Generator::comment(std::FILE* file, Cell list) {
-  ProgramText& text = em_.text();
+void Generator::comment(Cell list) {
+  Out& text = em_.text();
   text.print(";; ");
-  text.flush();
-  Out out(file);
-  printer_.prList(out, list, COMMENT_WIDTH, ";; ");
+  printer_.prList(text, list, COMMENT_WIDTH, ";; ");
   text.print("\n");
 }
 
 // Every function list up to main's, in the order of the heap, becomes a routine.
 void Generator::generate(std::FILE* file) {
   em_.startProgram(file);
-  ProgramText& text = em_.text();
+  Out& text = em_.text();
   dataSection();
   text.print(".a 0\n.c\n");
   for (int i = 2; i <= obj_.mainList && i < obj_.heapSize; i += 2) {
     if (!isAtomOf(obj_.cells[static_cast<std::size_t>(i)], Opcode::Function)) continue;
-    if (file) comment(file, i);
+    if (file) comment(i);
     translator_.translate(i);
     text.print("\n");
   }

@@ -6,9 +6,6 @@ namespace pelk {
 
 namespace {
 
-// Out::print formats a text in a buffer of this size; a longer one goes to vfprintf.
-constexpr std::size_t PRINTBUF = 256;
-
 constexpr std::ptrdiff_t MAXDECIMAL = DECIMAL_LENGTH;
 
 // "00" to "99": two digits at a time.
@@ -92,29 +89,44 @@ int format(char* buf, std::size_t size, const char* format, ...) {
   return n;
 }
 
-// The text is formatted in a buffer and handed to stdio in one piece; one too long for the buffer
-// is left to vfprintf.
+// The text is formatted straight into the buffer. One that does not fit in what is left is
+// formatted again after a flush, and one longer than the whole buffer is left to vfprintf.
 void Out::print(const char* format, ...) {
   if (!file_) return;
-  char buf[PRINTBUF];
   std::va_list args, again;
   va_start(args, format);
   va_copy(again, args);
-  const int n = vformat(buf, sizeof buf, format, args);
-  if (n >= 0 && n < static_cast<int>(sizeof buf))
-    std::fwrite(buf, 1, static_cast<std::size_t>(n), file_);
-  else
-    std::vfprintf(file_, format, again);
+  const std::size_t room = CAPACITY - used_;
+  const int n = vformat(buffer_.data() + used_, room, format, args);
+  if (n >= 0 && static_cast<std::size_t>(n) < room) {
+    used_ += static_cast<std::size_t>(n);
+  } else {
+    flush();
+    if (n >= 0 && static_cast<std::size_t>(n) < CAPACITY)
+      used_ = static_cast<std::size_t>(vformat(buffer_.data(), CAPACITY, format, again));
+    else
+      std::vfprintf(file_, format, again);
+  }
   va_end(again);
   va_end(args);
 }
 
-void Out::put(const char* text) {
-  if (file_) std::fputs(text, file_);
-}
+void Out::put(const char* text) { write(text, std::strlen(text)); }
 
 void Out::write(const char* text, std::size_t length) {
-  if (file_ && length > 0) std::fwrite(text, 1, length, file_);
+  if (!file_ || length == 0) return;
+  if (length > CAPACITY - used_) flush();
+  if (length > CAPACITY) {
+    std::fwrite(text, 1, length, file_);
+    return;
+  }
+  std::memcpy(buffer_.data() + used_, text, length);
+  used_ += length;
+}
+
+void Out::flush() {
+  if (file_ && used_ > 0) std::fwrite(buffer_.data(), 1, used_, file_);
+  used_ = 0;
 }
 
 char* writeDecimal(char* to, int value) { return decimal(to, value, 0); }

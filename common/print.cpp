@@ -46,25 +46,12 @@ int ListPrinter::atomText(Cell e, char* buf) const {
 
 void ListPrinter::piece(Out& out, const char* text, int length) {
   if (width_ > 0 && column_ + length > width_) {
-    append(out, "\n", 1);
-    append(out, prefix_, static_cast<int>(std::strlen(prefix_)));
+    out.write("\n", 1);
+    out.put(prefix_);
     column_ = static_cast<int>(std::strlen(prefix_));
   }
-  append(out, text, length);
+  out.write(text, static_cast<std::size_t>(length));
   column_ += length;
-}
-
-void ListPrinter::append(Out& out, const char* text, int length) {
-  if (used_ + length > static_cast<int>(text_.size())) {
-    out.write(text_.data(), static_cast<std::size_t>(used_));
-    used_ = 0;
-  }
-  if (length > static_cast<int>(text_.size())) {
-    out.write(text, static_cast<std::size_t>(length));
-    return;
-  }
-  std::memcpy(text_.data() + used_, text, static_cast<std::size_t>(length));
-  used_ += length;
 }
 
 void ListPrinter::prList(Out& out, Cell e, int width, const char* prefix) {
@@ -76,12 +63,6 @@ void ListPrinter::prList(Out& out, Cell e, int width, const char* prefix) {
 }
 
 void ListPrinter::prList(Out& out, Cell e) {
-  printList(out, e);
-  out.write(text_.data(), static_cast<std::size_t>(used_));
-  used_ = 0;
-}
-
-void ListPrinter::printList(Out& out, Cell e) {
   if (e == NIL) return;
   char buf[ATOMTEXT];
   if (isAtom(e)) {

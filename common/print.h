@@ -31,11 +31,8 @@ class ListPrinter {
   // at least ATOMTEXT bytes, and returns its length.
   static constexpr int ATOMTEXT = 32;
   int atomText(Cell e, char* buf) const;
-  void printList(Out& out, Cell e);
   // The next piece of text, on a new line when it would run past the width.
   void piece(Out& out, const char* text, int length);
-  // Text goes out through a buffer, emptied when it is full and at the end of each list.
-  void append(Out& out, const char* text, int length);
 
   const Cell* cells_;
   Dialect dialect_;
@@ -45,8 +42,6 @@ class ListPrinter {
   // Tails still to print, one per open nested list; proper lists nest at most one level per pair.
   // A stack: entries are written before they are read, so none is cleared in advance.
   std::array<Cell, MEMEND / 2> pending_;
-  std::array<char, 4096> text_;
-  int used_ = 0;
 };
 
 }  // namespace pelk

@@ -22,22 +22,29 @@ int Compiler::run(const Run& r) {
   try {
     translate(r, out, err);
     OutputFile file;
-    outputLost = !writeObject(r, file);
+    outputLost = !writeObject(r, out, file);
   } catch (const Error& e) {
-    if (!warningsPrinted_)
-      printWarnings(err, r.inputName, warnings, {names, parser, reader, false});
+    if (!warningsPrinted_) printWarnings(out, err, r, {names, parser, reader, false});
     out.print("error: %s at line %d\n", e.message(), e.line());
     if (e.hasNote()) {
-      std::fflush(r.out);  // the note follows its error where both streams meet
+      out.flush();  // the note follows its error where both streams meet
+      std::fflush(r.out);
       err.print("%s:%d: note: %s\n", r.inputName, e.noteLine(), e.noteText());
     }
     status = 1;
   }
-  if (outputLost || !outputWritten(r.out)) {
+  if (outputLost || !outputWritten(out, r.out)) {
     err.print("pelkc: cannot write standard output: %s\n", std::strerror(outputError_));
     return 1;
   }
   return status;
+}
+
+// The warnings follow what standard output holds so far where both streams meet.
+void Compiler::printWarnings(Out& out, Out& err, const Run& r, const Context& context) {
+  out.flush();
+  pelkc::printWarnings(err, r.inputName, warnings, context);
+  err.flush();
 }
 
 // The phases before the object file: the keywords, the source, the parse and the resolution.
@@ -45,7 +52,7 @@ void Compiler::translate(const Run& r, Out& out, Out& err) {
   names.enterKeywords();
   reader.read(r.in);
   parser.parse(out);
-  printWarnings(err, r.inputName, warnings, {names, parser, reader, true});
+  printWarnings(out, err, r, {names, parser, reader, true});
   warningsPrinted_ = true;
   resolve(heap, names, parser.definitions());
 }
@@ -53,7 +60,7 @@ void Compiler::translate(const Run& r, Out& out, Out& err) {
 // Writes the object file beside its name and renames it into place once standard output has been
 // written in full; false, with nothing put in place, when standard output failed. "main" is looked
 // up before the file is made, so a full table leaves nothing behind.
-bool Compiler::writeObject(const Run& r, OutputFile& file) {
+bool Compiler::writeObject(const Run& r, Out& out, OutputFile& file) {
   const char* name = r.outputName ? r.outputName : OBJECT_FILE;
   const int main = names.install("main");
   if (main < 0) {
@@ -65,7 +72,7 @@ bool Compiler::writeObject(const Run& r, OutputFile& file) {
   const std::span<const ObjectSymbol> symbols = objectSymbols();
   if (!file.open(name)) cannotWrite(name, file.reason());
   writeObjectFile(file.file(), start, heap.cells.data(), heap.nextFree, symbols);
-  if (!outputWritten(r.out)) {
+  if (!outputWritten(out, r.out)) {
     file.discard();
     return false;
   }
@@ -94,10 +101,12 @@ std::span<const ObjectSymbol> Compiler::objectSymbols() {
   return {objectSymbols_.data(), n};
 }
 
-// Whether everything written to `out` so far has gone out; the first failure's reason is kept.
-bool Compiler::outputWritten(std::FILE* out) {
+// Whether everything printed to `out`, the stream `file`, has gone out; the first failure's reason
+// is kept.
+bool Compiler::outputWritten(Out& out, std::FILE* file) {
   if (outputError_ != 0) return false;
-  if (std::fflush(out) == 0 && !std::ferror(out)) return true;
+  out.flush();
+  if (std::fflush(file) == 0 && !std::ferror(file)) return true;
   outputError_ = errno != 0 ? errno : EIO;
   return false;
 }

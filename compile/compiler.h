@@ -37,9 +37,10 @@ class Compiler {
 
  private:
   void translate(const pelk::Run& r, pelk::Out& out, pelk::Out& err);
-  bool writeObject(const pelk::Run& r, pelk::OutputFile& file);
+  void printWarnings(pelk::Out& out, pelk::Out& err, const pelk::Run& r, const Context& context);
+  bool writeObject(const pelk::Run& r, pelk::Out& out, pelk::OutputFile& file);
   std::span<const pelk::ObjectSymbol> objectSymbols();
-  bool outputWritten(std::FILE* out);
+  bool outputWritten(pelk::Out& out, std::FILE* file);
   [[noreturn]] void cannotWrite(const char* name, const char* reason) const;
 
   bool warningsPrinted_ = false;

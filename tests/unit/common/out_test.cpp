@@ -57,6 +57,27 @@ TEST(Out, TextLongerThanItsBuffer) {
   }
 }
 
+// Out gathers text in a buffer of its own: texts that end or begin at any place of it, and texts
+// longer than all of it, printed or written, reach the stream whole and in order.
+TEST(Out, TextsAcrossTheBufferStayWholeAndInOrder) {
+  const std::string line(97, 'a'), huge(20000, 'h');
+  std::string expected;
+  std::FILE* f = std::tmpfile();
+  {
+    Out out(f);
+    for (int i = 0; i < 500; ++i) {
+      out.print("%s%d\n", line.c_str(), i);
+      expected += line + std::to_string(i) + "\n";
+    }
+    out.print("<%s>", huge.c_str());
+    out.write(huge.data(), huge.size());
+    out.put("end\n");
+    expected += "<" + huge + ">" + huge + "end\n";
+  }
+  EXPECT_EQ(pelktest::contents(f), expected);
+  std::fclose(f);
+}
+
 // The listing's line numbers: a width of one digit.
 TEST(Out, NumbersInAWidth) {
   const int values[] = {0, 5, -5, 999, -999, 1000, 9999, -9999, 12345, INT_MIN, INT_MAX};

@@ -29,6 +29,7 @@ std::string printed(int width) {
     printer->prList(out, 6, width, ";; ");
   else
     printer->prList(out, 6);
+  out.flush();
   const std::string s = pelktest::contents(f);
   std::fclose(f);
   return s;
