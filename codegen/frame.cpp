@@ -71,9 +71,7 @@ bool Translator::passArgument(Pending& f, int& r, Cell& e) {
     pop(r, RETURN_VALUE_REGISTER);
     return false;
   }
-  e = obj_.head(f.next);
-  f.next = obj_.tail(f.next);
-  return true;
+  return nextOperand(f, e);
 }
 
 }  // namespace pelkgen

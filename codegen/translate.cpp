@@ -235,9 +235,7 @@ bool Translator::conditional(Pending& f, int& r, Cell& e) {
       pop(r, f.result);
       return false;
   }
-  e = obj_.head(f.next);
-  f.next = obj_.tail(f.next);
-  return true;
+  return nextOperand(f, e);
 }
 
 bool Translator::loop(Pending& f, int& r, Cell& e) {
@@ -261,9 +259,7 @@ bool Translator::sequence(Pending& f, int& r, Cell& e) {
     pop(r, r);
     return false;
   }
-  e = obj_.head(f.next);
-  f.next = obj_.tail(f.next);
-  return true;
+  return nextOperand(f, e);
 }
 
 }  // namespace pelkgen

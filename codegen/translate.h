@@ -55,6 +55,12 @@ class Translator {
     --depth_;
     r = result;
   }
+  // Names the form's next operand in e and steps past it; true, as a step that goes on returns.
+  bool nextOperand(Pending& f, pelk::Cell& e) const {
+    e = obj_.head(f.next);
+    f.next = obj_.tail(f.next);
+    return true;
+  }
 
   // The steps of each form: each takes the register r of the operand just translated and
   // returns true with the next operand in e, or false with the form's own register in r.
