@@ -75,10 +75,9 @@ void Assembler::error(const char* message) const {
 }
 
 bool Assembler::wroteStandardOutput() const {
-  if (std::fflush(out_) == 0 && !std::ferror(out_)) return true;
-  const int why = errno;
-  std::fprintf(err_, "%s: cannot write standard output: %s\n", PROGRAM_NAME,
-               why != 0 ? std::strerror(why) : "write error");
+  const int error = pelk::flushError(out_);
+  if (error == 0) return true;
+  std::fprintf(err_, "%s: cannot write standard output: %s\n", PROGRAM_NAME, std::strerror(error));
   return false;
 }
 

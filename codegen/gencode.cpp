@@ -77,9 +77,9 @@ void Generator::generate(std::FILE* file) {
 
 void toStream(Generator& g, std::FILE* out) {
   g.generate(out);
-  if (std::fflush(out) != 0 || std::ferror(out))
+  if (const int error = flushError(out))
     generatorError(0, "cannot write the program text to standard output: %s",
-                   std::strerror(errno));
+                   std::strerror(error));
 }
 
 // The file is written whole, or not at all.

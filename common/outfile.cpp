@@ -119,10 +119,16 @@ bool OutputFile::open(const char* name) {
   return false;
 }
 
+int flushError(std::FILE* file) {
+  errno = 0;
+  if (std::fflush(file) == 0 && !std::ferror(file)) return 0;
+  return errno != 0 ? errno : EIO;
+}
+
 bool OutputFile::commit() {
   if (!file_) return false;
-  bool written = std::fflush(file_) == 0 && !std::ferror(file_);
-  int error = written ? 0 : errno;
+  int error = flushError(file_);
+  bool written = error == 0;
   if (std::fclose(file_) != 0 && written) {
     written = false;
     error = errno;

@@ -13,6 +13,10 @@
 
 namespace pelk {
 
+// Flushes `file` and tells whether everything written to it has gone out: 0, or the number of the
+// error (EIO when the stream failed without saying why).
+int flushError(std::FILE* file);
+
 class OutputFile {
  public:
   OutputFile() = default;

@@ -106,9 +106,8 @@ std::span<const ObjectSymbol> Compiler::objectSymbols() {
 bool Compiler::outputWritten(Out& out, std::FILE* file) {
   if (outputError_ != 0) return false;
   out.flush();
-  if (std::fflush(file) == 0 && !std::ferror(file)) return true;
-  outputError_ = errno != 0 ? errno : EIO;
-  return false;
+  outputError_ = flushError(file);
+  return outputError_ == 0;
 }
 
 int run(const Run& r) {
