@@ -25,8 +25,12 @@ printf '%s\n' $sources | xargs -P "$(nproc 2>/dev/null || echo 2)" -I{} \
   sh -c 'em++ '"$CXXFLAGS"' -c "$1" -o "$2/obj/$(echo "$1" | tr / _).o"' sh {} "$out"
 # STACK_OVERFLOW_CHECK=2 makes a run that outgrows the module's stack stop instead of writing
 # over the memory below it.
+# WASM_ASYNC_COMPILATION=0: the embedded module is compiled while the page loads, not in the
+# background, so the outputs are there when the page has loaded: a headless --dump-dom with a
+# virtual time budget could otherwise run out of virtual time while the compile was still under
+# way, and show the panes empty.
 em++ -O2 -fexceptions "$out"/obj/*.o -o "$out/pelk.js" -sSTACK_OVERFLOW_CHECK=2 \
   -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=createPelkModule -sENVIRONMENT=web \
-  -sALLOW_MEMORY_GROWTH=1 -sEXPORTED_FUNCTIONS=_playgroundRun,_malloc,_free \
+  -sALLOW_MEMORY_GROWTH=1 -sWASM_ASYNC_COMPILATION=0 -sEXPORTED_FUNCTIONS=_playgroundRun,_malloc,_free \
   -sEXPORTED_RUNTIME_METHODS=FS,getValue
 node "$web/build.mjs" "$out" "$out/pelk.js"
