@@ -15,7 +15,8 @@ Assembler::Assembler(const pelk::Run& r)
       inputName_(r.inputName ? r.inputName : pelk::STDIN_NAME),
       outputName_(r.outputName),
       listingName_(r.listingName ? r.listingName : pelk::LISTING_FILE),
-      warnings_(r.warnings),
+      listingStream_(r.listingStream),
+      warnings_(r.messages.warnings),
       reader_(r.in, location_) {}
 
 // The listing is written on every run, up to the line where an error stops it; the object code
@@ -48,21 +49,30 @@ void Assembler::findRegisters() {
 }
 
 void Assembler::openListing() {
-  if (!listingFile_.open(listingName_)) throw Error::aboutFile("cannot create", listingName_);
-  listing_.sendTo(listingFile_.file());
+  if (listingStream_) {
+    listing_.sendTo(listingStream_);
+  } else {
+    if (!listingFile_.open(listingName_)) throw Error::aboutFile("cannot create", listingName_);
+    listing_.sendTo(listingFile_.file());
+  }
+  listingOpen_ = true;
   reader_.listTo(listing_);
 }
 
 void Assembler::commitListing() {
   listing_.flush();
-  if (!listingFile_.commit()) throw Error::aboutFile("cannot write", listingName_);
+  listingOpen_ = false;
+  if (!listingStream_ && !listingFile_.commit())
+    throw Error::aboutFile("cannot write", listingName_);
 }
 
 // A listing that cannot be written in full is reported after the error that stopped the run.
 void Assembler::commitListingAfterError() {
-  if (!listingFile_.file()) return;
+  if (!listingOpen_) return;
   listing_.flush();
-  if (!listingFile_.commit()) report(Error::aboutFile("cannot write", listingName_));
+  listingOpen_ = false;
+  if (!listingStream_ && !listingFile_.commit())
+    report(Error::aboutFile("cannot write", listingName_));
 }
 
 // Every message of the assembler is printed here.
@@ -91,7 +101,9 @@ void Assembler::warn(int32_t line, const char* format, ...) const {
   std::fputc('\n', err_);
 }
 
-int run(const pelk::Run& r) {
+int run(const pelk::Run& r) { return run(r, nullptr); }
+
+int run(const pelk::Run& r, Trace* /*trace*/) {
   try {
     const std::unique_ptr<Assembler> assembler(new Assembler(r));
     return assembler->assemble();

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "assembler/error.h"
 #include "assembler/hash.h"
@@ -93,6 +94,8 @@ class Assembler {
   const char* inputName_;
   const char* outputName_;  // nullptr: the object code goes to out_
   const char* listingName_;
+  std::FILE* listingStream_;  // the listing goes here instead of a file, when set
+  bool listingOpen_ = false;
   bool warnings_;
 
   pelk::OutputFile listingFile_;
@@ -120,8 +123,21 @@ class Assembler {
   int32_t lineWarnedOfInstructions_ = 0;
 };
 
+// What each input line became, recorded only when a run is asked for it.
+struct Trace {
+  // For each input line (counting from 0): the address the listing shows for it.
+  std::vector<int> lineAddresses;
+  // For each instruction record (counting from 0; it is object-code line k + 1): the input lines
+  // (counting from 0) of its mnemonic and of its last operand.
+  struct Lines {
+    int first, last;
+  };
+  std::vector<Lines> recordLines;
+};
+
 // Assembles r.in: the object code on r.out (or into r.outputName), the listing into
 // r.listingName, messages on r.out, warnings on r.err. Returns the exit status.
 int run(const pelk::Run& r);
+int run(const pelk::Run& r, Trace* trace);
 
 }  // namespace kivasm

@@ -101,7 +101,9 @@ void report(std::FILE* err, const GeneratorError& e) {
 
 }  // namespace
 
-int run(const Run& r) {
+int run(const Run& r) { return run(r, nullptr); }
+
+int run(const Run& r, Trace* /*trace*/) {
   try {
     // Not value-initialised: the large arrays are cleared only as far as the run needs them.
     std::unique_ptr<Generator> g(new Generator);

@@ -1,8 +1,10 @@
 // The command line of the three programs: PROG [OPTION]... [FILE].
 //
 // FILE, or standard input when it is "-" or absent, is the input. -o FILE names the main output,
-// -l FILE the listing (kivasm), -w silences the warnings; --help and --version print and exit 0;
-// an unknown option, a missing option value or a second operand print the usage on standard error
+// -l FILE the listing (kivasm), -w silences the warnings, -Werror makes them errors,
+// -fdiagnostics-format=text|json and -fdiagnostics-color[=auto|always|never] (or
+// -fno-diagnostics-color) say how messages are shown; --help and --version print and exit 0; an
+// unknown option, a missing option value or a second operand print the usage on standard error
 // and exit 2.
 #pragma once
 
@@ -20,11 +22,24 @@ struct Tool {
   bool listing;            // takes -l FILE
 };
 
-// Reads the options into `run` and the operand into `input` (nullptr: standard input). Returns -1
-// when the run is to go ahead, else the exit status: 0 after --help or --version (printed on
-// `out`), 2 after a usage error (the message and the usage on `err`).
+// When messages get colour: -fdiagnostics-color=WHEN.
+enum class ColorWhen { Auto, Always, Never };
+
+// What the command line says beyond the Run: the operand and the colour of the messages.
+struct CommandLine {
+  const char* input = nullptr;  // nullptr: standard input
+  ColorWhen color = ColorWhen::Auto;
+};
+
+// Reads the options into `run` and `line`. Returns -1 when the run is to go ahead, else the exit
+// status: 0 after --help or --version (printed on `out`), 2 after a usage error (the message and
+// the usage on `err`).
 int parseCommandLine(int argc, const char* const* argv, const Tool& tool, Run& run,
-                     const char*& input, std::FILE* out, std::FILE* err);
+                     CommandLine& line, std::FILE* out, std::FILE* err);
+
+// Whether messages written to `stream` get colour: always, never, or (auto) when the stream is a
+// terminal, TERM is not "dumb" and NO_COLOR is not set to a non-empty value.
+bool useColor(ColorWhen when, std::FILE* stream);
 
 // The whole of a program's main: the options, the input file, the run. Returns the exit status; an
 // input file that cannot be opened is 2, with a message.

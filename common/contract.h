@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+#include "common/diagnostic.h"
+
 namespace pelk {
 
 // The version every program prints for --version.
@@ -45,13 +47,19 @@ constexpr int COMMENT_WIDTH = ASSEMBLER_LINE_BUFFER - 2;
 struct Run {
   std::FILE* in = stdin;
   std::FILE* out = stdout;
-  std::FILE* err = stderr;     // warnings and notes; pelkgen's messages
+  std::FILE* err = stderr;  // every message, rendered as `messages` says
   const char* inputName = STDIN_NAME;  // the input as messages name it
   // The main output file (-o). nullptr: the program's own default, OBJECT_FILE for pelkc, `out`
   // for pelkgen and kivasm.
   const char* outputName = nullptr;
   const char* listingName = LISTING_FILE;  // kivasm's listing (-l)
-  bool warnings = true;                    // false: -w
+  // When set, the main output file (pelkc's object file) or the listing (kivasm's) goes to this
+  // stream instead of a file of the name above, with the same bytes at the same moments: a run in
+  // memory (the driver, the playground) sets them.
+  std::FILE* outputStream = nullptr;
+  std::FILE* listingStream = nullptr;
+  MessageOptions messages{};           // -w, -Werror, the format and colour of the messages
+  DiagnosticSink* collect = nullptr;   // also gets every message as data, when set
 };
 
 // Each program's library offers one whole run: `int run(const Run&)`, returning the exit status.

@@ -4,7 +4,7 @@
 
 namespace pelk {
 
-bool writeObjectFile(std::FILE* fo, int start, const Cell* cells, int end,
+int writeObjectFile(std::FILE* fo, int start, const Cell* cells, int end,
                      std::span<const ObjectSymbol> symbols) {
   Out out(fo);
   out.print(OBJECT_HEADER_FORMAT, start, end);
@@ -16,7 +16,7 @@ bool writeObjectFile(std::FILE* fo, int start, const Cell* cells, int end,
   for (const ObjectSymbol& s : symbols)
     out.print(OBJECT_SYMBOL_FORMAT, s.name.data(), number(s.type), s.val, s.arity, s.lv);
   out.flush();
-  return std::ferror(fo) == 0;
+  return out.error();
 }
 
 }  // namespace pelk

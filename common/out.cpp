@@ -1,5 +1,6 @@
 #include "common/out.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace pelk {
@@ -7,36 +8,6 @@ namespace pelk {
 namespace {
 
 constexpr std::ptrdiff_t MAXDECIMAL = DECIMAL_LENGTH;
-
-// "00" to "99": two digits at a time.
-constexpr char DIGIT_PAIRS[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-// Writes v at o as %d with the given width (0 to 9) writes it: the decimal digits, after a minus
-// sign when it is negative, right-aligned with blanks. Returns the end of what it wrote: at most
-// MAXDECIMAL characters.
-char* decimal(char* o, int v, int width) {
-  char digits[10];
-  char* d = digits + sizeof digits;
-  unsigned u = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
-  for (; u >= 100; u /= 100) {
-    d -= 2;
-    std::memcpy(d, DIGIT_PAIRS + 2 * (u % 100), 2);
-  }
-  if (u >= 10) {
-    d -= 2;
-    std::memcpy(d, DIGIT_PAIRS + 2 * u, 2);
-  } else {
-    *--d = static_cast<char>('0' + u);
-  }
-  const int length = static_cast<int>(digits + sizeof digits - d) + (v < 0 ? 1 : 0);
-  for (int k = length; k < width; ++k) *o++ = ' ';
-  if (v < 0) *o++ = '-';
-  while (d < digits + sizeof digits) *o++ = *d++;
-  return o;
-}
 
 }  // namespace
 
@@ -63,10 +34,10 @@ int vformat(char* buf, std::size_t size, const char* format, std::va_list args) 
       p += width == 0 ? 1 : 2;
       const int v = va_arg(args, int);
       if (end - o >= MAXDECIMAL) {
-        o = decimal(o, v, width);
+        o = writeDecimal(o, v, width);
       } else {
         char digits[MAXDECIMAL];
-        const char* const last = decimal(digits, v, width);
+        const char* const last = writeDecimal(digits, v, width);
         for (const char* d = digits; d < last; ++d)
           if (o < end) *o++ = *d; else ++lost;
       }
@@ -89,6 +60,12 @@ int format(char* buf, std::size_t size, const char* format, ...) {
   return n;
 }
 
+// A text longer than the whole buffer: rare, so printf's own speed is fine.
+void Out::printLong(const char* format, std::va_list args) {
+  errno = 0;
+  if (std::vfprintf(file_, format, args) < 0 && error_ == 0) error_ = errno != 0 ? errno : EIO;
+}
+
 // The text is formatted straight into the buffer. One that does not fit in what is left is
 // formatted again after a flush, and one longer than the whole buffer is left to vfprintf.
 void Out::print(const char* format, ...) {
@@ -105,7 +82,7 @@ void Out::print(const char* format, ...) {
     if (n >= 0 && static_cast<std::size_t>(n) < CAPACITY)
       used_ = static_cast<std::size_t>(vformat(buffer_.data(), CAPACITY, format, again));
     else
-      std::vfprintf(file_, format, again);
+      printLong(format, again);
   }
   va_end(again);
   va_end(args);
@@ -117,7 +94,7 @@ void Out::write(const char* text, std::size_t length) {
   if (!file_ || length == 0) return;
   if (length > CAPACITY - used_) flush();
   if (length > CAPACITY) {
-    std::fwrite(text, 1, length, file_);
+    send(text, length);
     return;
   }
   std::memcpy(buffer_.data() + used_, text, length);
@@ -125,10 +102,16 @@ void Out::write(const char* text, std::size_t length) {
 }
 
 void Out::flush() {
-  if (file_ && used_ > 0) std::fwrite(buffer_.data(), 1, used_, file_);
+  if (file_ && used_ > 0) send(buffer_.data(), used_);
   used_ = 0;
 }
 
-char* writeDecimal(char* to, int value) { return decimal(to, value, 0); }
+// The errno of a write is that of the write that failed: a later check of the stream finds only
+// its error flag.
+void Out::send(const char* text, std::size_t length) {
+  errno = 0;
+  if (std::fwrite(text, 1, length, file_) != length && error_ == 0)
+    error_ = errno != 0 ? errno : EIO;
+}
 
 }  // namespace pelk

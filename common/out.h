@@ -17,9 +17,46 @@ int format(char* buf, std::size_t size, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 int vformat(char* buf, std::size_t size, const char* format, std::va_list args);
 
-// Writes `value` at `to` as %d writes it and returns the end: at most DECIMAL_LENGTH characters.
+// The longest 32-bit signed number in decimal: a sign and ten digits.
 constexpr int DECIMAL_LENGTH = 11;
-char* writeDecimal(char* to, int value);
+
+namespace decimal {
+// "00" to "99": two digits at a time.
+constexpr char PAIRS[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+constexpr int digits(unsigned u) {
+  int n = 1;
+  for (; u >= 10; u /= 10) ++n;
+  return n;
+}
+}  // namespace decimal
+
+// Writes `value` at `to` as printf's %*d writes it with `width` (at most DECIMAL_LENGTH): the
+// digits after a minus sign when it is negative, right-aligned with blanks. Returns the end; at
+// most DECIMAL_LENGTH characters are written.
+inline char* writeDecimal(char* to, int value, int width = 0) {
+  unsigned u = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+  const int digits = decimal::digits(u);
+  for (int k = digits + (value < 0 ? 1 : 0); k < width; ++k) *to++ = ' ';
+  if (value < 0) *to++ = '-';
+  char* const end = to + digits;
+  char* d = end;
+  for (; u >= 100; u /= 100) {
+    d -= 2;
+    d[0] = decimal::PAIRS[2 * (u % 100)];
+    d[1] = decimal::PAIRS[2 * (u % 100) + 1];
+  }
+  if (u >= 10) {
+    d[-2] = decimal::PAIRS[2 * u];
+    d[-1] = decimal::PAIRS[2 * u + 1];
+  } else {
+    d[-1] = static_cast<char>('0' + u);
+  }
+  return end;
+}
 
 class Out {
  public:
@@ -37,16 +74,33 @@ class Out {
   void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
   void put(const char* text);
   void write(const char* text, std::size_t length);
-  // Hands what is buffered to the stream, whose own errors show in ferror. Whoever writes to the
-  // stream in another way, or checks it, flushes first.
+
+  // The most bytes one room() may ask for.
+  static constexpr std::size_t MOST_ROOM = 4096;
+  // Space for n <= MOST_ROOM bytes at the end of the text; done() says how far it was filled.
+  char* room(std::size_t n) {
+    if (CAPACITY - used_ < n) flush();
+    return buffer_.data() + used_;
+  }
+  void done(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
+
+  // Hands what is buffered to the stream. Whoever writes to the stream in another way, or checks
+  // it, flushes first.
   void flush();
   bool silent() const { return file_ == nullptr; }
+  // The error number of the first write to the stream that failed, taken when it failed; 0 while
+  // none has.
+  int error() const { return error_; }
 
  private:
-  static constexpr std::size_t CAPACITY = 16384;
+  static constexpr std::size_t CAPACITY = 16 * MOST_ROOM;
+
+  void send(const char* text, std::size_t length);
+  void printLong(const char* format, std::va_list args);
 
   std::FILE* file_;
   std::size_t used_ = 0;
+  int error_ = 0;
   std::array<char, CAPACITY> buffer_;  // bytes below used_ are still to be written
 };
 

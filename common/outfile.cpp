@@ -125,9 +125,9 @@ int flushError(std::FILE* file) {
   return errno != 0 ? errno : EIO;
 }
 
-bool OutputFile::commit() {
+bool OutputFile::commit(int writeError) {
   if (!file_) return false;
-  int error = flushError(file_);
+  int error = writeError != 0 ? writeError : flushError(file_);
   bool written = error == 0;
   if (std::fclose(file_) != 0 && written) {
     written = false;

@@ -29,9 +29,10 @@ class OutputFile {
   bool open(const char* name);
   // The open temporary file, or nullptr.
   std::FILE* file() const { return file_; }
-  // Closes the temporary file and renames it over the name. False when a write, the close or the
-  // rename failed: the temporary file is then gone and whatever stood at the name is untouched.
-  bool commit();
+  // Closes the temporary file and renames it over the name. False when a write (writeError: the
+  // error number of one that failed before, as the writer saw it), the close or the rename failed:
+  // the temporary file is then gone and whatever stood at the name is untouched.
+  bool commit(int writeError = 0);
   // Closes and removes the temporary file, if one is open.
   void discard();
   // Why the last open() or commit() failed, in the system's words ("Is a directory").

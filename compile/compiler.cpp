@@ -16,7 +16,7 @@ static_assert(sizeof(Symbol::name) <= sizeof(ObjectSymbol::name));
 
 int Compiler::run(const Run& r) {
   Out out(r.out), err(r.err);
-  warnings.enable(r.warnings);
+  warnings.enable(r.messages.warnings);
   int status = 0;
   bool outputLost = false;
   try {
@@ -70,13 +70,21 @@ bool Compiler::writeObject(const Run& r, Out& out, OutputFile& file) {
   }
   const int start = names[main].value;
   const std::span<const ObjectSymbol> symbols = objectSymbols();
+  if (r.outputStream) {
+    if (!outputWritten(out, r.out)) return false;
+    const int error =
+        writeObjectFile(r.outputStream, start, heap.cells.data(), heap.nextFree, symbols);
+    if (error != 0) cannotWrite(name, std::strerror(error));
+    return true;
+  }
   if (!file.open(name)) cannotWrite(name, file.reason());
-  writeObjectFile(file.file(), start, heap.cells.data(), heap.nextFree, symbols);
+  const int writeError =
+      writeObjectFile(file.file(), start, heap.cells.data(), heap.nextFree, symbols);
   if (!outputWritten(out, r.out)) {
     file.discard();
     return false;
   }
-  if (!file.commit()) cannotWrite(name, file.reason());
+  if (!file.commit(writeError)) cannotWrite(name, file.reason());
   return true;
 }
 
@@ -110,7 +118,9 @@ bool Compiler::outputWritten(Out& out, std::FILE* file) {
   return outputError_ == 0;
 }
 
-int run(const Run& r) {
+int run(const Run& r) { return run(r, nullptr); }
+
+int run(const Run& r, Trace* /*trace*/) {
   // The run's state is its one large allocation.
   std::unique_ptr<Compiler> compiler(new (std::nothrow) Compiler);
   if (!compiler) {

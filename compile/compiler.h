@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <span>
+#include <vector>
 
 #include "common/contract.h"
 #include "common/objfile.h"
@@ -48,7 +49,32 @@ class Compiler {
   std::array<pelk::ObjectSymbol, pelk::OBJECT_MAX_SYMBOLS> objectSymbols_{};
 };
 
-// One run on a fresh state.
+// Where the front end's output came from, recorded only when a run is asked for it (the
+// playground follows an expression through every stage with it).
+struct SourceRange {
+  int line = 0, column = 0;        // the first byte, counted from 1; line 0: none
+  int endLine = 0, endColumn = 0;  // one past the last byte
+};
+
+struct Trace {
+  // For each pair the run built, at its cell index / 2: the form or the token it came from.
+  std::vector<SourceRange> pairs;
+  // Each list printed on standard output: the line it stands on (counting from 0), and for the
+  // list itself and every list within it, its first pair and the bytes [begin, end) it takes on
+  // that line.
+  struct SubList {
+    int pair;
+    int begin, end;
+  };
+  struct PrintedList {
+    int line;
+    std::vector<SubList> lists;
+  };
+  std::vector<PrintedList> printed;
+};
+
+// One run on a fresh state; with a trace, what the run's output came from is recorded there.
 int run(const pelk::Run& r);
+int run(const pelk::Run& r, Trace* trace);
 
 }  // namespace pelkc

@@ -90,7 +90,7 @@ Result compile(const std::uint8_t* data, std::size_t size, bool warnings) {
   pelkc::Compiler* compiler = new (storage) pelkc::Compiler();
   Result r;
   r.status = compiler->run(
-      pelk::Run{.in = in.file(), .out = out.file(), .err = err.file(), .warnings = warnings});
+      pelk::Run{.in = in.file(), .out = out.file(), .err = err.file(), .messages = {.warnings = warnings}});
   compiler->~Compiler();
   r.out = out.text();
   r.err = err.text();

@@ -67,8 +67,7 @@ std::string readFile(const char* name) {
 }
 
 // One stage on `input`, as the program would run with it on standard input.
-template <class Stage>
-Result runStage(const std::string& input, Stage stage) {
+Result runStage(const std::string& input, pelk::RunFunction stage) {
   std::FILE* in = std::tmpfile();
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();

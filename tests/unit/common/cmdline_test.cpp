@@ -16,7 +16,7 @@ constexpr Tool kCompiler = {"pelkc", "Compiles.", "write the object file to FILE
 struct Parsed {
   int status;
   Run run;
-  const char* input;
+  CommandLine line;
   std::string out, err;
 };
 
@@ -25,7 +25,7 @@ Parsed parse(const Tool& tool, std::vector<const char*> args) {
   Parsed p{};
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
-  p.status = parseCommandLine(static_cast<int>(args.size()), args.data(), tool, p.run, p.input,
+  p.status = parseCommandLine(static_cast<int>(args.size()), args.data(), tool, p.run, p.line,
                               out, err);
   p.out = pelktest::contents(out);
   p.err = pelktest::contents(err);
@@ -52,12 +52,40 @@ TEST(CommandLine, OptionsAndOperand) {
   for (const auto& c : cases) {
     const Parsed p = parse(kAssembler, c.args);
     EXPECT_EQ(p.status, -1);
-    EXPECT_EQ(str(p.input), str(c.input));
+    EXPECT_EQ(str(p.line.input), str(c.input));
     EXPECT_EQ(str(p.run.outputName), str(c.output));
     EXPECT_EQ(str(p.run.listingName), str(c.listing));
-    EXPECT_EQ(p.run.warnings, c.warnings);
+    EXPECT_EQ(p.run.messages.warnings, c.warnings);
     EXPECT_EQ(p.out + p.err, "");
   }
+}
+
+TEST(CommandLine, MessageOptions) {
+  const struct {
+    std::vector<const char*> args;
+    bool werror;
+    DiagnosticFormat format;
+    ColorWhen color;
+  } cases[] = {
+      {{}, false, DiagnosticFormat::Text, ColorWhen::Auto},
+      {{"-Werror"}, true, DiagnosticFormat::Text, ColorWhen::Auto},
+      {{"-fdiagnostics-format=json"}, false, DiagnosticFormat::Json, ColorWhen::Auto},
+      {{"-fdiagnostics-format=json", "-fdiagnostics-format=text"}, false, DiagnosticFormat::Text,
+       ColorWhen::Auto},
+      {{"-fdiagnostics-color"}, false, DiagnosticFormat::Text, ColorWhen::Always},
+      {{"-fdiagnostics-color=never"}, false, DiagnosticFormat::Text, ColorWhen::Never},
+      {{"-fno-diagnostics-color", "-fdiagnostics-color=always"}, false, DiagnosticFormat::Text,
+       ColorWhen::Always},
+  };
+  for (const auto& c : cases) {
+    const Parsed p = parse(kCompiler, c.args);
+    EXPECT_EQ(p.status, -1);
+    EXPECT_EQ(p.run.messages.warningsAreErrors, c.werror);
+    EXPECT_EQ(p.run.messages.format, c.format);
+    EXPECT_EQ(p.line.color, c.color);
+  }
+  EXPECT_EQ(parse(kCompiler, {"-fdiagnostics-format=xml"}).status, 2);
+  EXPECT_EQ(parse(kCompiler, {"-fdiagnostics-color=sometimes"}).status, 2);
 }
 
 TEST(CommandLine, HelpAndVersionGoToStandardOutput) {

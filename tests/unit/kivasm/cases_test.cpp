@@ -122,7 +122,7 @@ TEST(Cases, Warnings) {
       {"-w", sections + "add r1 r2 r3 r4 r5\nld\nr1 #1\n.e\n",
        "a 0\nX 31 1 2 3 0\nX 31 5 0 0 11\nL 2 1 1\ne\n", "",
        sectionsListed + "   0 add r1 r2 r3 r4 r5\n   2 ld\n   2 r1 #1\n   3 .e\n", 0,
-       {.warnings = false}},
+       {.messages = {.warnings = false}}},
   };
   for (const Case& k : cases) expectRun(k);
 }

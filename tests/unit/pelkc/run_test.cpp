@@ -100,7 +100,7 @@ TEST(Run, DeepAndWideFormsNeedNoRecursion) {
     pelktest::TempDir dir;
     auto compiler = std::make_unique<Compiler>();
     // Each "(" of the deep source heads a form with a bracket for its name.
-    const pelktest::Captured r = compile(*compiler, c.source, {.warnings = false});
+    const pelktest::Captured r = compile(*compiler, c.source, {.messages = {.warnings = false}});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "main\n(fun.0.0 " + c.list + ")\n");
     EXPECT_EQ(compiler->heap.nextFree, c.heapFree);

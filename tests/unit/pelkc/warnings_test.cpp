@@ -949,7 +949,7 @@ TEST(Warnings, EachCaseWithAndWithout) {
   for (const Case& c : cases) {
     for (const bool warnings : {true, false}) {
       pelktest::TempDir dir;
-      const pelktest::Captured r = pelktest::runCaptured(run, c.source, {.warnings = warnings});
+      const pelktest::Captured r = pelktest::runCaptured(run, c.source, {.messages = {.warnings = warnings}});
       EXPECT_EQ(r.err, warnings ? std::string(c.err) : notes(c.err)) << c.what;
       EXPECT_EQ(r.out, c.out) << c.what;
       EXPECT_EQ(r.status, c.status) << c.what;

@@ -1,0 +1,293 @@
+#include "common/diagnostic.h"
+
+#include <cstring>
+
+namespace pelk {
+
+namespace {
+
+// The escapes gcc uses for the parts of a message, with the erase to the line's end after each.
+constexpr const char* COLOR_END = "\33[m\33[K";
+constexpr const char* COLOR_LOCUS = "\33[01m\33[K";
+constexpr const char* COLOR_CARET = "\33[01;32m\33[K";
+constexpr const char* COLOR_FIX = "\33[32m\33[K";
+
+const char* severityColor(Severity s) {
+  switch (s) {
+    case Severity::Error: return "\33[01;31m\33[K";
+    case Severity::Warning: return "\33[01;35m\33[K";
+    case Severity::Note: return "\33[01;36m\33[K";
+  }
+  return "";
+}
+
+// Echoed source lines show a tab as blanks up to the next multiple of this, as gcc does.
+constexpr int TAB_STOP = 8;
+// The gutter: the line number right-aligned in this many columns, then " | ".
+constexpr int GUTTER_DIGITS = 5;
+
+// The length of the UTF-8 sequence that begins at p (at most `left` bytes), or 0 when the bytes
+// there are no valid sequence.
+int utf8Length(const unsigned char* p, std::size_t left) {
+  const unsigned char c = p[0];
+  const int n = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3
+              : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+  if (n == 0 || static_cast<std::size_t>(n) > left) return 0;
+  for (int k = 1; k < n; ++k)
+    if ((p[k] & 0xC0) != 0x80) return 0;
+  if (n == 3 && ((c == 0xE0 && p[1] < 0xA0) || (c == 0xED && p[1] >= 0xA0))) return 0;
+  if (n == 4 && ((c == 0xF0 && p[1] < 0x90) || (c == 0xF4 && p[1] >= 0x90))) return 0;
+  return n;
+}
+
+// One echoed line: each byte as it is shown and the display columns it takes, so that the caret
+// line can be put under it. Control bytes and bytes that are no valid UTF-8 show as "<xx>", as
+// gcc's -fdiagnostics-escape-format=bytes shows them.
+class LineDisplay {
+ public:
+  explicit LineDisplay(std::string_view line) : line_(line) {}
+
+  // Writes the line as shown.
+  void print(std::FILE* to) const {
+    int column = 0;
+    for (std::size_t i = 0; i < line_.size();) {
+      const auto* p = reinterpret_cast<const unsigned char*>(line_.data()) + i;
+      const int n = sequence(i);
+      if (*p == '\t') {
+        const int next = (column / TAB_STOP + 1) * TAB_STOP;
+        for (; column < next; ++column) std::fputc(' ', to);
+      } else if (n == 0) {
+        std::fprintf(to, "<%02x>", *p);
+        column += 4;
+      } else {
+        std::fwrite(p, 1, static_cast<std::size_t>(n), to);
+        ++column;
+      }
+      i += n == 0 ? 1 : static_cast<std::size_t>(n);
+    }
+  }
+
+  // The display columns of bytes [0, byte): where the byte at `byte` is shown; bytes past the
+  // line's end take one column each.
+  int columnOf(std::size_t byte) const {
+    int column = 0;
+    std::size_t i = 0;
+    for (; i < byte && i < line_.size();) {
+      const int n = sequence(i);
+      column = advance(column, i, n);
+      i += n == 0 ? 1 : static_cast<std::size_t>(n);
+    }
+    return column + static_cast<int>(byte > i ? byte - i : 0);
+  }
+
+ private:
+  // The length of the shown unit at i: a valid UTF-8 sequence of printable text, or 0 for a byte
+  // shown escaped (a tab is a unit of its own, of length 1).
+  int sequence(std::size_t i) const {
+    const auto* p = reinterpret_cast<const unsigned char*>(line_.data()) + i;
+    if (*p == '\t') return 1;
+    if (*p < 0x20 || *p == 0x7F) return 0;
+    return utf8Length(p, line_.size() - i);
+  }
+  int advance(int column, std::size_t i, int n) const {
+    if (line_[i] == '\t') return (column / TAB_STOP + 1) * TAB_STOP;
+    return column + (n == 0 ? 4 : 1);
+  }
+
+  std::string_view line_;
+};
+
+void printText(std::FILE* to, std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), to);
+}
+
+void colored(std::FILE* to, bool color, const char* escape, const char* text) {
+  if (color) std::fputs(escape, to);
+  std::fputs(text, to);
+  if (color) std::fputs(COLOR_END, to);
+}
+
+// "FILE:LINE:COL: " (or less of it), or "PROGRAM: " for a message about the run.
+void printLocus(std::FILE* to, const char* program, const Diagnostic& d, bool color) {
+  if (color) std::fputs(COLOR_LOCUS, to);
+  if (!d.file)
+    std::fprintf(to, "%s:", program);
+  else if (d.at.line <= 0)
+    std::fprintf(to, "%s:", d.file);
+  else if (d.at.column <= 0)
+    std::fprintf(to, "%s:%d:", d.file, d.at.line);
+  else
+    std::fprintf(to, "%s:%d:%d:", d.file, d.at.line, d.at.column);
+  if (color) std::fputs(COLOR_END, to);
+  std::fputc(' ', to);
+}
+
+void printCaret(std::FILE* to, const Diagnostic& d, bool color) {
+  const LineDisplay line(d.sourceLine);
+  std::fprintf(to, "%*d | ", GUTTER_DIGITS, d.at.line);
+  line.print(to);
+  std::fprintf(to, "\n%*s | ", GUTTER_DIGITS, "");
+  // The range ends at the line's end, but the caret is always shown.
+  const std::size_t first = static_cast<std::size_t>(d.at.column - 1);
+  std::size_t end = first + static_cast<std::size_t>(d.at.length > 1 ? d.at.length : 1);
+  if (end > d.sourceLine.size()) end = first < d.sourceLine.size() ? d.sourceLine.size() : first + 1;
+  const int from = line.columnOf(first);
+  const int until = line.columnOf(end);
+  std::fprintf(to, "%*s", from, "");
+  if (color) std::fputs(COLOR_CARET, to);
+  std::fputc('^', to);
+  for (int c = from + 1; c < until; ++c) std::fputc('~', to);
+  if (color) std::fputs(COLOR_END, to);
+  std::fputc('\n', to);
+}
+
+void jsonString(std::FILE* to, std::string_view s) {
+  std::fputc('"', to);
+  for (std::size_t i = 0; i < s.size();) {
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data()) + i;
+    const int n = utf8Length(p, s.size() - i);
+    if (*p == '"' || *p == '\\') {
+      std::fprintf(to, "\\%c", *p);
+    } else if (*p < 0x20 || *p == 0x7F || n == 0) {
+      // A byte that is no text (or no valid UTF-8) is shown as the character of that number.
+      std::fprintf(to, "\\u%04x", *p);
+    } else {
+      std::fwrite(p, 1, static_cast<std::size_t>(n), to);
+      i += static_cast<std::size_t>(n);
+      continue;
+    }
+    ++i;
+  }
+  std::fputc('"', to);
+}
+
+void jsonPosition(std::FILE* to, const char* file, int line, int column) {
+  std::fputs("{\"file\": ", to);
+  jsonString(to, file);
+  std::fprintf(to, ", \"line\": %d", line);
+  if (column > 0) std::fprintf(to, ", \"display-column\": %d, \"byte-column\": %d, \"column\": %d",
+                               column, column, column);
+  std::fputc('}', to);
+}
+
+}  // namespace
+
+const char* severityName(Severity s) {
+  switch (s) {
+    case Severity::Error: return "error";
+    case Severity::Warning: return "warning";
+    case Severity::Note: return "note";
+  }
+  return "";
+}
+
+void renderText(std::FILE* to, const char* program, const Diagnostic& d, bool color) {
+  printLocus(to, program, d, color);
+  colored(to, color, severityColor(d.severity), severityName(d.severity));
+  std::fputs(": ", to);
+  printText(to, d.text);
+  std::fputc('\n', to);
+  if (d.file && d.at.line > 0 && d.at.column > 0) printCaret(to, d, color);
+  if (!d.fix.empty()) {
+    std::fprintf(to, "%*s = ", GUTTER_DIGITS, "");
+    colored(to, color, COLOR_FIX, "fix:");
+    std::fputc(' ', to);
+    printText(to, d.fix);
+    std::fputc('\n', to);
+  }
+  for (const Diagnostic& note : d.notes) renderText(to, program, note, color);
+}
+
+void renderJson(std::FILE* to, const char* program, const Diagnostic& d) {
+  std::fprintf(to, "{\"kind\": \"%s\", \"message\": ", severityName(d.severity));
+  jsonString(to, d.text);
+  std::fputs(", \"children\": [", to);
+  for (std::size_t i = 0; i < d.notes.size(); ++i) {
+    if (i > 0) std::fputs(", ", to);
+    renderJson(to, program, d.notes[i]);
+  }
+  std::fputs("], \"column-origin\": 1, \"locations\": [", to);
+  if (d.file && d.at.line > 0) {
+    std::fputs("{\"caret\": ", to);
+    jsonPosition(to, d.file, d.at.line, d.at.column);
+    if (d.at.column > 0 && d.at.length > 1) {
+      std::fputs(", \"finish\": ", to);
+      jsonPosition(to, d.file, d.at.line, d.at.column + d.at.length - 1);
+    }
+    std::fputc('}', to);
+  }
+  std::fputc(']', to);
+  if (!d.fix.empty()) {
+    std::fputs(", \"fix\": ", to);
+    jsonString(to, d.fix);
+  }
+  if (!d.file) {
+    std::fputs(", \"program\": ", to);
+    jsonString(to, program);
+  }
+  std::fputc('}', to);
+}
+
+Reporter::Reporter(const char* program, std::FILE* stream, const MessageOptions& options,
+                   DiagnosticSink* also)
+    : program_(program), stream_(stream), options_(options), also_(also) {}
+
+void Reporter::report(const Diagnostic& given) {
+  Diagnostic d = given;
+  if (d.severity == Severity::Warning) {
+    if (!options_.warnings) return;
+    if (options_.warningsAreErrors) {
+      d.severity = Severity::Error;
+      warningBecameError_ = true;
+    }
+  }
+  if (d.severity == Severity::Error) ++errors_;
+  if (d.severity == Severity::Warning) ++warnings_;
+  if (options_.format == DiagnosticFormat::Json) {
+    std::fputs(jsonOpen_ ? ", " : "[", stream_);
+    jsonOpen_ = true;
+    renderJson(stream_, program_, d);
+  } else {
+    renderText(stream_, program_, d, options_.color);
+  }
+  if (also_) also_->report(d, program_);
+}
+
+void Reporter::finish() {
+  if (finished_) return;
+  finished_ = true;
+  if (options_.format != DiagnosticFormat::Json) return;
+  std::fputs(jsonOpen_ ? "]\n" : "[]\n", stream_);
+}
+
+StoredDiagnostic StoredDiagnostic::of(const Diagnostic& d, const char* program) {
+  StoredDiagnostic s;
+  s.severity = d.severity;
+  if (d.file) s.file = d.file;
+  s.at = d.at;
+  s.text = d.text;
+  s.sourceLine = d.sourceLine;
+  s.fix = d.fix;
+  s.program = program ? program : "";
+  for (const Diagnostic& note : d.notes) s.notes.push_back(of(note, program));
+  return s;
+}
+
+Diagnostic viewOf(const StoredDiagnostic& s, std::vector<Diagnostic>& notes) {
+  notes.clear();
+  for (const StoredDiagnostic& note : s.notes) {
+    std::vector<Diagnostic> none;
+    notes.push_back(viewOf(note, none));  // notes carry no notes of their own
+  }
+  Diagnostic d;
+  d.severity = s.severity;
+  d.file = s.file.empty() ? nullptr : s.file.c_str();
+  d.at = s.at;
+  d.text = s.text;
+  d.sourceLine = s.sourceLine;
+  d.fix = s.fix;
+  d.notes = notes;
+  return d;
+}
+
+}  // namespace pelk
