@@ -30,17 +30,19 @@ void printHelp(std::FILE* to, const Tool& tool) {
                tool.name);
 }
 
+// The value of "-fNAME=VALUE" when arg is that option, else nullptr.
+const char* valueOf(const char* arg, const char* option) {
+  const std::size_t n = std::strlen(option);
+  return std::strncmp(arg, option, n) == 0 && arg[n] == '=' ? arg + n + 1 : nullptr;
+}
+
 int usageError(std::FILE* err, const Tool& tool, const char* what, const char* arg) {
   std::fprintf(err, "%s: %s '%s'\n", tool.name, what, arg);
   printHelp(err, tool);
   return 2;
 }
 
-// The value of "-fNAME=VALUE" when arg is that option, else nullptr.
-const char* valueOf(const char* arg, const char* option) {
-  const std::size_t n = std::strlen(option);
-  return std::strncmp(arg, option, n) == 0 && arg[n] == '=' ? arg + n + 1 : nullptr;
-}
+}  // namespace
 
 bool parseMessageOption(const char* arg, Run& run, CommandLine& line) {
   MessageOptions& m = run.messages;
@@ -71,8 +73,6 @@ bool parseMessageOption(const char* arg, Run& run, CommandLine& line) {
   }
   return true;
 }
-
-}  // namespace
 
 bool useColor(ColorWhen when, std::FILE* stream) {
   if (when != ColorWhen::Auto) return when == ColorWhen::Always;
@@ -120,11 +120,15 @@ int parseCommandLine(int argc, const char* const* argv, const Tool& tool, Run& r
   return -1;
 }
 
-int toolMain(int argc, const char* const* argv, const Tool& tool, RunFunction run) {
+void startUp() {
 #ifdef SIGXFSZ
   // A write beyond the file size limit fails, and is reported, instead of ending the process.
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
+}
+
+int toolMain(int argc, const char* const* argv, const Tool& tool, RunFunction run) {
+  startUp();
   Run r;
   CommandLine line;
   const int status = parseCommandLine(argc, argv, tool, r, line, stdout, stderr);

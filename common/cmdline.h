@@ -37,6 +37,14 @@ struct CommandLine {
 int parseCommandLine(int argc, const char* const* argv, const Tool& tool, Run& run,
                      CommandLine& line, std::FILE* out, std::FILE* err);
 
+// Takes arg when it is one of the message options (-Werror, -fdiagnostics-format=FORMAT,
+// -fdiagnostics-color[=WHEN], -fno-diagnostics-color) with a valid value; false otherwise.
+bool parseMessageOption(const char* arg, Run& run, CommandLine& line);
+
+// What every program does first, before it reads its command line: the process-wide settings a
+// run relies on (signals, the standard streams). The driver calls it as well.
+void startUp();
+
 // Whether messages written to `stream` get colour: always, never, or (auto) when the stream is a
 // terminal, TERM is not "dumb" and NO_COLOR is not set to a non-empty value.
 bool useColor(ColorWhen when, std::FILE* stream);
