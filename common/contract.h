@@ -4,6 +4,7 @@
 // the code generator, and nothing of their cells, lists or object file.
 #pragma once
 
+#include <climits>
 #include <cstdio>
 
 #include "common/diagnostic.h"
@@ -18,6 +19,9 @@ constexpr const char* OBJECT_FILE = "a.obj";   // pelkc's object file, pelkgen's
 constexpr const char* LISTING_FILE = "a.lis";  // kivasm's listing
 // How messages name standard input.
 constexpr const char* STDIN_NAME = "<stdin>";
+// The longest path the system takes, its NUL included: every buffer that holds a path, or a
+// message that names one, is sized from it.
+constexpr int PATH_LENGTH = PATH_MAX;
 
 // Kiv's registers, and the roles generated code gives the top three: "jal" writes the return
 // address, the stack pointer grows upward, and every function leaves its value in the last.
