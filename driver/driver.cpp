@@ -104,8 +104,8 @@ class DriverRun {
     if (!source) return finish(2);
     ChainOptions options;
     options.sourceName = d_.source;
-    options.objectName = paths_[0].c_str();
-    options.assemblyName = paths_[1].c_str();
+    options.objectName = paths_[PROGRAM_OBJECT].c_str();
+    options.assemblyName = paths_[PROGRAM_ASSEMBLY].c_str();
     options.messages = messages_;
     chain_ = runChain(source, options);
     std::fclose(source);
@@ -168,8 +168,12 @@ class DriverRun {
   }
 
   ProgramTexts fileTexts() const {
-    return {chain_.object, chain_.stage(Stage::Generator).out, chain_.stage(Stage::Assembler).out,
-            chain_.listing};
+    ProgramTexts texts;
+    texts[PROGRAM_OBJECT] = chain_.object;
+    texts[PROGRAM_ASSEMBLY] = chain_.stage(Stage::Generator).out;
+    texts[PROGRAM_OBJECT_CODE] = chain_.stage(Stage::Assembler).out;
+    texts[PROGRAM_LISTING] = chain_.listing;
+    return texts;
   }
 
   // Writes the files of the stages that succeeded and removes the others; the exit status.

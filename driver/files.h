@@ -27,6 +27,9 @@ constexpr ProgramFileKind PROGRAM_FILES[PROGRAM_FILE_COUNT] = {
     {"lis", Stage::Assembler, "kivasm's listing"},
 };
 
+// Their places in PROGRAM_FILES, and in the arrays below.
+enum ProgramFile : int { PROGRAM_OBJECT, PROGRAM_ASSEMBLY, PROGRAM_OBJECT_CODE, PROGRAM_LISTING };
+
 using ProgramPaths = std::array<std::string, PROGRAM_FILE_COUNT>;
 using ProgramTexts = std::array<std::string_view, PROGRAM_FILE_COUNT>;
 
