@@ -152,7 +152,8 @@ class DriverRun {
     // What a stage printed on standard output comes before its messages.
     const int listsError = flushError(out_);
     if (messages_.format == DiagnosticFormat::Text) {
-      for (const StageResult& stage : chain_.stages) std::fputs(stage.err.c_str(), err_);
+      for (const StageResult& stage : chain_.stages)
+        std::fwrite(stage.err.data(), 1, stage.err.size(), err_);
       std::fflush(err_);
     }
     if (d_.show && chain_.succeeded == STAGE_COUNT) {

@@ -79,7 +79,7 @@ while IFS= read -r entry; do
   [ -n "$entry" ] || continue
   path=$(printf '%b.' "$entry")
   path=${path%.}
-  row "pelk '$entry', CDPATH set: the four files beside the source, nothing else touched"
+  row "pelk '$(printf '%s' "$entry" | sed 's/\\n/<LF>/g')', CDPATH set: the four files beside the source, nothing else touched"
   prepare path "$path"
   echo mine > "$d/.obj"  # what PROG would be if the name were cut wrongly
   case $path in */*) mkdir -p -- "$outside/${path%/*}" ;; esac
@@ -141,6 +141,9 @@ for case in "$CASES"/pelk/*/; do
   else sh "$case/input.gen" > "$sources/$name.pelk"; fi
 done
 for example in "$ROOT"/examples/*.pelk; do cp "$example" "$sources/example-${example##*/}"; done
+# Messages with bytes that are no text: a carriage return, a NUL and a tab in the lines they quote.
+printf '(def f (x) () (+ x 1))\r\n(def main () ()\r\n\t(do (f 1 2) (sys 1 (+ c\0nt 1))))\n' \
+  > "$sources/bytes.pelk"
 
 for option in "" -w -Werror; do
   row "every golden case and example${option:+ with $option}: what the three programs give by hand"
