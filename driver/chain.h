@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -64,5 +65,8 @@ struct ChainResult {
 };
 
 ChainResult runChain(std::string_view source, const ChainOptions& options);
+// The same on a source read from `source`, as pelkc reads its input: to its end, each read's
+// failure reported as pelkc reports it.
+ChainResult runChain(std::FILE* source, const ChainOptions& options);
 
 }  // namespace pelk

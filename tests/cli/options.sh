@@ -195,13 +195,13 @@ pelk    --show                   -         2 -         -                   usage
 pelk    -x                       -         2 -         -                   usage unknown option '-x'
 pelk    -o,x,prog.pelk           -         2 -         -                   usage unknown option '-o'
 pelk    prog.pelk,warn.pelk      -         2 -         -                   usage more than one source: 'warn.pelk'
-pelk    no.pelk                  -         2 -         -                   = pelk: cannot read no.pelk: no such file
+pelk    no.pelk                  -         2 -         -                   = pelk: error: cannot read no.pelk: No such file or directory
 pelk    prog.pelk                -         0 list      prog.*              -
 pelk    --show,prog.pelk         -         0 show      prog.*              -
 pelk    prog.pelk,--show         -         0 show      prog.*              -
 pelk    -dash.pelk               -         0 list      -dash.*             -
 pelk    --,-dash.pelk            -         0 list      -dash.*             -
-pelk    bad.pelk                 -         1 bad.list  -                   ~^bad\.pelk:2: error: unknown keyword$
+pelk    bad.pelk                 -         1 bad.list  -                   ~^pelk: error: pelkc failed with exit status 1$
 pelk    warn.pelk                -         0 warn.list warn.*              ~^warn\.pelk:2: warning: .
 pelk    -w,warn.pelk             -         0 warn.list warn.*              -
 EOF

@@ -1,40 +1,39 @@
 #!/bin/sh
-# What the driver leaves beside a source: for any path, when a stage fails, when it is interrupted,
-# when a file cannot be moved into place, when standard output cannot be written, and when many
-# runs share one source. Every row starts from the four files of an earlier run of another source
-# (fib's) beside the source, and checks byte for byte which of them are new (fact's), which are
-# gone, that nothing else changed, that the scratch directory is gone and no stage still runs.
+# What the driver prints and leaves beside a source: for any path; against the three programs run by
+# hand on every golden case; when a stage fails; when one of its files cannot be written or
+# standard output cannot be written; when it is signalled as a process group at many moments; when
+# many runs share one source. Most rows start from the four files of an earlier run of another
+# source (fib's) beside the source, and check byte for byte which of them are new (fact's), which
+# are gone, and that nothing else changed: beside the source, in another directory and in TMPDIR.
 . "$(dirname -- "$0")/../support/check.sh"
 
 fact=$CASES/pelk/fact  # the golden files of examples/fact.pelk
 fib=$CASES/pelk/fib    # those of an earlier run of another source
 
 # prepare NAME [PATH]: a fresh directory d holding the source PATH (prog.pelk by default, made of
-# fact's) and fib's four files beside it as the older ones; an outside directory; a TMPDIR of the
-# row's own. Sets src (the path given to pelk, from d), prefix (the path of PROG without its
-# extension) and takes the snapshot before the run.
+# fact's) and fib's four files beside it as the older ones; an outside directory; an empty TMPDIR
+# of the row's own. Sets src (the path given to pelk, from d) and prefix (the path of PROG).
 prepare() {
   d=$(fresh "$1") outside=$(fresh outside) tmp=$(fresh tmp)
   src=${2:-prog.pelk}
   case $src in */*) mkdir -p -- "$d/${src%/*}" ;; esac
   cp "$ROOT/examples/fact.pelk" "$d/$src"
   prefix=$d/${src#./}
-  prefix=${prefix%.pelk}
+  case ${prefix##*/} in ?*.pelk) prefix=${prefix%.pelk} ;; esac
   for ext in obj s kiv lis; do cp "$fib/prog.$ext" "$prefix.$ext"; done
   echo "a file of someone else's" > "$outside/victim"
 }
 
-snap() { snapshot "$d" "$outside" > "$T/before.snapshot"; }
+snap() { snapshot "$d" "$outside" "$tmp" > "$T/before.snapshot"; }
 
 # pelk ARG...: runs the driver in d with the row's TMPDIR; status, stdout and stderr go to T.
 pelk() {
-  (cd "$d" && TMPDIR=$tmp PELK_BIN=${STAGES:-$BIN} exec "$DRIVER" "$@") \
-    > "$T/stdout" 2> "$T/stderr"
+  (cd "$d" && TMPDIR=$tmp exec "$DRIVER" "$@") > "$T/stdout" 2> "$T/stderr"
   echo $? > "$T/status"
 }
 
 # after STATUS KEYS: the run ended with STATUS; of PROG's files, those of KEYS (obj s kiv lis)
-# hold fact's bytes, the others are gone; nothing else changed; the scratch directory is gone.
+# hold fact's bytes, the others are gone; nothing else changed.
 after() {
   status_is "$1" "$(cat "$T/status")" pelk
   keys=$2
@@ -46,37 +45,153 @@ after() {
     esac
     set -- "$@" "$prefix.$ext"
   done
-  untouched "$T/before.snapshot" "$@" -- "$d" "$outside"
-  left=$(ls -A "$tmp")
-  [ -z "$left" ] || bad "the scratch directory is left in TMPDIR: $left"
+  untouched "$T/before.snapshot" "$@" -- "$d" "$outside" "$tmp"
+}
+
+# listing DIR...: snapshot's check for any name, a line feed in one shown as ?: a line for every
+# file below the DIRs, with its type and inode, and a file's size and modification time.
+listing() {
+  find "$@" -mindepth 1 \( -type d -printf '%p\t%y %i\0' \) -o -printf '%p\t%y %i %s %T@\0' |
+    tr '\n\0' '?\n' | LC_ALL=C sort
+}
+
+# first_line TEXT WHAT: standard error holds two lines, the first exactly TEXT.
+first_line() {
+  lines "$T/stderr" 2 "$2"
+  [ "$(sed -n 1p "$T/stderr")" = "$1" ] || bad "$2 begins: $(sed -n 1p "$T/stderr")"
 }
 
 # --- Any path -------------------------------------------------------------------------------------
-# PATH  the source as pelk is given it, from the row's directory (CDPATH points at a decoy that
-#       holds the same subdirectories)
+# PATH  the source as pelk is given it, from the row's directory, \n standing for a line feed (one
+#       that begins with - and does not end in .pelk follows --); CDPATH points at a decoy that
+#       holds the same subdirectories
 paths='
 -dash.pelk
 sub/prog.pelk
 my dir/my prog.pelk
 ./-x/-y.pelk
+new\nline/prog\n.pelk
+-
+-x
+prog
 '
-while IFS= read -r path; do
-  [ -n "$path" ] || continue
-  row "pelk '$path', CDPATH set: the four files beside the source, nothing else touched"
+while IFS= read -r entry; do
+  [ -n "$entry" ] || continue
+  path=$(printf '%b.' "$entry")
+  path=${path%.}
+  row "pelk '$(printf '%s' "$entry" | sed 's/\\n/<LF>/g')', CDPATH set: the four files beside the source, nothing else touched"
   prepare path "$path"
   echo mine > "$d/.obj"  # what PROG would be if the name were cut wrongly
-  mkdir -p "$outside/${path%/*}"
+  case $path in */*) mkdir -p -- "$outside/${path%/*}" ;; esac
+  for ext in obj s kiv lis; do printf '%s.%s\n' "$prefix" "$ext" | tr '\n' '?'; echo; done |
+    sed 's/?$//' > "$T/except"
+  listing "$d" "$outside" "$tmp" | awk -F '\t' 'NR == FNR { skip[$0]; next } !($1 in skip)' \
+    "$T/except" - > "$T/before.listing"
+  case $path in
+    -?*.pelk|-) set -- "$path" ;;
+    -?*) set -- -- "$path" ;;
+    *) set -- "$path" ;;
+  esac
   CDPATH=$outside
   export CDPATH
-  snap
-  pelk "$path"
+  pelk "$@"
   unset CDPATH
-  after 0 "obj s kiv lis"
+  status_is 0 "$(cat "$T/status")" pelk
+  for ext in obj s kiv lis; do same "$fact/prog.$ext" "$prefix.$ext" "PROG.$ext"; done
+  listing "$d" "$outside" "$tmp" | awk -F '\t' 'NR == FNR { skip[$0]; next } !($1 in skip)' \
+    "$T/except" - > "$T/after.listing"
+  cmp -s "$T/before.listing" "$T/after.listing" || {
+    bad "files other than PROG's changed (- before, + after):"
+    diff "$T/before.listing" "$T/after.listing" | sed -n '1,8s/^/        /p'
+  }
   same "$fact/stdout" "$T/stdout" "standard output"
   empty "$T/stderr" "standard error"
 done <<EOF
 $paths
 EOF
+
+# --- The chain against the programs run by hand ---------------------------------------------------
+# Every source of tests/cases/pelk and every example, under each OPTION (none, -w, -Werror): the
+# driver's standard output, standard error, status and files are those of
+#   pelkc -o prog.obj prog.pelk > lists && pelkgen prog.obj > prog.s && kivasm -l prog.lis prog.s > prog.kiv
+# with the same option (standard output: the lists, and kivasm's when it fails; standard error:
+# each stage's in turn, then, after a failing stage, the driver's line naming it and a note).
+
+# by_hand DIR OPTION: runs the stages in DIR on DIR/prog.pelk while they succeed; DIR/err.N and
+# DIR/status.N hold the standard error and the status of stage N (1 to 3).
+by_hand() {
+  (
+    cd "$1" || exit 2
+    "$BIN/pelkc" $2 -o prog.obj prog.pelk > lists 2> err.1
+    echo $? > status.1
+    [ "$(cat status.1)" = 0 ] || exit 0
+    "$BIN/pelkgen" $2 prog.obj > prog.s 2> err.2
+    echo $? > status.2
+    [ "$(cat status.2)" = 0 ] || exit 0
+    "$BIN/kivasm" $2 -l prog.lis prog.s > prog.kiv 2> err.3
+    echo $? > status.3
+  )
+}
+
+sources=$(fresh sources)
+for case in "$CASES"/pelk/*/; do
+  name=${case%/}
+  name=${name##*/}
+  if [ -f "$case/input" ]; then cp "$case/input" "$sources/$name.pelk"
+  else sh "$case/input.gen" > "$sources/$name.pelk"; fi
+done
+for example in "$ROOT"/examples/*.pelk; do cp "$example" "$sources/example-${example##*/}"; done
+# Messages with bytes that are no text: a carriage return, a NUL and a tab in the lines they quote.
+printf '(def f (x) () (+ x 1))\r\n(def main () ()\r\n\t(do (f 1 2) (sys 1 (+ c\0nt 1))))\n' \
+  > "$sources/bytes.pelk"
+
+for option in "" -w -Werror; do
+  row "every golden case and example${option:+ with $option}: what the three programs give by hand"
+  for source in "$sources"/*.pelk; do
+    name=${source##*/}
+    hand=$(fresh hand) d=$(fresh driven)
+    cp "$source" "$hand/prog.pelk"
+    cp "$source" "$d/prog.pelk"
+    by_hand "$hand" "$option"
+    (cd "$d" && exec "$DRIVER" $option prog.pelk) > "$T/stdout" 2> "$T/stderr"
+    status=$?
+    stage=0 expected=0 failing=
+    : > "$T/stage.err"
+    for program in pelkc pelkgen kivasm; do
+      stage=$((stage + 1))
+      [ -f "$hand/status.$stage" ] || break
+      cat "$hand/err.$stage" >> "$T/stage.err"
+      expected=$(cat "$hand/status.$stage")
+      [ "$expected" = 0 ] || { failing=$program; break; }
+    done
+    status_is "$expected" $status "$name: pelk"
+    cp "$hand/lists" "$T/expected.out"
+    [ "$failing" != kivasm ] || cat "$hand/prog.kiv" >> "$T/expected.out"
+    same "$T/expected.out" "$T/stdout" "$name: standard output"
+    if [ -z "$failing" ]; then
+      same "$T/stage.err" "$T/stderr" "$name: standard error"
+    else
+      size=$(wc -c < "$T/stage.err")
+      head -c "$size" "$T/stderr" > "$T/stderr.stages"
+      tail -c +$((size + 1)) "$T/stderr" > "$T/stderr.driver"
+      same "$T/stage.err" "$T/stderr.stages" "$name: the stages' standard error"
+      lines "$T/stderr.driver" 2 "$name: the driver's own standard error"
+      line=$(sed -n 1p "$T/stderr.driver")
+      [ "$line" = "pelk: error: $failing failed with exit status $expected" ] ||
+        bad "$name: the driver's own standard error begins: $line"
+    fi
+    made=prog.pelk
+    for ext in obj s kiv lis; do
+      case $ext:$failing in
+        obj:pelkc|s:pelkc|s:pelkgen|kiv:?*|lis:?*) ;;
+        *) made="$made prog.$ext"; same "$hand/prog.$ext" "$d/prog.$ext" "$name: prog.$ext" ;;
+      esac
+    done
+    left=$(cd "$d" && ls -A | LC_ALL=C sort | tr '\n' ' ')
+    want=$(for f in $made; do echo "$f"; done | LC_ALL=C sort | tr '\n' ' ')
+    [ "$left" = "$want" ] || bad "$name: the driver's directory holds $left, not $want"
+  done
+done
 
 # --- A stage fails --------------------------------------------------------------------------------
 # CASE  a golden case of tests/cases/pelk in which a stage fails: its stdout, stderr, status and
@@ -96,94 +211,53 @@ for case in pelkc-error pelkgen-error kivasm-error; do
     fi
   done
   untouched "$T/before.snapshot" "$d/prog.obj" "$d/prog.s" "$d/prog.kiv" "$d/prog.lis" -- \
-    "$d" "$outside"
+    "$d" "$outside" "$tmp"
   same "$CASES/pelk/$case/stdout" "$T/stdout" "standard output"
   same "$CASES/pelk/$case/stderr" "$T/stderr" "standard error"
-  [ -z "$(ls -A "$tmp")" ] || bad "the scratch directory is left in TMPDIR"
 done
 
-# --- An interrupt ---------------------------------------------------------------------------------
-# A stage of PELK_BIN is replaced by one that prints a line, says it runs, and waits. pelk gets the
-# signal then: it stops the stage, leaves the files as after a failure of that stage, says so and
-# ends with 128 + the signal's number.
-#   SIGNAL STAGE   KEYS (the files in place: the earlier stages')
-interrupts='
-INT    pelkc   -
-INT    pelkgen obj
-INT    kivasm  obj s
-TERM   pelkgen obj
-TERM   kivasm  obj s
-HUP    pelkgen obj
+# After a failing stage only a regular file is removed, as compilers remove a failed output: a
+# link to one goes (not what it names); anything else stays as it was.
+#   CASE          FILE  STANDS  (at prog.FILE: a FIFO, a directory, a link to /dev/null or to a
+#                               file in another directory)
+removals='
+kivasm-error  kiv   fifo
+kivasm-error  lis   dir
+pelkc-error   obj   null
+pelkc-error   s     link
 '
-fake=$(fresh fake)
-for program in pelkc pelkgen kivasm; do
-  mkdir "$fake/$program"
-  for other in pelkc pelkgen kivasm; do ln -s "$BIN/$other" "$fake/$program/$other"; done
-  rm "$fake/$program/$program"
-  cat > "$fake/$program/$program" <<'EOF'
-#!/bin/sh
-# A stage that is slow: it prints part of its output, leaves its process number and pelk's in
-# $PELK_TEST_MARK, and waits.
-echo "part of the output"
-echo "$$ $PPID" > "$PELK_TEST_MARK.new" && mv "$PELK_TEST_MARK.new" "$PELK_TEST_MARK"
-exec sleep 30
-EOF
-  chmod +x "$fake/$program/$program"
-done
-while read -r signal stage keys; do
-  [ -n "$signal" ] || continue
-  row "SIG$signal while $stage runs: the earlier stages' new files, no older ones, status 128+N"
-  prepare interrupt
+while read -r case file stands; do
+  [ -n "$case" ] || continue
+  row "$case with a $stands at prog.$file: only regular files are removed"
+  prepare removal
+  cp "$CASES/pelk/$case/input" "$d/prog.pelk"
+  rm "$d/prog.$file"
+  case $stands in
+    fifo) mkfifo "$d/prog.$file" ;;
+    dir) mkdir "$d/prog.$file" && echo kept > "$d/prog.$file/inside" ;;
+    null) ln -s /dev/null "$d/prog.$file" ;;
+    link) ln -s "$outside/victim" "$d/prog.$file" ;;
+  esac
   snap
-  mark=$T/mark
-  rm -f "$mark"
-  # pelk runs in the foreground, where SIGINT is not ignored; the signal comes from the background.
-  ( wait_for "$mark" && read -r stage_pid pelk_pid < "$mark" && kill -$signal "$pelk_pid" ) &
-  killer=$!
-  PELK_TEST_MARK=$mark STAGES=$fake/$stage
-  export PELK_TEST_MARK
   pelk prog.pelk
-  unset PELK_TEST_MARK STAGES
-  wait $killer || bad "the slow stage never ran"
-  [ "$keys" != - ] || keys=
-  case $signal in INT) number=2 ;; TERM) number=15 ;; HUP) number=1 ;; esac
-  after $((128 + number)) "$keys"
-  same_text "pelk: interrupted by SIG$signal while $stage ran" "$T/stderr" "standard error"
-  if [ $stage = pelkc ]; then empty "$T/stdout" "standard output"
-  else same "$fact/stdout" "$T/stdout" "standard output"; fi
-  if [ -f "$mark" ]; then
-    read -r stage_pid pelk_pid < "$mark"
-    ! kill -0 "$stage_pid" 2>/dev/null || { bad "the stage still runs"; kill "$stage_pid"; }
-  fi
+  status_is "$(cat "$CASES/pelk/$case/status")" "$(cat "$T/status")" pelk
+  set --
+  for ext in obj s kiv lis; do
+    [ $ext != "$file" ] || [ $stands = link ] || continue
+    if [ -f "$CASES/pelk/$case/prog.$ext" ]; then
+      same "$CASES/pelk/$case/prog.$ext" "$d/prog.$ext" "prog.$ext"
+    else
+      is_kind none "$d/prog.$ext" "prog.$ext"
+    fi
+    set -- "$@" "$d/prog.$ext"
+  done
+  untouched "$T/before.snapshot" "$@" -- "$d" "$outside" "$tmp"
+  [ -c /dev/null ] || bad "/dev/null is no longer a device"
 done <<EOF
-$interrupts
+$removals
 EOF
 
-row "SIGINT while the files are moved into place: every file moves, then status 130"
-prepare placing
-snap
-slow=$(fresh slow-cp)
-mark=$T/mark
-rm -f "$mark"
-# A cp that is slow to copy prog.obj to its temporary name beside the target.
-cat > "$slow/cp" <<EOF
-#!/bin/sh
-case \$3 in
-  */.prog.obj.*) echo "\$\$ \$PPID" > "$mark.new" && mv "$mark.new" "$mark" && sleep 0.3 ;;
-esac
-exec "$(command -v cp)" "\$@"
-EOF
-chmod +x "$slow/cp"
-( wait_for "$mark" && read -r cp_pid pelk_pid < "$mark" && kill -INT "$pelk_pid" ) &
-killer=$!
-PATH=$slow:$PATH
-pelk prog.pelk
-PATH=${PATH#"$slow:"}
-wait $killer || bad "the files were never moved"
-after 130 "obj s kiv lis"
-same_text "pelk: interrupted by SIGINT" "$T/stderr" "standard error"
-
-# --- A file cannot be moved into place ------------------------------------------------------------
+# --- A file cannot be written ---------------------------------------------------------------------
 #   AT   the one of PROG's files where a directory stands
 #   KEYS the files in place afterwards (those before it, in the order of the stages)
 blocked='
@@ -200,7 +274,6 @@ while read -r at keys; do
   echo kept > "$d/prog.$at/inside"
   snap
   pelk prog.pelk
-  status_is 2 "$(cat "$T/status")" pelk
   [ "$keys" != - ] || keys=
   set --
   for ext in obj s kiv lis; do
@@ -211,31 +284,183 @@ while read -r at keys; do
     esac
     set -- "$@" "$d/prog.$ext"
   done
-  untouched "$T/before.snapshot" "$@" -- "$d" "$outside"
+  status_is 2 "$(cat "$T/status")" pelk
+  untouched "$T/before.snapshot" "$@" -- "$d" "$outside" "$tmp"
   same "$fact/stdout" "$T/stdout" "standard output"
-  grep -q "prog\.$at" "$T/stderr" || bad "no message names prog.$at"
-  [ -z "$(ls -A "$tmp")" ] || bad "the scratch directory is left in TMPDIR"
+  first_line "pelk: error: cannot write prog.$at: Is a directory" "standard error"
 done <<EOF
 $blocked
 EOF
 
-row "prog.obj a symbolic link to a file elsewhere: the link is replaced, its target untouched"
-prepare link
-rm "$d/prog.obj"
-ln -s "$outside/victim" "$d/prog.obj"
+row "a directory named prog.s, messages as json: one list, the driver's error and its note"
+prepare json
+rm "$d/prog.s"
+mkdir "$d/prog.s"
 snap
-pelk prog.pelk
-after 0 "obj s kiv lis"
+pelk -fdiagnostics-format=json prog.pelk
+status_is 2 "$(cat "$T/status")" pelk
+same "$fact/stdout" "$T/stdout" "standard output"
+json_note='prog.obj is written; prog.s, prog.kiv and prog.lis are not (older ones are removed)'
+same_text "[{\"kind\": \"error\", \"message\": \"cannot write prog.s: Is a directory\", \"children\": [{\"kind\": \"note\", \"message\": \"$json_note\", \"children\": [], \"column-origin\": 1, \"locations\": [], \"program\": \"pelk\"}], \"column-origin\": 1, \"locations\": [], \"program\": \"pelk\"}]" \
+  "$T/stderr" "standard error"
 
+# The file size limit (SIGXFSZ ignored) stands for a full disk: the first of PROG's files larger
+# than the limit cannot be written; it and the later ones are removed, the earlier ones are new.
+row "a file beyond the file size limit: status 2, File too large, the files before it only"
+prepare fsize
+snap
+probe=$T/fsize.probe
+(trap '' XFSZ; ulimit -f 2 && head -c 100000 /dev/zero > "$probe") 2> /dev/null
+limit=$(wc -c < "$probe")
+keys= at=
+for ext in obj s kiv lis; do
+  [ -z "$at" ] || continue
+  if [ "$(wc -c < "$fact/prog.$ext")" -gt "$limit" ]; then at=$ext; else keys="$keys $ext"; fi
+done
+(cd "$d" && ulimit -f 2 && TMPDIR=$tmp exec "$DRIVER" prog.pelk) > "$T/stdout" 2> "$T/stderr"
+echo $? > "$T/status"
+after 2 "$keys"
+first_line "pelk: error: cannot write prog.$at: File too large" "standard error"
+
+row "prog.obj, prog.s and prog.lis links elsewhere (to a file, to nothing, to /dev/null): as the programs treat -o and -l"
+# Each program's run and the driver's start from the same directories: run/ with the names, and
+# outside/ with what they point to. What stands at each name and where it leads must then match.
+for who in programs driver; do
+  base=$(fresh "names-$who")
+  mkdir "$base/run" "$base/outside"
+  echo "a file of someone else's" > "$base/outside/victim"
+  cp "$ROOT/examples/fact.pelk" "$base/run/prog.pelk"
+  ln -s ../outside/victim "$base/run/prog.obj"
+  ln -s ../outside/new "$base/run/prog.s"
+  ln -s /dev/null "$base/run/prog.lis"
+  if [ $who = programs ]; then
+    (cd "$base/run" && "$BIN/pelkc" -o prog.obj prog.pelk > /dev/null &&
+     "$BIN/pelkgen" -o prog.s prog.obj && "$BIN/kivasm" -o prog.kiv -l prog.lis prog.s) ||
+      bad "the programs fail on the names"
+  else
+    (cd "$base/run" && exec "$DRIVER" prog.pelk > /dev/null) || bad "the driver fails on the names"
+  fi
+  for name in run/prog.obj run/prog.s run/prog.lis outside/victim outside/new; do
+    path=$base/$name
+    if [ -L "$path" ]; then printf '%s: link to %s, ' "$name" "$(readlink -- "$path")"
+    else printf '%s: ' "$name"; fi
+    if [ -f "$path" ]; then cksum < "$path"
+    elif [ -e "$path" ]; then stat -L -c %F -- "$path"
+    else echo none; fi
+  done > "$T/names.$who"
+done
+same "$T/names.programs" "$T/names.driver" "what stands at the names"
+[ -c /dev/null ] || bad "/dev/null is no longer a device"
+
+# --- Standard output ------------------------------------------------------------------------------
 row "standard output on /dev/full: status 1, a message, PROG's older files untouched"
 prepare full
 snap
-(cd "$d" && TMPDIR=$tmp PELK_BIN=$BIN exec "$DRIVER" prog.pelk) > /dev/full 2> "$T/stderr"
+(cd "$d" && TMPDIR=$tmp exec "$DRIVER" prog.pelk) > /dev/full 2> "$T/stderr"
 status_is 1 $? pelk
-untouched "$T/before.snapshot" -- "$d" "$outside"
-lines "$T/stderr" 1 "standard error"
-[ -z "$(ls -A "$tmp")" ] || bad "the scratch directory is left in TMPDIR"
+untouched "$T/before.snapshot" -- "$d" "$outside" "$tmp"
+same_text "pelk: error: cannot write standard output: No space left on device
+pelk: note: no file is written: prog.obj, prog.s, prog.kiv and prog.lis are left as they were" \
+  "$T/stderr" "standard error"
 
+row "standard output closed: status 1, Bad file descriptor, PROG's older files untouched"
+prepare closed
+snap
+(cd "$d" && TMPDIR=$tmp exec "$DRIVER" prog.pelk) >&- 2> "$T/stderr"
+status_is 1 $? pelk
+untouched "$T/before.snapshot" -- "$d" "$outside" "$tmp"
+first_line "pelk: error: cannot write standard output: Bad file descriptor" "standard error"
+
+row "standard output a pipe nobody reads: the driver ends as pelkc does, PROG's older files untouched"
+prepare pipe
+snap
+for who in pelkc pelk; do
+  if [ $who = pelkc ]; then set -- "$BIN/pelkc" -o "$T/pipe.obj"; else set -- "$DRIVER"; fi
+  { (cd "$d" && sleep 0.3 && exec "$@" prog.pelk) 2> "$T/pipe.$who.err"; echo $? > "$T/pipe.$who"; } |
+    true
+done
+status_is "$(cat "$T/pipe.pelkc")" "$(cat "$T/pipe.pelk")" "pelk"
+spoke() { if [ -s "$1" ]; then echo speaks; else echo "is silent"; fi; }
+[ "$(spoke "$T/pipe.pelkc.err")" = "$(spoke "$T/pipe.pelk.err")" ] ||
+  bad "pelkc $(spoke "$T/pipe.pelkc.err") on standard error, pelk $(spoke "$T/pipe.pelk.err")"
+[ ! -e "$T/pipe.obj" ] || bad "pelkc wrote its object file"
+untouched "$T/before.snapshot" -- "$d" "$outside" "$tmp"
+
+row "--help and --version on /dev/full: status 1 and a message"
+for option in --help --version; do
+  "$DRIVER" $option > /dev/full 2> "$T/stderr"
+  status_is 1 $? "pelk $option"
+  same_text "pelk: error: cannot write standard output: No space left on device" "$T/stderr" \
+    "pelk $option: standard error"
+done
+
+# --- What the driver no longer uses ---------------------------------------------------------------
+row "TMPDIR a file (as on a full file system), PELK_BIN=-, no PATH, OLDPWD elsewhere: nothing used"
+prepare environment
+echo "not a directory" > "$tmp/file"
+snap
+(cd "$d" && TMPDIR=$tmp/file PELK_BIN=- PATH=/nonexistent OLDPWD=$outside CDPATH=$outside \
+   exec "$DRIVER" prog.pelk) > "$T/stdout" 2> "$T/stderr"
+echo $? > "$T/status"
+after 0 "obj s kiv lis"
+same "$fact/stdout" "$T/stdout" "standard output"
+empty "$T/stderr" "standard error"
+
+# --- Signalled as a process group -----------------------------------------------------------------
+# Each run starts from fib's files beside a program large enough that a run takes a few
+# milliseconds, and is sent SIGINT, SIGTERM or SIGHUP as a process group after a delay spread over
+# the time of a whole run. Then PROG's four files are fib's or the program's, all four from the same
+# run, and nothing else is left beside the source, elsewhere or in TMPDIR. Both outcomes must occur.
+row "signalled as a process group at many moments: the older four files or the newer four, nothing else"
+prepare group
+awk 'BEGIN {
+  for (i = 0; i < 200; i++) printf "(def f%d (a b) () (+ a (- b %d)))\n", i, i
+  print "(def main () () (sys 1 (f7 1 2)))"
+}' > "$d/prog.pelk"
+new=$(fresh group-new)
+cp "$d/prog.pelk" "$new/prog.pelk"
+(cd "$new" && exec "$DRIVER" prog.pelk) > /dev/null 2>&1 || bad "the large program fails"
+start=$(date +%s%N)
+(cd "$new" && exec "$DRIVER" prog.pelk) > /dev/null 2>&1
+micros=$((($(date +%s%N) - start) / 1000))
+snapshot "$outside" "$tmp" > "$T/before.snapshot"
+# all_four DIR: the checksum of PROG's four files in DIR, in the order of the stages.
+all_four() { (cd "$1" && cat prog.obj prog.s prog.kiv prog.lis 2> /dev/null | cksum); }
+older_set=$(all_four "$fib") newer_set=$(all_four "$new")
+runs=300 older=0 newer=0
+awk -v runs=$runs -v micros=$micros 'BEGIN {
+  srand(1); for (i = 0; i < runs; i++) printf "%.6f\n", rand() * micros * 1.3 / 1e6
+}' > "$T/delays"
+i=0
+while read -r delay; do
+  cp "$fib/prog.obj" "$fib/prog.s" "$fib/prog.kiv" "$fib/prog.lis" "$d"
+  case $((i % 3)) in 0) signal=INT ;; 1) signal=TERM ;; 2) signal=HUP ;; esac
+  (cd "$d" && exec setsid env --default-signal=INT,TERM,HUP "$DRIVER" prog.pelk) > /dev/null 2>&1 &
+  pid=$!
+  sleep "$delay"
+  kill -s $signal -- -$pid 2> /dev/null
+  { wait $pid; } 2> /dev/null
+  status=$?
+  case $(all_four "$d") in
+    "$older_set") older=$((older + 1)) set_of=older ;;
+    "$newer_set") newer=$((newer + 1)) set_of=newer ;;
+    *) set_of= ; bad "run $i, SIG$signal after ${delay}s, status $status: PROG's files are of neither run" ;;
+  esac
+  case $status in
+    0) [ "$set_of" = newer ] || bad "run $i ended with status 0 and left the older files" ;;
+    129|130|143) ;;
+    *) bad "run $i, SIG$signal after ${delay}s: status $status" ;;
+  esac
+  left=$(cd "$d" && LC_ALL=C ls -A | tr '\n' ' ')
+  [ "$left" = "prog.kiv prog.lis prog.obj prog.pelk prog.s " ] ||
+    bad "run $i, SIG$signal after ${delay}s: beside the source: $left"
+  i=$((i + 1))
+done < "$T/delays"
+untouched "$T/before.snapshot" -- "$outside" "$tmp"
+[ $older -gt 0 ] || bad "no run was stopped before its files were written"
+[ $newer -gt 0 ] || bad "no run wrote its files"
+
+# --- Large and many -------------------------------------------------------------------------------
 # 16300 levels: 300 subtractions, each one instruction, around 16000 forms headed by a name that is
 # not declared, which translate into no code; so the program stays within kivasm's 5000
 # instructions and its comment line runs over many lines.
@@ -251,19 +476,12 @@ pelk -w prog.pelk
 status_is 0 "$(cat "$T/status")" pelk
 empty "$T/stderr" "standard error"
 
-# --- Many runs at once ----------------------------------------------------------------------------
-row "20 runs at once on one source, TMPDIR on another file system: every run succeeds"
+row "20 runs at once on one source: every run succeeds, the last files whole, no temporary left"
 prepare parallel
 snap
-elsewhere=$(other_filesystem "$d")
-if [ -n "$elsewhere" ]; then
-  tmp=$(mktemp -d "$elsewhere/pelktest.XXXXXX")
-else
-  note "no other file system for TMPDIR here: the runs share the source's"
-fi
 i=0 pids=
 while [ $i -lt 20 ]; do
-  (cd "$d" && TMPDIR=$tmp PELK_BIN=$BIN exec "$DRIVER" prog.pelk) > "$T/out.$i" 2>&1 &
+  (cd "$d" && TMPDIR=$tmp exec "$DRIVER" prog.pelk) > "$T/out.$i" 2>&1 &
   pids="$pids $!"
   i=$((i + 1))
 done
@@ -274,8 +492,6 @@ for pid in $pids; do
   i=$((i + 1))
 done
 echo 0 > "$T/status"
-: > "$T/stderr"
 after 0 "obj s kiv lis"
-[ -z "$elsewhere" ] || rm -rf -- "$tmp"
 
 finish

@@ -2,16 +2,16 @@
 # that pass or fail, and checks of exact bytes and of the files a run leaves behind. The variables
 # of these functions begin with c_, so that they leave the callers' alone.
 #
-# Environment: PELK_BIN, the directory of the programs under test (set by CTest).
+# Environment: PELK_BIN, the directory of the programs and the driver under test (set by CTest).
 set -u
 unset CDPATH
 
 TESTS=$(cd -P -- "$(dirname -- "$0")/.." && pwd -P)
 ROOT=$(dirname -- "$TESTS")
-DRIVER=$ROOT/pelk
 CASES=$TESTS/cases
 : "${PELK_BIN:?PELK_BIN names the directory of the programs under test}"
 BIN=$(cd -P -- "$PELK_BIN" && pwd -P)
+DRIVER=$BIN/pelk
 PELK_SANITIZE=${PELK_SANITIZE:-0}
 case $PELK_SANITIZE in 1|ON|on|TRUE|true) PELK_SANITIZE=1 ;; *) PELK_SANITIZE=0 ;; esac
 
