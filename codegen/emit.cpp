@@ -4,17 +4,23 @@ namespace pelkgen {
 
 using pelk::Cell;
 
+void tooManyVariables(const pelk::ObjectFile& obj, int list, int variables) {
+  generatorError("give it fewer parameters and locals, and keep other values in global variables",
+                 "function %s has %d parameters and locals, more than the %d a routine's frame "
+                 "holds", FunctionName(obj, list).text, variables, MAX_FRAME_VARIABLES);
+}
+
 void Emitter::startProgram(std::FILE* file) {
   text_.setFile(file);
   lastLabel_ = 0;
   startFunction(0, 0);
 }
 
-void Emitter::startFunction(int function, int locals) {
+void Emitter::startFunction(int function, int variables) {
   function_ = function;
-  locals_ = locals;
+  variables_ = variables;
   registerInUse_.fill(false);
-  for (int r = 1; r <= locals && r < pelk::KIV_REGISTERS; ++r)
+  for (int r = 1; r <= variables && r < pelk::KIV_REGISTERS; ++r)
     registerInUse_[static_cast<std::size_t>(r)] = true;
 }
 
@@ -26,13 +32,15 @@ int Emitter::takeRegister() {
       return r;
     }
   }
-  pelk::generatorError(0, "function %d needs more registers than r1 to r%d", function_,
-                       HIGHEST_TEMPORARY);
+  generatorError("keep part of the expression in a local with set, or nest it less deeply",
+                 "function %s needs more registers than r1 to r%d hold at once",
+                 FunctionName(obj_, function_).text, HIGHEST_TEMPORARY);
 }
 
 // A get value serves as a register number unchecked, so r may lie beyond the table.
 void Emitter::releaseRegister(int r) {
-  if (r > locals_ && r < pelk::KIV_REGISTERS) registerInUse_[static_cast<std::size_t>(r)] = false;
+  if (r > variables_ && r < pelk::KIV_REGISTERS)
+    registerInUse_[static_cast<std::size_t>(r)] = false;
 }
 
 bool Emitter::isLiteral(Cell e, int& value) {

@@ -1,17 +1,17 @@
 // Registers, labels and the instruction emitters: the lowest layer of the code generator.
 //
 // While one function is translated, registerInUse_ records which registers hold live values:
-// r1 to r(locals) hold the function's locals for the whole function, the others that
-// takeRegister hands out hold intermediate values until releaseRegister gives them back. Label
-// numbers run on through the whole output. Every instruction line of the program is printed by
-// one of the emitters here.
+// r1 to r(variables) hold the function's parameters and locals for the whole function, the others
+// that takeRegister hands out hold intermediate values until releaseRegister gives them back.
+// Label numbers run on through the whole output. Every instruction line of the program is printed
+// by one of the emitters here.
 #pragma once
 
 #include <array>
 
+#include "codegen/error.h"
 #include "common/contract.h"
 #include "common/data.h"
-#include "common/objread.h"
 #include "common/out.h"
 
 namespace pelkgen {
@@ -19,24 +19,35 @@ namespace pelkgen {
 // takeRegister hands out r1 to r28 at most: never the return address, the stack pointer or the
 // return value.
 constexpr int HIGHEST_TEMPORARY = pelk::RETURN_ADDRESS_REGISTER - 1;
-// A frame's locals live in registers that takeRegister could hand out as well.
-static_assert(pelk::MAX_FRAME_LOCALS <= HIGHEST_TEMPORARY);
+// The most variables (parameters plus locals) a routine's frame holds: it saves r1 to
+// r(variables + 2), and more would take in the stack pointer.
+constexpr int MAX_FRAME_VARIABLES = pelk::STACK_POINTER_REGISTER - 3;
+// A frame's variables live in registers that takeRegister could hand out as well.
+static_assert(MAX_FRAME_VARIABLES <= HIGHEST_TEMPORARY);
+
+// Refuses the function at `list`, whose record or fun atom gives it more variables than a frame
+// holds.
+[[noreturn]] void tooManyVariables(const pelk::ObjectFile& obj, int list, int variables);
 
 class Emitter {
  public:
+  // The object file names the functions in messages.
+  explicit Emitter(const pelk::ObjectFile& obj) : obj_(obj) {}
+
   // Starts a pass over the whole output: no label handed out yet, lines go to `file` (nullptr:
   // nowhere).
   void startProgram(std::FILE* file);
   pelk::Out& text() { return text_; }
 
-  // Registers. startFunction frees them all and marks r1 to r(locals) in use for the function's
-  // locals; those are never released.
-  void startFunction(int function, int locals);
+  // Registers. startFunction frees them all and marks r1 to r(variables) in use for the function's
+  // parameters and locals; those are never released.
+  void startFunction(int function, int variables);
   int function() const { return function_; }
-  int locals() const { return locals_; }
+  int variables() const { return variables_; }
   // The lowest free register from r1 up, marked in use; an error when r1 to r28 are all taken.
   int takeRegister();
-  // Frees a temporary register; a local's register, r0 or a number past the table stay as they are.
+  // Frees a temporary register; a variable's register, r0 or a number past the table stay as they
+  // are.
   void releaseRegister(int r);
   // Whether e is a literal atom, and its value.
   static bool isLiteral(pelk::Cell e, int& value);
@@ -89,9 +100,10 @@ class Emitter {
   void returnJump() { text_.print("jr r%d\n", pelk::RETURN_ADDRESS_REGISTER); }
 
  private:
+  const pelk::ObjectFile& obj_;
   std::array<bool, pelk::KIV_REGISTERS> registerInUse_{};
-  int locals_ = 0;    // the function's locals, in r1 to r(locals_)
-  int function_ = 0;  // its function number, for messages
+  int variables_ = 0;  // the function's parameters and locals, in r1 to r(variables_)
+  int function_ = 0;   // its function number
   int lastLabel_ = 0;
   pelk::Out text_;
 };

@@ -1,11 +1,13 @@
 #include "codegen/gencode.h"
 
-#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "codegen/emit.h"
+#include "codegen/error.h"
+#include "codegen/trace.h"
 #include "codegen/translate.h"
 #include "common/objread.h"
 #include "common/outfile.h"
@@ -20,23 +22,33 @@ namespace {
 // The data section gives the first slot or global this address, the next one the next, and so on.
 constexpr int FIRST_DATA_ADDRESS = 100;
 
-// The state of one run: the loaded object file, the registers and labels, the translation.
+// The state of one run: the loaded object file, the registers and labels, the translation, the
+// file written. It is large, and allocated once.
 class Generator {
  public:
   void load(std::FILE* in) { obj_.load(in); }
-  // Prints the whole program to `file`; nullptr: a silent pass that only meets the faults.
-  void generate(std::FILE* file);
+  // A pass that only meets the faults: an error leaves no partial program behind.
+  void check() { generate(nullptr, nullptr); }
+  // A pass into memory that records which node pair printed each line.
+  void record(Trace& trace);
+  void toStream(std::FILE* out);
+  // The file is written whole, or not at all.
+  void toFile(const char* name);
 
  private:
+  // Prints the whole program to `file` (nullptr: nowhere), recording its lines when asked.
+  void generate(std::FILE* file, LineRecorder* recorder);
   void dataSection();
   void comment(Cell list);
 
   ObjectFile obj_;
-  Emitter em_;
+  Emitter em_{obj_};
   Translator translator_{obj_, em_};
   ListPrinter printer_{obj_.cells.data(), Dialect::CodeGen};
+  OutputFile file_;
 };
 
+// A function's slots F<n>_1 to F<n>_<variables>, a global's word G<g>, in the records' order.
 void Generator::dataSection() {
   Out& text = em_.text();
   text.print(".s\n");
@@ -44,9 +56,10 @@ void Generator::dataSection() {
   for (int i = 0; i < obj_.symbolCount; ++i) {
     const ObjectSymbol& s = obj_.symbols[static_cast<std::size_t>(i)];
     if (s.type == SymbolType::Function) {
-      for (int k = 1; k <= s.lv; ++k) text.print("F%d_%d %d\n", s.val, k, address++);
+      if (s.variables > MAX_FRAME_VARIABLES) tooManyVariables(obj_, s.value, s.variables);
+      for (int k = 1; k <= s.variables; ++k) text.print("F%d_%d %d\n", s.value, k, address++);
     } else if (s.type == SymbolType::Global) {
-      text.print("G%d %d\n", s.val, address++);
+      text.print("G%d %d\n", s.value, address++);
     }
   }
 }
@@ -55,72 +68,119 @@ void Generator::dataSection() {
 void Generator::comment(Cell list) {
   Out& text = em_.text();
   text.print(";; ");
-  printer_.prList(text, list, COMMENT_WIDTH, ";; ");
+  printer_.print(text, list, COMMENT_WIDTH, ";; ");
   text.print("\n");
 }
 
 // Every function list up to main's, in the order of the heap, becomes a routine.
-void Generator::generate(std::FILE* file) {
+void Generator::generate(std::FILE* file, LineRecorder* recorder) {
   em_.startProgram(file);
+  translator_.record(recorder);
   Out& text = em_.text();
   dataSection();
   text.print(".a 0\n.c\n");
-  for (int i = 2; i <= obj_.mainList && i < obj_.heapSize; i += 2) {
+  for (int i = 2; i <= obj_.start && i < obj_.heapEnd; i += 2) {
     if (!isAtomOf(obj_.cells[static_cast<std::size_t>(i)], Opcode::Function)) continue;
+    if (recorder) recorder->enter(i);
     if (file) comment(i);
     translator_.translate(i);
+    if (recorder) recorder->enter(0);
     text.print("\n");
   }
   text.print(".e\n");
   text.flush();
+  if (recorder) recorder->finish();
+  translator_.record(nullptr);
 }
 
-void toStream(Generator& g, std::FILE* out) {
-  g.generate(out);
-  if (const int error = flushError(out))
-    generatorError(0, "cannot write the program text to standard output: %s",
-                   std::strerror(error));
+void Generator::record(Trace& trace) {
+  LineRecorder recorder(trace.linePairs);
+  if (!recorder.file()) throw std::bad_alloc();
+  recorder.attach(em_.text());
+  // The text lets go of the recorder's stream before the stream goes, however the pass ends.
+  struct Detach {
+    Out& text;
+    ~Detach() { text.setFile(nullptr); }
+  } detach{em_.text()};
+  generate(recorder.file(), &recorder);
+  // The text goes nowhere but into the recorder: a write that failed there found no memory.
+  if (em_.text().error() != 0 || std::fflush(recorder.file()) != 0) throw std::bad_alloc();
 }
 
-// The file is written whole, or not at all.
-void toFile(Generator& g, const char* name) {
-  OutputFile file;
-  if (!file.open(name))
-    generatorError(0, "cannot write the program text to %s: %s", name, file.reason());
-  g.generate(file.file());
-  if (!file.commit())
-    generatorError(0, "cannot write the program text to %s: %s", name, file.reason());
+void Generator::toStream(std::FILE* out) {
+  generate(out, nullptr);
+  int error = em_.text().error();
+  if (error == 0) error = flushError(out);
+  if (error != 0) generatorError("", "cannot write standard output: %s", std::strerror(error));
 }
 
-void report(std::FILE* err, const GeneratorError& e) {
-  if (e.line > 0)
-    std::fprintf(err, "error: line %d: %s\n", e.line, e.text);
-  else
-    std::fprintf(err, "error: %s\n", e.text);
+void Generator::toFile(const char* name) {
+  if (!file_.open(name)) generatorError("", "cannot write %s: %s", name, file_.reason());
+  generate(file_.file(), nullptr);
+  em_.text().setFile(nullptr);  // the file is closed next
+  if (!file_.commit(em_.text().error()))
+    generatorError("", "cannot write %s: %s", name, file_.reason());
+}
+
+void reportRun(Reporter& reporter, const std::string& text, const char* fix = "") {
+  Diagnostic d;
+  d.text = text;
+  d.fix = fix;
+  reporter.report(d);
+}
+
+void report(Reporter& reporter, const Run& r, const ObjectFileError& e) {
+  if (e.readError != 0) {
+    reportRun(reporter,
+              std::string("cannot read ") + r.inputName + ": " + std::strerror(e.readError));
+    return;
+  }
+  Diagnostic d;
+  d.file = r.inputName;
+  d.at = e.at;
+  d.text = e.text;
+  d.sourceLine = e.sourceLine();
+  d.fix = e.fix;
+  reporter.report(d);
+}
+
+int generateProgram(const Run& r, Trace* trace, Reporter& reporter) {
+  // Not value-initialised: the large arrays are cleared only as far as the run needs them.
+  std::unique_ptr<Generator> g(new (std::nothrow) Generator);
+  if (!g) {
+    const std::size_t kib = sizeof(Generator) / 1024 + 1;
+    reportRun(reporter, "out of memory: a run needs " + std::to_string(kib) + " KiB");
+    return 1;
+  }
+  try {
+    g->load(r.in);
+    g->check();
+    if (trace) g->record(*trace);
+    if (r.outputName)
+      g->toFile(r.outputName);
+    else
+      g->toStream(r.out);
+    return 0;
+  } catch (const ObjectFileError& e) {
+    report(reporter, r, e);
+  } catch (const GeneratorError& e) {
+    reportRun(reporter, e.text, e.fix);
+  } catch (const std::bad_alloc&) {
+    reportRun(reporter, "out of memory");
+  }
+  if (trace) trace->linePairs.clear();
+  return 1;
 }
 
 }  // namespace
 
 int run(const Run& r) { return run(r, nullptr); }
 
-int run(const Run& r, Trace* /*trace*/) {
-  try {
-    // Not value-initialised: the large arrays are cleared only as far as the run needs them.
-    std::unique_ptr<Generator> g(new Generator);
-    g->load(r.in);
-    g->generate(nullptr);  // a silent pass first: an error leaves no partial program behind
-    if (r.outputName)
-      toFile(*g, r.outputName);
-    else
-      toStream(*g, r.out);
-  } catch (const GeneratorError& e) {
-    report(r.err, e);
-    return 1;
-  } catch (const std::bad_alloc&) {
-    report(r.err, GeneratorError{0, "out of memory"});
-    return 1;
-  }
-  return 0;
+int run(const Run& r, Trace* trace) {
+  Reporter reporter("pelkgen", r.err, r.messages, r.collect);
+  const int status = generateProgram(r, trace, reporter);
+  reporter.finish();
+  return status;
 }
 
 }  // namespace pelkgen

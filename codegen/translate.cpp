@@ -4,19 +4,23 @@ namespace pelkgen {
 
 using namespace pelk;
 
-int Translator::translate(Cell e) {
+int Translator::translate(Cell list) {
   depth_ = 0;
+  if (recorder_) recorder_->enter(list);
+  startFunction(list);
+  Cell link = obj_.tail(list);  // the body
   int r = 0;
   for (;;) {
-    while (start(e, r)) {
+    while (start(link, r)) {
     }
     do {
       if (depth_ == 0) return r;
-    } while (!resume(r, e));
+    } while (!resume(r, link));
   }
 }
 
-Translator::Pending& Translator::push(Opcode op, int value, Cell next) {
+Translator::Pending& Translator::push(Opcode op, int value, Cell next, Cell node) {
+  if (recorder_) recorder_->push(node);
   Pending& f = pending_[depth_++];
   f.op = static_cast<std::uint8_t>(op);
   f.step = 0;
@@ -25,20 +29,21 @@ Translator::Pending& Translator::push(Opcode op, int value, Cell next) {
   return f;
 }
 
-// Leaves yield their register here; a form is pushed, with its first operand in e.
-bool Translator::start(Cell& e, int& r) {
+// Leaves yield their register here; a form is pushed, with its first operand's link in link.
+bool Translator::start(Cell& link, int& r) {
   r = 0;
+  const Cell e = obj_.head(link);
   if (e == NIL) return false;
+  const Cell node = recorder_ ? nodeOf(e, link) : NIL;
+  if (recorder_) recorder_->enter(node);
   // A lone atom has no operand list: its operands are all NIL.
-  Cell list = NIL, operands = NIL, atom = e;
+  Cell operands = NIL, atom = e;
   if (!isAtom(e)) {
-    list = e;
     operands = obj_.tail(e);
     atom = obj_.head(e);
   }
   const Opcode op = static_cast<Opcode>(atomOp(atom));  // a head that is NIL or a list: 0
   const int arg = atomValue(atom);
-  const Cell first = obj_.head(operands);
   switch (op) {
     case Opcode::GetLocal:
       r = arg;
@@ -54,57 +59,55 @@ bool Translator::start(Cell& e, int& r) {
     case Opcode::SetLocal: case Opcode::StoreGlobal:
     case Opcode::LoadLocalIndexed: case Opcode::LoadGlobalIndexed:
     case Opcode::New: case Opcode::Sys:
-      push(op, arg, NIL);
+      push(op, arg, NIL, node);
       break;
     case Opcode::StoreLocalIndexed: case Opcode::StoreGlobalIndexed:
     case Opcode::Add: case Opcode::Subtract:
     case Opcode::Equal: case Opcode::Less: case Opcode::Greater:
-      push(op, arg, obj_.head(obj_.tail(operands)));
-      break;
     case Opcode::If:
-      push(op, arg, obj_.tail(operands));
+      push(op, arg, obj_.tail(operands), node);
       break;
     case Opcode::While: {
       const int head = em_.placeNewLabel();
-      push(op, head, obj_.head(obj_.tail(operands))).held = em_.reserveLabel();
+      push(op, head, obj_.tail(operands), node).endLabel = em_.reserveLabel();
       break;
     }
     case Opcode::Do:
       if (operands == NIL) return false;  // no element: no value
-      push(op, arg, obj_.tail(operands));
+      push(op, arg, obj_.tail(operands), node);
       break;
     case Opcode::Function:
-      startFunction(list, arg);
-      push(op, arg, NIL);
-      break;
+      generatorError(NOT_FROM_PELKC, "function %s holds a fun atom in its body",
+                     FunctionName(obj_, em_.function()).text);
     case Opcode::Call:
-      return startCall(arg, operands, r, e);
+      return startCall(arg, operands, node, r, link);
     default:
       return false;  // not an opcode, or a keyword value: no code, no value
   }
-  e = first;
+  link = operands;
   return true;
 }
 
-bool Translator::resume(int& r, Cell& e) {
+bool Translator::resume(int& r, Cell& link) {
   Pending& f = pending_[depth_ - 1];
+  if (recorder_) recorder_->enter(recorder_->innermost());
   switch (static_cast<Opcode>(f.op)) {
     case Opcode::StoreLocalIndexed: case Opcode::StoreGlobalIndexed:
-      return indexedStore(f, r, e);
+      return indexedStore(f, r, link);
     case Opcode::Add: case Opcode::Subtract:
-      return arithmetic(f, r, e);
+      return arithmetic(f, r, link);
     case Opcode::Equal: case Opcode::Less: case Opcode::Greater:
-      return comparison(f, r, e);
+      return comparison(f, r, link);
     case Opcode::If:
-      return conditional(f, r, e);
+      return conditional(f, r, link);
     case Opcode::While:
-      return loop(f, r, e);
+      return loop(f, r, link);
     case Opcode::Do:
-      return sequence(f, r, e);
+      return sequence(f, r, link);
     case Opcode::Function:
       return endFunction(r);
     case Opcode::Call:
-      return passArgument(f, r, e);
+      return passArgument(f, r, link);
     default:
       return unary(f, r);
   }
@@ -144,52 +147,52 @@ bool Translator::unary(Pending& f, int& r) {
 }
 
 // setv: the index, then the value, into the local vector (value is its register) or the global one.
-bool Translator::indexedStore(Pending& f, int& r, Cell& e) {
+bool Translator::indexedStore(Pending& f, int& r, Cell& link) {
   if (f.step++ == 0) {
-    f.held = r;
-    e = f.next;
+    f.left = r;
+    link = f.next;
     return true;
   }
   if (f.op == static_cast<std::uint8_t>(Opcode::StoreLocalIndexed)) {
-    em_.storeIndexed(f.value, f.held, r);
+    em_.storeIndexed(f.value, f.left, r);
   } else {
     const int base = em_.takeRegister();
     em_.loadGlobal(base, f.value);
-    em_.storeIndexed(base, f.held, r);
+    em_.storeIndexed(base, f.left, r);
     em_.releaseRegister(base);
   }
-  em_.releaseRegister(f.held);
+  em_.releaseRegister(f.left);
   em_.releaseRegister(r);
   pop(r, 0);
   return false;
 }
 
 // Only the right operand can be an immediate; the result register is taken before it is translated.
-bool Translator::arithmetic(Pending& f, int& r, Cell& e) {
+bool Translator::arithmetic(Pending& f, int& r, Cell& link) {
   const char* op = f.op == static_cast<std::uint8_t>(Opcode::Add) ? "add" : "sub";
   if (f.step++ == 0) {
-    f.held = r;
+    f.left = r;
     f.result = static_cast<std::uint8_t>(em_.takeRegister());
     int value;
-    if (!Emitter::isLiteral(f.next, value)) {
-      e = f.next;
+    if (!Emitter::isLiteral(obj_.head(f.next), value)) {
+      link = f.next;
       return true;
     }
-    em_.operateImmediate(op, f.result, f.held, value);
+    em_.operateImmediate(op, f.result, f.left, value);
   } else {
-    em_.operate(op, f.result, f.held, r);
+    em_.operate(op, f.result, f.left, r);
     em_.releaseRegister(r);
   }
-  em_.releaseRegister(f.held);
+  em_.releaseRegister(f.left);
   pop(r, f.result);
   return false;
 }
 
 // Both operands are translated before the result register and the two labels are taken.
-bool Translator::comparison(Pending& f, int& r, Cell& e) {
+bool Translator::comparison(Pending& f, int& r, Cell& link) {
   if (f.step++ == 0) {
-    f.held = r;
-    e = f.next;
+    f.left = r;
+    link = f.next;
     return true;
   }
   const Opcode op = static_cast<Opcode>(f.op);
@@ -197,8 +200,8 @@ bool Translator::comparison(Pending& f, int& r, Cell& e) {
   const int result = em_.takeRegister();
   const int yes = em_.reserveLabel();
   const int done = em_.reserveLabel();
-  em_.operate("sub", result, f.held, r);
-  em_.releaseRegister(f.held);
+  em_.operate("sub", result, f.left, r);
+  em_.releaseRegister(f.left);
   em_.releaseRegister(r);
   em_.jump(condition, yes);
   em_.loadImmediate(result, 0);
@@ -210,56 +213,57 @@ bool Translator::comparison(Pending& f, int& r, Cell& e) {
   return false;
 }
 
-// next walks the operands from the second on. The result register is taken while the condition's
-// is still in use; the label after the second operand is numbered above every label in it.
-bool Translator::conditional(Pending& f, int& r, Cell& e) {
+// next walks the operands' links from the second on. The result register is taken while the
+// condition's is still in use; the label after the second operand is numbered above every label in
+// it.
+bool Translator::conditional(Pending& f, int& r, Cell& link) {
   switch (f.step++) {
     case 0:
-      f.value = em_.reserveLabel();
+      f.elseLabel = em_.reserveLabel();
       f.result = static_cast<std::uint8_t>(em_.takeRegister());
       em_.test(r);
       em_.releaseRegister(r);
-      em_.jump("neq", f.value);
+      em_.jump("neq", f.elseLabel);
       break;
     case 1:
       em_.move(f.result, r);
       em_.releaseRegister(r);
-      f.held = em_.reserveLabel();
-      em_.jump("always", f.held);
-      em_.placeLabel(f.value);
+      f.endLabel = em_.reserveLabel();
+      em_.jump("always", f.endLabel);
+      em_.placeLabel(f.elseLabel);
       break;
     default:
       em_.move(f.result, r);
-      em_.placeLabel(f.held);
+      em_.placeLabel(f.endLabel);
       em_.releaseRegister(r);
       pop(r, f.result);
       return false;
   }
-  return nextOperand(f, e);
+  return nextOperand(f, link);
 }
 
-bool Translator::loop(Pending& f, int& r, Cell& e) {
+bool Translator::loop(Pending& f, int& r, Cell& link) {
   if (f.step++ == 0) {
     em_.test(r);
     em_.releaseRegister(r);
-    em_.jump("neq", f.held);
-    e = f.next;
+    em_.jump("neq", f.endLabel);
+    link = f.next;
     return true;
   }
-  em_.jump("always", f.value);
-  em_.placeLabel(f.held);
+  em_.jump("always", f.loopLabel);
+  em_.placeLabel(f.endLabel);
   em_.releaseRegister(r);
   pop(r, 0);
   return false;
 }
 
 // The earlier elements' registers stay in use to the end of the function.
-bool Translator::sequence(Pending& f, int& r, Cell& e) {
+bool Translator::sequence(Pending& f, int& r, Cell& link) {
   if (f.next == NIL) {
     pop(r, r);
     return false;
   }
-  return nextOperand(f, e);
+  return nextOperand(f, link);
 }
 
 }  // namespace pelkgen

@@ -13,11 +13,13 @@ namespace pelk {
 using Cell = std::int32_t;
 
 constexpr Cell NIL = 0;
-constexpr int HEAP_CELLS = 100000;               // cells in the front end's heap
-constexpr int STACK_CELLS = 10000;               // extra cells in the code generator's array
-constexpr int MEMEND = HEAP_CELLS + STACK_CELLS;  // cells in the code generator's array
-constexpr int VALUE_MASK = 0xFFFFFF;         // the 24-bit value field of an atom
-constexpr int OPCODE_MASK = 127;             // the 7-bit opcode field
+constexpr int HEAP_CELLS = 100000;  // cells in the front end's heap
+// The code generator loads an object file into an array of MAX_CELLS cells: as many as the front
+// end's heap and EXTRA_CELLS more, which only a file that pelkc did not write can fill.
+constexpr int EXTRA_CELLS = 10000;
+constexpr int MAX_CELLS = HEAP_CELLS + EXTRA_CELLS;
+constexpr int VALUE_MASK = 0xFFFFFF;  // the 24-bit value field of an atom
+constexpr int OPCODE_MASK = 127;      // the 7-bit opcode field
 
 // The opcodes an atom carries. The keyword values of VariableKeyword share their number space.
 enum class Opcode : int {
@@ -29,7 +31,7 @@ enum class Opcode : int {
   Literal = 16,             // value: the number's low 24 bits
   LoadLocalIndexed = 17,    // (vec v i) on a local v
   StoreLocalIndexed = 18,   // (setv v i e) on a local v
-  Function = 19,            // value: funValue(parameters, parameters and locals)
+  Function = 19,            // heads a function's list; value: funValue(arity, variables)
   Sys = 20,                 // value: the trap number
   LoadGlobal = 25,          // value: the global's number
   StoreGlobal = 26,
@@ -69,17 +71,17 @@ constexpr int atomOp(Cell a) { return (a >> 24) & OPCODE_MASK; }
 constexpr int atomValue(Cell a) { return a & VALUE_MASK; }
 constexpr bool isAtomOf(Cell a, Opcode op) { return isAtom(a) && atomOp(a) == number(op); }
 
-// The value of a Function atom: parameters in bits 8 to 23, parameters plus locals (mod 256) in 0
-// to 7.
-constexpr int funValue(int arity, int lv) { return arity * 256 + (lv & 255); }
+// The value of a Function atom: the function's arity (its parameters) in bits 8 to 23, and its
+// variables (parameters plus locals, modulo 256) in bits 0 to 7.
+constexpr int funValue(int arity, int variables) { return arity * 256 + (variables & 255); }
 constexpr int funArity(int value) { return value >> 8; }
-constexpr int funLocals(int value) { return value & 255; }
+constexpr int funVariables(int value) { return value & 255; }
 
 // How the list printer shows an atom of an opcode.
 enum class AtomForm {
   Name,            // "if "
   NameAndValue,    // "lit.5 "
-  Function,        // "fun.2.3 ": parameters, then parameters and locals
+  Function,        // "fun.2.3 ": the arity, then the variables (parameters plus locals)
   Sys,             // "sys.1 " in the front end's lists, "sys " in the code generator's
 };
 

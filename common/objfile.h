@@ -1,12 +1,26 @@
-// The object file that carries a translated program from the front end to the code generator.
+// The object file, a.obj, that carries a translated program from the front end to the code
+// generator. This is its one description: the writer (objwrite), the reader (objread), their tests
+// and the guide use the field names below.
+//
 // Plain text, one record per line, decimal numbers and names separated by one blank:
 //
-//   <start> <heapFree>                        start: the val of "main" (0 when there is none);
-//                                             heapFree: the first cell index not in use
-//   <i> <atom flag> <opcode> <value> <tail>   one line per pair, i = 2, 4, ... heapFree - 2: the
-//                                             head word split into its fields, the tail whole
-//   <n>                                       the number of symbol records that follow
-//   <name> <type> <val> <arity> <lv>          n records: the functions and global variables
+//   start heapEnd                     the header
+//   index atom opcode value tail      a pair line for each pair, index = 2, 4, ... heapEnd - 2
+//   count                             the number of symbol records that follow
+//   name type value arity variables   `count` symbol records
+//
+// Header. start: the value of the symbol "main" (for a function, the cell index of its list; 0
+// when the program has no main); the code generator translates the function lists from cell 2 up
+// to it. heapEnd: the first cell index not in use; the pair lines describe the cells below it.
+//
+// Pair line. index: the pair's cell index. atom, opcode, value: its head word split up, as 1, the
+// atom's opcode and its 24-bit value for an atom, and as 0, 0 and the word itself (NIL or a pair
+// index) for anything else. tail: the tail word, whole.
+//
+// Symbol record, one for each function and global variable, in the order of the front end's symbol
+// table: its name (no blanks); its type (3, SymbolType::Function, or 8, SymbolType::Global); its
+// value (a function's list index, a global's number from 1); its arity (a function's parameters, 0
+// for a global); and its variables (a function's parameters plus locals, 0 for a global).
 #pragma once
 
 #include <array>
@@ -16,18 +30,18 @@
 
 namespace pelk {
 
-constexpr const char* OBJECT_HEADER_FORMAT = "%d %d\n";
-constexpr const char* OBJECT_PAIR_FORMAT = "%d %d %d %d %d\n";
-constexpr const char* OBJECT_COUNT_FORMAT = "%d\n";
-constexpr const char* OBJECT_SYMBOL_FORMAT = "%s %d %d %d %d\n";
+constexpr const char* OBJECT_HEADER_FORMAT = "%d %d\n";           // start heapEnd
+constexpr const char* OBJECT_PAIR_FORMAT = "%d %d %d %d %d\n";    // index atom opcode value tail
+constexpr const char* OBJECT_COUNT_FORMAT = "%d\n";               // count
+constexpr const char* OBJECT_SYMBOL_FORMAT = "%s %d %d %d %d\n";  // name type value arity variables
 
-// One function or global variable, as the object file lists it.
+// One symbol record.
 struct ObjectSymbol {
   std::array<char, OBJECT_NAME_LENGTH + 1> name;  // zero-terminated
   SymbolType type;  // Function or Global
-  int val;          // a function's list index, or a global's number
-  int arity;        // a function's parameters; 0 for a global
-  int lv;           // a function's parameters and locals; 0 for a global
+  int value;
+  int arity;
+  int variables;  // parameters plus locals
 };
 
 // Every file the front end can write: its symbol table less the keywords.

@@ -1,23 +1,28 @@
 #include "common/objread.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstdarg>
-#include <cstdint>
 #include <cstring>
 
 namespace pelk {
 
 namespace {
 
-// The field a message speaks of: "the opcode of pair 6", "the heap size".
+// The field a message speaks of: "the opcode of pair 6", "the heap end".
 struct Field {
   const char* name;
   const char* owner = nullptr;  // "pair", "symbol record", or none
   int number = 0;
 };
 
-// The file is read in blocks of this many bytes.
-constexpr std::size_t READBLOCK = 16384;
+constexpr const char* EDITED = NOT_FROM_PELKC;
+constexpr const char* CUT_SHORT =
+    "the file was cut short: run pelkc on the program again to write it whole";
+
+// Line numbers of messages are ints: a file with more lines is refused.
+constexpr std::int64_t MAX_LINES = INT_MAX;
 
 bool isSpace(int c) {
   return c == ' ' || (c >= '\t' && c <= '\r');  // blank, tab, line feed, vt, form feed, cr
@@ -25,10 +30,12 @@ bool isSpace(int c) {
 
 }  // namespace
 
-// The file as a stream of white-space separated fields, with the line each field stands on.
+// The file as a stream of white-space separated fields, with the place of each field for the
+// messages. The file is read a block at a time into one of two halves of a buffer; the half read
+// before stays, so that a message can echo the line of the field it is about.
 class ObjectFile::Fields {
  public:
-  explicit Fields(std::FILE* in) : in_(in) {}
+  Fields(std::FILE* in, unsigned char* buffer) : in_(in), buffer_(buffer), block_(buffer) {}
 
   // The next field, which must be a decimal number (an optional minus sign and digits) in 32 bits.
   int number(const Field& f) {
@@ -46,35 +53,41 @@ class ObjectFile::Fields {
     }
     endField(c);
     if (n > OBJECT_NAME_LENGTH)
-      fail("%s is longer than %d characters", describe(f), OBJECT_NAME_LENGTH);
+      fail(EDITED, "%s is longer than %d characters", describe(f), OBJECT_NAME_LENGTH);
     to[n] = '\0';
   }
 
-  // Nothing but white space may follow.
-  void end() {
-    int c = skipSpace();
-    if (c != EOF) {
-      fieldLine_ = line_;
-      fail("text after the last symbol record");
-    }
+  // Nothing but white space may follow the `count` symbol records.
+  void end(int count) {
+    const int c = skipSpace();
+    if (c == EOF) return;
+    fieldStart_ = offsetOfLast();
+    fieldLine_ = line_;
+    fail(EDITED, "text after the last symbol record (the symbol count is %d)", count);
   }
 
-  // Ends the load with "line N: ..." for the line of the field read last.
-  [[noreturn]] void fail(const char* format, ...) const __attribute__((format(printf, 2, 3))) {
+  // Ends the load with an error at the field read last.
+  [[noreturn]] void fail(const char* fix, const char* format, ...)
+      __attribute__((format(printf, 3, 4))) {
+    ObjectFileError e;
+    e.fix = fix;
     std::va_list args;
     va_start(args, format);
-    const GeneratorError e = GeneratorError::of(fieldLine_, format, args);
+    std::vsnprintf(e.text, sizeof e.text, format, args);
     va_end(args);
+    place(e, fieldStart_, fieldLine_, true);
     throw e;
   }
 
  private:
+  using Offset = std::int64_t;  // a byte's place in the file, from 0
+
   // Most fields are short numbers within the block read: this reads one of at most 9 digits (an
   // optional minus sign before them) that a white space byte in the block ends, as number() would,
   // and returns false, having read nothing, for every other field.
   bool shortNumber(int& value) {
-    const unsigned char* p = block_.data() + pos_;
-    const unsigned char* end = block_.data() + len_;
+    const unsigned char* p = block_ + pos_;
+    const unsigned char* end = block_ + len_;
     int lines = 0;
     for (; p < end && isSpace(*p); ++p) lines += *p == '\n';
     const bool negative = p < end && *p == '-';
@@ -87,8 +100,9 @@ class ObjectFile::Fields {
     if (q == digits || q == end || !isSpace(*q)) return false;
     line_ += lines;
     fieldLine_ = line_;
+    fieldStart_ = blockStart_ + (p - block_);
     line_ += *q == '\n';
-    pos_ = static_cast<std::size_t>(q + 1 - block_.data());
+    pos_ = static_cast<std::size_t>(q + 1 - block_);
     value = negative ? -v : v;
     return true;
   }
@@ -109,24 +123,32 @@ class ObjectFile::Fields {
       }
     }
     endField(c);
-    if (!digits || other) fail("%s is not a decimal number", describe(f));
+    if (!digits || other) fail(EDITED, "%s is not a decimal number", describe(f));
     if (negative) value = -value;
-    if (value < INT32_MIN || value > INT32_MAX) fail("%s does not fit in 32 bits", describe(f));
+    if (value < INT32_MIN || value > INT32_MAX)
+      fail(EDITED, "%s does not fit in 32 bits (%d to %d)", describe(f), INT32_MIN, INT32_MAX);
     return static_cast<int>(value);
   }
 
   int skipSpace() {
-    int c = get();
-    for (; isSpace(c); c = get())
-      if (c == '\n') ++line_;
-    return c;
+    for (;;) {
+      while (pos_ < len_) {
+        const unsigned char c = block_[pos_++];
+        if (c == '\n')
+          ++line_;
+        else if (!isSpace(c))
+          return c;
+      }
+      if (!refill()) return EOF;
+    }
   }
 
   // The first character of the next field; at the end of the file the load fails.
   int startField(const Field& f) {
-    int c = skipSpace();
+    const int c = skipSpace();
+    if (c == EOF) failAtEnd(f);
+    fieldStart_ = offsetOfLast();
     fieldLine_ = line_;
-    if (c == EOF) fail("the file ends where %s was due", describe(f));
     return c;
   }
 
@@ -142,130 +164,255 @@ class ObjectFile::Fields {
     return what_;
   }
 
-  // The next byte of the file, or EOF. The file is read a block at a time: a getc for every byte
-  // cost more than all the checks on the fields together.
+  // The next byte of the file, or EOF.
   int get() {
-    if (pos_ == len_) {
-      len_ = std::fread(block_.data(), 1, block_.size(), in_);
-      pos_ = 0;
-      if (std::ferror(in_)) fail("the object file cannot be read");
-      if (len_ == 0) return EOF;
-    }
+    if (pos_ == len_ && !refill()) return EOF;
     return block_[pos_++];
+  }
+  // The offset of the byte that get() or skipSpace() returned last.
+  Offset offsetOfLast() const { return blockStart_ + static_cast<Offset>(pos_) - 1; }
+
+  // Reads the next block into the half that held the block before this one; false at the end of
+  // the file. A getc for every byte cost more than all the checks on the fields together.
+  bool refill() {
+    if (!readBlock()) {
+      if (readError_ != 0) {
+        ObjectFileError e;
+        e.readError = readError_;
+        throw e;
+      }
+      return false;
+    }
+    if (line_ > MAX_LINES) failTooLong();
+    return true;
+  }
+
+  // The block read when it read anything; the block before it is then kept, the one before that
+  // is dropped.
+  bool readBlock() {
+    if (atEnd_) return false;
+    unsigned char* other = previous();
+    Offset lineStart = droppedLineStart_;
+    for (std::size_t i = previousLength_; i > 0; --i) {
+      if (other[i - 1] == '\n') {
+        lineStart = blockStart_ - static_cast<Offset>(previousLength_) + static_cast<Offset>(i);
+        break;
+      }
+    }
+    errno = 0;
+    const std::size_t n = std::fread(other, 1, READ_BLOCK, in_);
+    if (std::ferror(in_)) readError_ = errno != 0 ? errno : EIO;
+    if (n == 0 || readError_ != 0) {
+      atEnd_ = true;
+      return false;
+    }
+    droppedLineStart_ = lineStart;
+    previousLength_ = len_;
+    blockStart_ += static_cast<Offset>(len_);
+    block_ = other;
+    pos_ = 0;
+    len_ = n;
+    return true;
+  }
+
+  unsigned char* previous() const { return block_ == buffer_ ? buffer_ + READ_BLOCK : buffer_; }
+
+  // The byte at `at` while it is kept, or -1.
+  int byteAt(Offset at) const {
+    if (at >= blockStart_ && at < blockStart_ + static_cast<Offset>(len_))
+      return block_[at - blockStart_];
+    const Offset previousStart = blockStart_ - static_cast<Offset>(previousLength_);
+    if (at >= previousStart && at < blockStart_) return previous()[at - previousStart];
+    return -1;
+  }
+
+  // The bytes at `at` and after it, read on from the file when they are not yet read; -1 at the
+  // end or after a failed read. Only a message reads this way: the blocks may move.
+  int byteOrRead(Offset at) {
+    if (at == blockStart_ + static_cast<Offset>(len_) && !readBlock()) return -1;
+    return byteAt(at);
+  }
+
+  // Puts the place of `at` on line `line` into e, with the line's text: the extent of the field
+  // there when `field`, else one byte.
+  void place(ObjectFileError& e, Offset at, std::int64_t line, bool field) {
+    if (line > MAX_LINES) failTooLong();
+    e.at = {static_cast<int>(line), 0, 1};
+    // The line begins after the last line feed before `at`, within the kept blocks or before them.
+    const Offset kept = blockStart_ - static_cast<Offset>(previousLength_);
+    if (at < kept) return;  // the place itself is no longer kept: no column, no echo
+    Offset lineStart = droppedLineStart_;
+    for (Offset o = at; o > kept; --o) {
+      if (byteAt(o - 1) == '\n') {
+        lineStart = o;
+        break;
+      }
+    }
+    if (lineStart < kept || at - lineStart >= ObjectFileError::LINE_SHOWN)
+      return;  // the line is not kept, or the place lies too far into it: no column, no echo
+    int n = 0;
+    for (Offset o = lineStart; n < ObjectFileError::LINE_SHOWN; ++o) {
+      const int c = byteOrRead(o);
+      if (c < 0 || c == '\n') {
+        if (n > 0 && e.line[static_cast<std::size_t>(n - 1)] == '\r') --n;
+        break;
+      }
+      e.line[static_cast<std::size_t>(n++)] = static_cast<char>(c);
+    }
+    e.lineLength = n;
+    const int column = static_cast<int>(at - lineStart);
+    int length = 1;
+    if (field) {
+      length = 0;
+      while (column + length < n && !isSpace(e.line[static_cast<std::size_t>(column + length)]))
+        ++length;
+      length = std::max(length, 1);
+    }
+    e.at.column = column + 1;
+    e.at.length = length;
+  }
+
+  // The file ends where a field was due: the place just after the field read last.
+  [[noreturn]] void failAtEnd(const Field& f) {
+    ObjectFileError e;
+    if (fieldStart_ < 0) {
+      e.at = {0, 0, 1};
+      std::snprintf(e.text, sizeof e.text, "the object file %s",
+                    blockStart_ + static_cast<Offset>(len_) > 0 ? "holds only white space"
+                                                               : "is empty");
+      e.fix = "pelkgen reads the a.obj that pelkc writes: run pelkc on the program first";
+      throw e;
+    }
+    std::snprintf(e.text, sizeof e.text, "the file ends where %s was due", describe(f));
+    e.fix = CUT_SHORT;
+    Offset end = fieldStart_;
+    for (int c; (c = byteAt(end)) >= 0 && !isSpace(c);) ++end;
+    place(e, end, fieldLine_, false);
+    throw e;
+  }
+
+  [[noreturn]] void failTooLong() {
+    ObjectFileError e;
+    e.at = {0, 0, 1};
+    std::snprintf(e.text, sizeof e.text, "the object file has more than %lld lines",
+                  static_cast<long long>(MAX_LINES));
+    e.fix = EDITED;
+    throw e;
   }
 
   std::FILE* in_;
-  std::array<unsigned char, READBLOCK> block_;  // bytes pos_ to len_ - 1 are still to be read
+  unsigned char* const buffer_;  // two halves of READ_BLOCK bytes
+  unsigned char* block_;         // the half being read: bytes pos_ to len_ - 1 are still to be read
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
-  int line_ = 1;       // the line the stream stands on
-  int fieldLine_ = 1;  // the line of the field read last
+  Offset blockStart_ = 0;            // the offset of block_[0]
+  std::size_t previousLength_ = 0;   // the block read before, in the other half, ends there
+  Offset droppedLineStart_ = 0;      // where the last line begun before the kept blocks begins
+  bool atEnd_ = false;
+  int readError_ = 0;
+  std::int64_t line_ = 1;       // the line the stream stands on
+  std::int64_t fieldLine_ = 1;  // the line of the field read last
+  Offset fieldStart_ = -1;      // its offset; -1 until a field was read
   char what_[64] = {};
 };
 
-GeneratorError GeneratorError::of(int line, const char* format, std::va_list args) {
-  GeneratorError e;
-  e.line = line;
-  std::vsnprintf(e.text, sizeof e.text, format, args);
-  return e;
-}
-
-void generatorError(int line, const char* format, ...) {
-  std::va_list args;
-  va_start(args, format);
-  const GeneratorError e = GeneratorError::of(line, format, args);
-  va_end(args);
-  throw e;
-}
-
 void ObjectFile::load(std::FILE* file) {
-  Fields in(file);
-  mainList = in.number({"start index"});
-  if (mainList < 0 || mainList >= MEMEND)
-    in.fail("the start index %d is outside the cell array (0 to %d)", mainList, MEMEND - 1);
-  int size = in.number({"heap size"});
-  if (size < 2 || size > MEMEND || size % 2 != 0)
-    in.fail("the heap size %d is not an even number from 2 to %d", size, MEMEND);
-  loadPairs(in, size);
-  heapSize = size;
+  Fields in(file, input_.data());
+  start = in.number({"start index"});
+  if (start < 0 || start >= MAX_CELLS)
+    in.fail(EDITED, "the start index %d is outside the cell array (0 to %d)", start,
+            MAX_CELLS - 1);
+  const int end = in.number({"heap end"});
+  if (end < 2 || end > MAX_CELLS || end % 2 != 0)
+    in.fail(EDITED, "the heap end %d is not an even number from 2 to %d", end, MAX_CELLS);
+  loadPairs(in, end);
+  heapEnd = end;
   loadSymbols(in);
-  in.end();
+  in.end(symbolCount);
 }
 
-void ObjectFile::loadPairs(Fields& in, int size) {
-  std::fill_n(named_.begin(), size / 2 / NAMED_BITS + 1, 0);
-  for (int i = 2; i < size; i += 2) {
-    int index = in.number({"index", "pair", i});
-    if (index != i) in.fail("pair line numbered %d where pair %d was due", index, i);
-    int ty = in.number({"head flag", "pair", i});
-    if (ty != 0 && ty != 1) in.fail("the head flag of pair %d is %d, not 0 or 1", i, ty);
-    int op = in.number({"opcode", "pair", i});
-    if (op < 0 || op > 127) in.fail("the opcode of pair %d is %d, outside 0 to 127", i, op);
-    if (ty == 0 && op != 0)
-      in.fail("the opcode of pair %d is %d on a head that is not an atom", i, op);
-    int arg = in.number({"head value", "pair", i});
-    if (arg < 0 || arg > VALUE_MASK)
-      in.fail("the head value of pair %d is %d, outside 0 to %d", i, arg, VALUE_MASK);
-    cells[i] = ty ? makeAtom(static_cast<Opcode>(op), arg) : arg;
-    if (!ty) checkLink(in, i, arg, "head");
+void ObjectFile::loadPairs(Fields& in, int end) {
+  std::fill_n(named_.begin(), end / 2 / NAMED_BITS + 1, 0);
+  for (int i = 2; i < end; i += 2) {
+    const int index = in.number({"index", "pair", i});
+    if (index != i)
+      in.fail(EDITED, "pair line numbered %d where pair %d was due: the pair lines are numbered "
+              "2, 4, 6 and so on, without gaps", index, i);
+    const int atom = in.number({"atom flag", "pair", i});
+    if (atom != 0 && atom != 1)
+      in.fail(EDITED, "the atom flag of pair %d is %d, not 0 or 1", i, atom);
+    const int opcode = in.number({"opcode", "pair", i});
+    if (opcode < 0 || opcode > OPCODE_MASK)
+      in.fail(EDITED, "the opcode of pair %d is %d, outside 0 to %d", i, opcode, OPCODE_MASK);
+    if (atom == 0 && opcode != 0)
+      in.fail(EDITED, "the opcode of pair %d is %d, but its atom flag says its head is no atom", i,
+              opcode);
+    const int value = in.number({"value", "pair", i});
+    if (value < 0 || value > VALUE_MASK)
+      in.fail(EDITED, "the value of pair %d is %d, outside 0 to %d", i, value, VALUE_MASK);
+    cells[i] = atom ? makeAtom(static_cast<Opcode>(opcode), value) : value;
+    if (!atom) checkLink(in, i, value, "head");
     cells[i + 1] = in.number({"tail", "pair", i});
     checkLink(in, i, cells[i + 1], "tail");
   }
 }
 
 // A head or tail is NIL, an atom, or a lower pair that no other head or tail names.
-void ObjectFile::checkLink(const Fields& in, int pair, Cell link, const char* part) {
+void ObjectFile::checkLink(Fields& in, int pair, Cell link, const char* part) {
   if (link == NIL || isAtom(link)) return;
   if (link % 2 != 0 || link < 2 || link >= pair)
-    in.fail("pair %d has a %s that is not NIL, an atom or a lower pair", pair, part);
+    in.fail(EDITED, "the %s of pair %d is %d, which is not NIL (0), an atom or a lower pair", part,
+            pair, link);
   std::uint64_t& word = named_[static_cast<std::size_t>(link / 2 / NAMED_BITS)];
   const std::uint64_t bit = std::uint64_t{1} << (link / 2 % NAMED_BITS);
   if (word & bit)
-    in.fail("pair %d names pair %d, which pair %d names already", pair, link, namer(link, pair));
+    in.fail(EDITED, "pair %d names pair %d, which pair %d names already: a pair belongs to one "
+            "list only", pair, link, earlierNamer(link, pair));
   word |= bit;
 }
 
-// The pair that first named `link`: a lower pair, or else `pair` itself through its head.
-Cell ObjectFile::namer(Cell link, int pair) const {
+// A lower pair, or else `pair` itself through its head.
+Cell ObjectFile::earlierNamer(Cell link, int pair) const {
   for (int p = 2; p < pair; p += 2)
     if (cells[p] == link || cells[p + 1] == link) return p;
   return pair;
 }
 
 void ObjectFile::loadSymbols(Fields& in) {
-  int count = in.number({"symbol count"});
-  if (count < 0) in.fail("the symbol count %d is negative", count);
+  symbolCount = 0;
+  const int count = in.number({"symbol count"});
+  if (count < 0) in.fail(EDITED, "the symbol count %d is negative", count);
   if (count > OBJECT_MAX_SYMBOLS)
-    in.fail("too many symbol records: %d (limit is %d)", count, OBJECT_MAX_SYMBOLS);
+    in.fail(EDITED, "too many symbol records: %d (limit is %d)", count, OBJECT_MAX_SYMBOLS);
   for (int k = 1; k <= count; ++k) {
     ObjectSymbol& s = symbols[static_cast<std::size_t>(k - 1)];
     in.name(s.name, {"name", "symbol record", k});
     const int type = in.number({"type", "symbol record", k});
     if (type != number(SymbolType::Function) && type != number(SymbolType::Global))
-      in.fail("symbol record %d (%s) has type %d, not %d (function) or %d (global)", k,
+      in.fail(EDITED, "symbol record %d (%s) has type %d, not %d (function) or %d (global)", k,
               s.name.data(), type, number(SymbolType::Function), number(SymbolType::Global));
     s.type = static_cast<SymbolType>(type);
-    s.val = in.number({"val", "symbol record", k});
-    if (s.type == SymbolType::Function && !isFunctionList(s.val))
-      in.fail("function record %d (%s) has val %d, which is not a loaded pair headed by a fun atom",
-              k, s.name.data(), s.val);
+    s.value = in.number({"value", "symbol record", k});
+    if (s.type == SymbolType::Function && !isFunctionList(s.value))
+      in.fail(EDITED, "function record %d (%s) has the value %d, which is no function list (a "
+              "loaded pair headed by a fun atom)", k, s.name.data(), s.value);
     s.arity = in.number({"arity", "symbol record", k});
-    s.lv = in.number({"lv", "symbol record", k});
-    if (s.type == SymbolType::Function && (s.lv < 0 || s.lv > MAX_FRAME_LOCALS))
-      in.fail("function record %d (%s) has %d parameters and locals, outside 0 to %d", k,
-              s.name.data(), s.lv, MAX_FRAME_LOCALS);
+    s.variables = in.number({"variable count", "symbol record", k});
+    if (s.type == SymbolType::Function && s.variables < 0)
+      in.fail(EDITED, "function record %d (%s) has %d parameters and locals", k, s.name.data(),
+              s.variables);
     symbolCount = k;
   }
 }
 
 bool ObjectFile::isFunctionList(int e) const {
-  return e >= 2 && e < heapSize && e % 2 == 0 && isAtomOf(cells[e], Opcode::Function);
+  return e >= 2 && e < heapEnd && e % 2 == 0 && isAtomOf(cells[e], Opcode::Function);
 }
 
-const ObjectSymbol* ObjectFile::findSymbol(SymbolType type, int val) const {
+const ObjectSymbol* ObjectFile::findSymbol(SymbolType type, int value) const {
   for (int i = 0; i < symbolCount; ++i) {
     const ObjectSymbol& s = symbols[static_cast<std::size_t>(i)];
-    if (s.type == type && s.val == val) return &s;
+    if (s.type == type && s.value == value) return &s;
   }
   return nullptr;
 }

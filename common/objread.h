@@ -1,83 +1,89 @@
-// The object-file reader: loads the cell heap and the symbol table that the front end wrote to
-// "a.obj", and checks every field on the way.
+// The object-file reader: loads the cell heap and the symbol records of an object file (the format
+// is in common/objfile.h) and checks the format of every field on the way.
 //
-// The file is a stream of fields separated by white space: the header "start heapSize", one line
-// "index ty op arg nxt" per pair from 2 up to heapSize - 2, the count of symbol records, and the
-// records "name type val arity lv". The reader takes nothing on trust: a file that is truncated,
-// holds a field that is not a decimal number, or describes anything but proper, unshared lists is
-// refused with a message that gives the line of the fault. After a successful load every head or
-// tail that is a pair names a lower, loaded pair that nothing else names, and every function
-// record names a loaded list headed by a fun atom, so a reader of the heap can walk it without
-// further checks.
+// The file is read as a stream of fields separated by white space: where its line breaks fall does
+// not matter, but they count for the messages. A file that is cut short, holds a field that is not
+// a decimal number or lies outside its range, or describes anything but proper, unshared lists is
+// refused with an ObjectFileError at the field of the fault. After a successful load every head or
+// tail that is a pair names a lower, loaded pair that nothing else names, and every function record
+// names a loaded list headed by a fun atom, so a reader of the heap can walk it without further
+// checks. Whether a program can be translated (how many variables a frame holds, whether each
+// callee has a record) is for the translation to judge.
 #pragma once
 
 #include <array>
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 #include "common/objfile.h"
 
 namespace pelk {
 
-// The code generator's one error: the first fault found in its object file, by this reader (with
-// the line the fault stands on) or by the translation (no line), or a failure of the run itself
-// (its output, its memory). The run prints it once: "error: line N: text", or "error: text".
-struct GeneratorError {
-  int line;        // the object file's line of the fault; 0 when it has none
-  char text[200];  // the message, without a line break
+// How to mend a file that the front end cannot have written as it stands.
+constexpr const char* NOT_FROM_PELKC =
+    "pelkc does not write this: if a.obj was edited by hand, run pelkc on the program again";
 
-  // The error of that line whose message `format` and `args` give, as vprintf would print it.
-  static GeneratorError of(int line, const char* format, std::va_list args);
+// The first fault of an object file, or a read that failed.
+struct ObjectFileError {
+  // The most bytes of the fault's line that a message echoes: a line as the front end writes it
+  // has fewer than 100.
+  static constexpr int LINE_SHOWN = 256;
+
+  // The field of the fault: its line and column (from 1, in bytes) and its length. Line 0: the
+  // message is about the file as a whole. Column 0: about a line too long to echo.
+  Place at;
+  int readError = 0;   // the errno of a read that failed; the error then has no place and no text
+  char text[200] = {};  // what is wrong, without a line break
+  const char* fix = "";  // how to mend it; "" when nothing plain can be said
+  std::array<char, LINE_SHOWN> line;  // the first lineLength bytes of the line, without its end
+  int lineLength = 0;
+
+  std::string_view sourceLine() const {
+    return {line.data(), static_cast<std::size_t>(lineLength)};
+  }
 };
 
-// Throws the GeneratorError of that line whose message `format` and the arguments give.
-[[noreturn]] void generatorError(int line, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
-
-// The most locals a frame holds: a routine saves r1 to r(locals + 2), and more would take in the
-// stack pointer.
-constexpr int MAX_FRAME_LOCALS = STACK_POINTER_REGISTER - 3;
-static_assert(MAX_FRAME_LOCALS + 2 < STACK_POINTER_REGISTER);
-
+// The object file as loaded. Its arrays are large: it belongs in static or allocated storage.
 class ObjectFile {
  public:
-  // Reads the whole file into a fresh object; throws GeneratorError at the first fault.
+  // Reads the whole file into a fresh object; throws ObjectFileError at the first fault.
   void load(std::FILE* in);
 
-  // The first record of this type and val, or nullptr.
-  const ObjectSymbol* findSymbol(SymbolType type, int val) const;
+  // The first record of this type and value, or nullptr.
+  const ObjectSymbol* findSymbol(SymbolType type, int value) const;
 
   // A pair's head and tail; NIL for NIL. An atom standing where a list should go is the last
   // element of that list (this is how the printer shows it), so its head is the atom itself.
   Cell head(Cell e) const { return isAtom(e) ? e : e == NIL ? NIL : cells[e]; }
   Cell tail(Cell e) const { return isAtom(e) || e == NIL ? NIL : cells[e + 1]; }
 
-  // Only the loaded cells, below heapSize, and records, below symbolCount, are ever read; the rest
+  // Only the loaded cells, below heapEnd, and records, below symbolCount, are ever read; the rest
   // are not cleared.
-  std::array<Cell, MEMEND> cells;
-  int mainList = 0;  // the header's first field: the last cell index scanned for function lists
-  int heapSize = 2;  // the first cell index not loaded
+  std::array<Cell, MAX_CELLS> cells;
+  int start = 0;    // the header's start: the last cell index scanned for function lists
+  int heapEnd = 2;  // the first cell index not loaded
   int symbolCount = 0;
   std::array<ObjectSymbol, OBJECT_MAX_SYMBOLS> symbols;
 
-  // The names the front end's fuzz target still uses, until it moves to load() and GeneratorError.
-  void loadobj(std::FILE* in) { load(in); }
+  // The reader reads the file in blocks of this many bytes and keeps the last two, so that a
+  // message can echo the line of its fault.
+  static constexpr std::size_t READ_BLOCK = 16384;
 
  private:
   class Fields;
-  void loadPairs(Fields& in, int size);
-  void checkLink(const Fields& in, int pair, Cell link, const char* part);
-  Cell namer(Cell link, int pair) const;
+  void loadPairs(Fields& in, int heapEnd);
+  void checkLink(Fields& in, int pair, Cell link, const char* part);
+  // The pair whose head or tail named `link` before `pair` did.
+  Cell earlierNamer(Cell link, int pair) const;
   void loadSymbols(Fields& in);
   bool isFunctionList(int e) const;
 
   // A bit for each pair, set once a head or tail names it. loadPairs clears the part that the
   // file's pairs use.
   static constexpr int NAMED_BITS = 64;
-  std::array<std::uint64_t, MEMEND / 2 / NAMED_BITS + 1> named_;
+  std::array<std::uint64_t, MAX_CELLS / 2 / NAMED_BITS + 1> named_;
+  std::array<unsigned char, 2 * READ_BLOCK> input_;  // the reader's two blocks
 };
-
-using ObjError = GeneratorError;  // the front end's fuzz target's name for it; see loadobj
 
 }  // namespace pelk

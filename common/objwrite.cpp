@@ -1,20 +1,28 @@
 #include "common/objwrite.h"
 
+#include <cerrno>
+#include <memory>
+#include <new>
+
 #include "common/out.h"
 
 namespace pelk {
 
-int writeObjectFile(std::FILE* fo, int start, const Cell* cells, int end,
-                     std::span<const ObjectSymbol> symbols) {
-  Out out(fo);
-  out.print(OBJECT_HEADER_FORMAT, start, end);
-  for (int i = 2; i < end; i += 2) {
-    const Cell h = cells[i];
-    out.print(OBJECT_PAIR_FORMAT, i, isAtom(h) ? 1 : 0, atomOp(h), atomValue(h), cells[i + 1]);
+// The writer's buffer is too large for the stack of a small thread: it is allocated.
+int writeObjectFile(std::FILE* fo, int start, const Cell* cells, int heapEnd,
+                    std::span<const ObjectSymbol> symbols) {
+  const std::unique_ptr<Out> buffered(new (std::nothrow) Out(fo));
+  if (!buffered) return ENOMEM;
+  Out& out = *buffered;
+  out.print(OBJECT_HEADER_FORMAT, start, heapEnd);
+  for (int i = 2; i < heapEnd; i += 2) {
+    const Cell head = cells[i];
+    out.print(OBJECT_PAIR_FORMAT, i, isAtom(head) ? 1 : 0, atomOp(head), atomValue(head),
+              cells[i + 1]);
   }
   out.print(OBJECT_COUNT_FORMAT, static_cast<int>(symbols.size()));
   for (const ObjectSymbol& s : symbols)
-    out.print(OBJECT_SYMBOL_FORMAT, s.name.data(), number(s.type), s.val, s.arity, s.lv);
+    out.print(OBJECT_SYMBOL_FORMAT, s.name.data(), number(s.type), s.value, s.arity, s.variables);
   out.flush();
   return out.error();
 }

@@ -8,11 +8,11 @@
 
 namespace pelk {
 
-// Writes the whole object file to fo: the header with `start` and `end` (the first cell not in
-// use), the pairs of cells[2] to cells[end - 1] and the symbols in the order given. Returns 0, or
-// the error number of the first write that failed; the caller still closes fo (and must check
-// that close as well).
-int writeObjectFile(std::FILE* fo, int start, const Cell* cells, int end,
-                     std::span<const ObjectSymbol> symbols);
+// Writes the whole object file to fo: the header with `start` and `heapEnd`, the pairs of cells[2]
+// to cells[heapEnd - 1] and the symbols in the order given. Returns 0, or the error number of the
+// first write that failed (ENOMEM when there was no memory for the writer's buffer); the caller
+// still closes fo (and must check that close as well).
+int writeObjectFile(std::FILE* fo, int start, const Cell* cells, int heapEnd,
+                    std::span<const ObjectSymbol> symbols);
 
 }  // namespace pelk

@@ -31,7 +31,7 @@ int ListPrinter::atomText(Cell e, char* buf) const {
       *o++ = '.';
       o = writeDecimal(o, funArity(value));
       *o++ = '.';
-      o = writeDecimal(o, funLocals(value));
+      o = writeDecimal(o, funVariables(value));
       break;
     case AtomForm::Sys:
       if (dialect_ == Dialect::FrontEnd) {
@@ -54,15 +54,15 @@ void ListPrinter::piece(Out& out, const char* text, int length) {
   column_ += length;
 }
 
-void ListPrinter::prList(Out& out, Cell e, int width, const char* prefix) {
+void ListPrinter::print(Out& out, Cell e, int width, const char* prefix) {
   width_ = width;
   prefix_ = prefix;
   column_ = static_cast<int>(std::strlen(prefix));
-  prList(out, e);
+  print(out, e);
   width_ = 0;
 }
 
-void ListPrinter::prList(Out& out, Cell e) {
+void ListPrinter::print(Out& out, Cell e) {
   if (e == NIL) return;
   char buf[ATOMTEXT];
   if (isAtom(e)) {

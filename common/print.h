@@ -21,10 +21,10 @@ class ListPrinter {
   ListPrinter(const Cell* cells, Dialect dialect) : cells_(cells), dialect_(dialect) {}
 
   // Prints e: nothing for NIL, an atom without brackets, a list with them.
-  void prList(Out& out, Cell e);
+  void print(Out& out, Cell e);
   // The same on lines of at most `width` characters, the first of which already holds `prefix`:
   // a parenthesis or an atom that would run past the width starts a new line with the prefix.
-  void prList(Out& out, Cell e, int width, const char* prefix);
+  void print(Out& out, Cell e, int width, const char* prefix);
 
  private:
   // Writes an atom's text and its blank (nothing when it prints as nothing) into buf, which holds
@@ -41,7 +41,7 @@ class ListPrinter {
   int column_ = 0;
   // Tails still to print, one per open nested list; proper lists nest at most one level per pair.
   // A stack: entries are written before they are read, so none is cleared in advance.
-  std::array<Cell, MEMEND / 2> pending_;
+  std::array<Cell, MAX_CELLS / 2> pending_;
 };
 
 }  // namespace pelk

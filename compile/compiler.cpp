@@ -102,9 +102,9 @@ std::span<const ObjectSymbol> Compiler::objectSymbols() {
     ObjectSymbol& o = objectSymbols_[n++];
     std::memcpy(o.name.data(), s.name, sizeof s.name);
     o.type = s.type;
-    o.val = s.value;
+    o.value = s.value;
     o.arity = s.arity;
-    o.lv = s.variables;
+    o.variables = s.variables;
   }
   return {objectSymbols_.data(), n};
 }

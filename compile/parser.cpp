@@ -48,7 +48,7 @@ void Parser::parse(Out& out) {
     if (is("def")) {
       const Symbol& f = entry(parseDefinition());
       out.print("%s\n", f.name);
-      printer_.prList(out, f.value);
+      printer_.print(out, f.value);
       out.put("\n");
     } else if (is("let")) {
       topLevel_ = TopLevel::Let;

@@ -2,12 +2,10 @@
 // warnings and one without (-w). A run must end with status 0 and an a.obj, or with status 1, one
 // of the front end's messages as its last line and no a.obj. The warnings change nothing but
 // standard error, where every line is a warning or a note about a line of the source. The code
-// generator's object-file reader must take every a.obj written, but for the refusal that
-// checkObject names.
+// generator's object-file reader must take every a.obj written.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
@@ -103,18 +101,16 @@ Result compile(const std::uint8_t* data, std::size_t size, bool warnings) {
   return r;
 }
 
-// The reader may refuse a function with more parameters and locals than a frame holds, which a
-// source may well declare; any other refusal means a.obj is malformed.
+// The reader checks only the format: it takes every a.obj that pelkc writes.
 void checkObject() {
   std::FILE* f = std::fopen("a.obj", "r");
   check(f != nullptr, "pelkc: cannot open a.obj");
   pelk::ObjectFile* obj = new (objStorage) pelk::ObjectFile();
   try {
-    obj->loadobj(f);
-  } catch (const pelk::ObjError& e) {
-    const bool frame = std::strstr(e.text, "parameters and locals, outside") != nullptr;
-    if (!frame) std::fprintf(stderr, "%s\n", e.text);
-    check(frame, "pelkc: wrote an a.obj that the object-file reader refuses");
+    obj->load(f);
+  } catch (const pelk::ObjectFileError& e) {
+    std::fprintf(stderr, "a.obj:%d:%d: %s\n", e.at.line, e.at.column, e.text);
+    check(false, "pelkc: wrote an a.obj that the object-file reader refuses");
   }
   obj->~ObjectFile();
   std::fclose(f);

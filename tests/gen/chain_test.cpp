@@ -279,13 +279,23 @@ class Chain {
   }
 
   // A routine that runs out of registers, or the first routine whose frame holds too many locals.
+  // The message names a routine by its record's name and label, or by its label alone.
   bool refusalExplained(const std::string& err) {
+    const std::string head = "pelkgen: error: function ";
     for (const gen::Routine& rt : p_.routines) {
+      const std::string label = "F" + std::to_string(rt.number);
+      const auto names = [&](const std::string& rest) {
+        return err == head + label + rest ||
+               (err.starts_with(head) && err.ends_with(" (" + label + ")" + rest));
+      };
       const std::string registers =
-          "error: function " + std::to_string(rt.number) + " needs more registers than r1 to r28\n";
-      const std::string locals = "error: function " + std::to_string(rt.number) + " has " +
-                                 std::to_string(rt.lv) + " parameters and locals, more than 27\n";
-      if (err == registers || (rt.lv > 27 && err == locals)) return true;
+          " needs more registers than r1 to r28 hold at once\n      = fix: keep part of the "
+          "expression in a local with set, or nest it less deeply\n";
+      const std::string locals =
+          " has " + std::to_string(rt.lv) + " parameters and locals, more than the 27 a routine's "
+          "frame holds\n      = fix: give it fewer parameters and locals, and keep other values in "
+          "global variables\n";
+      if (names(registers) || (rt.lv > 27 && names(locals))) return true;
       if (rt.lv > 27) return false;  // translation stops at this routine
     }
     return false;

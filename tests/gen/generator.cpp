@@ -763,11 +763,10 @@ void Generator::finish() {
       records.push_back(n + " 3 " + std::to_string(d.list) + " " + std::to_string(d.arity) + " " +
                         std::to_string(d.lv));
       if (d.lv > MAXLOCALS && p_.loadError.empty())
-        p_.loadError = "error: line " +
-                       std::to_string(pairs_ + 2 + static_cast<int>(records.size())) +
-                       ": function record " + std::to_string(records.size()) + " (" + n + ") has " +
-                       std::to_string(d.lv) + " parameters and locals, outside 0 to " +
-                       std::to_string(MAXLOCALS) + "\n";
+        p_.loadError = "pelkgen: error: function " + n + " (F" + std::to_string(d.list) +
+                       ") has " + std::to_string(d.lv) + " parameters and locals, more than the " +
+                       std::to_string(MAXLOCALS) + " a routine's frame holds\n      = fix: give it "
+                       "fewer parameters and locals, and keep other values in global variables\n";
       for (int k = 1; k <= d.lv; ++k)
         p_.data += slot(d.list, k) + " " + std::to_string(ds++) + "\n";
     } else if (info.meaning == Meaning::Global) {

@@ -46,7 +46,7 @@ struct Program {
   std::string symbols;  // the count line and the symbol lines
 
   // pelkgen
-  std::string loadError;  // its standard error when a function record has too many locals
+  std::string loadError;  // its standard error when a function record has too many variables
   std::string data;       // the data section lines
   std::vector<Routine> routines;
 

@@ -1,3 +1,5 @@
+// What an atom keeps of what it is made from, and how a word that is no atom reads: the object file
+// writes every head word as these three fields, and the printer shows them.
 #include <gtest/gtest.h>
 
 #include "common/data.h"
@@ -5,46 +7,51 @@
 namespace pelk {
 namespace {
 
-struct AtomCase {
-  Opcode op;
-  int arg;
-  std::uint32_t word;
-  int value;
-};
-
-TEST(Atoms, LayoutFlagOpcodeAndValue) {
-  const AtomCase cases[] = {
-      {Opcode::Function, 514, 0x93000202u, 514},
-      {Opcode::Literal, -1, 0x90FFFFFFu, 16777215},
-      {Opcode::Literal, -5, 0x90FFFFFBu, 16777211},
-      {Opcode::Literal, 16777216, 0x90000000u, 0},
-      {Opcode::StoreGlobalIndexed, 3, 0x9C000003u, 3},
-      {Opcode::If, 0, 0x81000000u, 0},
-  };
-  for (const AtomCase& c : cases) {
-    Cell a = makeAtom(c.op, c.arg);
-    EXPECT_EQ(static_cast<std::uint32_t>(a), c.word) << number(c.op) << " " << c.arg;
-    EXPECT_TRUE(isAtom(a));
-    EXPECT_TRUE(isAtomOf(a, c.op));
-    EXPECT_EQ(atomOp(a), number(c.op));
-    EXPECT_EQ(atomValue(a), c.value);
-  }
-  EXPECT_EQ(makeAtom(Opcode::Function, 514), -1828716030);
-}
-
-TEST(Atoms, NilAndPairsAreNotAtoms) {
-  for (Cell e : {NIL, Cell{2}, Cell{10}, Cell{MEMEND - 2}}) {
-    EXPECT_FALSE(isAtom(e));
-    EXPECT_EQ(atomOp(e), 0);
-    EXPECT_EQ(atomValue(e), e);
+TEST(Atoms, EveryOpcodeAndValueComeBackWhole) {
+  for (const OpcodeInfo& info : OPCODES) {
+    for (int value : {0, 1, 514, VALUE_MASK}) {
+      const Cell a = makeAtom(info.op, value);
+      EXPECT_TRUE(isAtom(a)) << info.name << " " << value;
+      EXPECT_EQ(atomOp(a), number(info.op)) << info.name << " " << value;
+      EXPECT_EQ(atomValue(a), value) << info.name << " " << value;
+      EXPECT_TRUE(isAtomOf(a, info.op));
+      EXPECT_FALSE(isAtomOf(a, info.op == Opcode::If ? Opcode::Do : Opcode::If)) << info.name;
+    }
   }
 }
 
-TEST(Atoms, FunValueSplitsIntoParametersAndLocals) {
-  EXPECT_EQ(funValue(2, 3), 515);
-  EXPECT_EQ(funArity(funValue(2, 3)), 2);
-  EXPECT_EQ(funLocals(funValue(2, 3)), 3);
-  EXPECT_EQ(funLocals(funValue(1, 300)), 300 - 256);
+TEST(Atoms, AValueKeepsItsLow24Bits) {
+  const struct {
+    int given, kept;
+  } cases[] = {{-1, 16777215}, {-5, 16777211}, {16777216, 0}, {16777217, 1}, {-16777216, 0}};
+  for (const auto& c : cases) {
+    const Cell a = makeAtom(Opcode::Literal, c.given);
+    EXPECT_EQ(atomValue(a), c.kept) << c.given;
+    EXPECT_EQ(atomOp(a), number(Opcode::Literal)) << c.given;  // nothing spills into the opcode
+  }
+}
+
+// NIL and a pair index read as opcode 0 and as themselves: the object file writes them so.
+TEST(Atoms, NilAndPairsAreNoAtoms) {
+  for (Cell e : {NIL, Cell{2}, Cell{10}, Cell{MAX_CELLS - 2}}) {
+    EXPECT_FALSE(isAtom(e)) << e;
+    EXPECT_EQ(atomOp(e), 0) << e;
+    EXPECT_EQ(atomValue(e), e) << e;
+    EXPECT_FALSE(isAtomOf(e, Opcode::If)) << e;
+  }
+}
+
+// A function's arity and variables share one value: the variables keep only their low 8 bits.
+TEST(Atoms, AFunValueHoldsTheArityAndTheVariablesModulo256) {
+  const struct {
+    int arity, variables, keptVariables;
+  } cases[] = {{2, 3, 3}, {0, 0, 0}, {1, 300, 44}, {0, 256, 0}, {27, 27, 27}};
+  for (const auto& c : cases) {
+    const int value = funValue(c.arity, c.variables);
+    EXPECT_EQ(funArity(value), c.arity) << c.arity << "." << c.variables;
+    EXPECT_EQ(funVariables(value), c.keptVariables) << c.arity << "." << c.variables;
+    EXPECT_EQ(atomValue(makeAtom(Opcode::Function, value)), value);
+  }
 }
 
 }  // namespace

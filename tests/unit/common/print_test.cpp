@@ -1,3 +1,5 @@
+// The list notation of both programs: what each atom prints as, how lists nest, and the comment
+// lines that go on over several lines of a width.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,42 +13,117 @@
 namespace pelk {
 namespace {
 
-// Prints (do lit.1 lit.2 ) after ";; " on lines of at most `width` characters.
-std::string printed(int width) {
-  std::array<Cell, 8> cells{};
-  cells[2] = makeAtom(Opcode::Literal, 2);
-  cells[4] = makeAtom(Opcode::Literal, 1);
-  cells[5] = 2;
-  cells[6] = makeAtom(Opcode::Do, 0);
-  cells[7] = 4;
-  auto printer = std::make_unique<ListPrinter>(cells.data(), Dialect::CodeGen);
-  Out silent;
-  printer->prList(silent, 6, 12, ";; ");  // a width holds for its own call only
-  std::FILE* f = std::tmpfile();
-  Out out(f);
-  out.put(";; ");
-  if (width)
-    printer->prList(out, 6, width, ";; ");
-  else
-    printer->prList(out, 6);
-  out.flush();
-  const std::string s = pelktest::contents(f);
-  std::fclose(f);
-  return s;
+// A few cells and the printer over them.
+struct Heap {
+  std::array<Cell, 64> cells{};
+  int next = 2;
+
+  Cell cons(Cell head, Cell tail) {
+    cells[static_cast<std::size_t>(next)] = head;
+    cells[static_cast<std::size_t>(next + 1)] = tail;
+    next += 2;
+    return next - 2;
+  }
+  Cell list(std::initializer_list<Cell> elements) {
+    Cell l = NIL;
+    for (auto e = elements.end(); e != elements.begin();) l = cons(*--e, l);
+    return l;
+  }
+
+  // What the printer of `dialect` prints for e, on one line or on lines of `width`.
+  std::string printed(Cell e, Dialect dialect, int width = 0) {
+    auto printer = std::make_unique<ListPrinter>(cells.data(), dialect);
+    std::FILE* f = std::tmpfile();
+    {
+      Out out(f);
+      if (width) {
+        out.put(";; ");
+        printer->print(out, e, width, ";; ");
+      } else {
+        printer->print(out, e);
+      }
+    }
+    const std::string s = pelktest::contents(f);
+    std::fclose(f);
+    return s;
+  }
+};
+
+TEST(ListPrinter, EachAtomInBothDialects) {
+  const struct {
+    Cell atom;
+    const char* frontEnd;
+    const char* codeGen;
+  } cases[] = {
+      {makeAtom(Opcode::If, 0), "if ", "if "},
+      {makeAtom(Opcode::Add, 0), "+ ", "+ "},
+      {makeAtom(Opcode::Literal, 5), "lit.5 ", "lit.5 "},
+      {makeAtom(Opcode::Literal, -1), "lit.16777215 ", "lit.16777215 "},
+      {makeAtom(Opcode::Call, 10), "call.10 ", "call.10 "},
+      {makeAtom(Opcode::Function, funValue(2, 3)), "fun.2.3 ", "fun.2.3 "},
+      {makeAtom(Opcode::Sys, 1), "sys.1 ", "sys "},
+      {makeAtom(Opcode::LoadGlobal, 2), "ld.2 ", "ld.2 "},
+      {makeAtom(Opcode::StoreGlobalIndexed, 1), "sty.1 ", "sty.1 "},
+      // No opcode, or a keyword's value: nothing at all.
+      {makeAtom(static_cast<Opcode>(0), 3), "", ""},
+      {makeAtom(static_cast<Opcode>(number(VariableKeyword::Set)), 3), "", ""},
+      {makeAtom(static_cast<Opcode>(29), 0), "", ""},
+  };
+  Heap h;
+  for (const auto& c : cases) {
+    EXPECT_EQ(h.printed(c.atom, Dialect::FrontEnd), c.frontEnd) << c.frontEnd;
+    EXPECT_EQ(h.printed(c.atom, Dialect::CodeGen), c.codeGen) << c.codeGen;
+  }
+}
+
+TEST(ListPrinter, ListsNestWithoutBlanksAfterTheirBrackets) {
+  Heap h;
+  const Cell get1 = makeAtom(Opcode::GetLocal, 1), get2 = makeAtom(Opcode::GetLocal, 2);
+  const Cell less = h.list({makeAtom(Opcode::Less, 0), get1, get2});
+  const Cell conditional = h.list({makeAtom(Opcode::If, 0), less, get1, get2});
+  const Cell empty = h.cons(NIL, NIL);
+  const Cell withNil = h.list({makeAtom(Opcode::Do, 0), NIL, get1});
+  const Cell atomTail = h.cons(makeAtom(Opcode::Sys, 1), makeAtom(Opcode::Literal, 7));
+  const Cell nested = h.list({h.list({h.list({get1})})});
+  const struct {
+    Cell e;
+    const char* text;
+  } cases[] = {
+      {NIL, ""},
+      {conditional, "(if (< get.1 get.2 )get.1 get.2 )"},
+      {empty, "()"},
+      {withNil, "(do get.1 )"},      // a NIL element vanishes
+      {atomTail, "(sys lit.7 )"},    // an atom in a tail prints as the last element
+      {nested, "(((get.1 )))"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(h.printed(c.e, Dialect::CodeGen), c.text) << c.text;
 }
 
 TEST(ListPrinter, LongListsGoOnOverLinesOfTheWidth) {
+  Heap h;
+  const Cell l = h.list({makeAtom(Opcode::Do, 0), makeAtom(Opcode::Literal, 1),
+                         makeAtom(Opcode::Literal, 2)});
   const struct {
     int width;
     const char* text;
   } cases[] = {
-      {0, ";; (do lit.1 lit.2 )"},
       {20, ";; (do lit.1 lit.2 )"},       // exactly the width
       {19, ";; (do lit.1 lit.2 \n;; )"},  // one short: the parenthesis goes on
       {13, ";; (do lit.1 \n;; lit.2 )"},
       {12, ";; (do \n;; lit.1 \n;; lit.2 )"},  // an atom is never split
   };
-  for (const auto& c : cases) EXPECT_EQ(printed(c.width), c.text) << c.width;
+  for (const auto& c : cases) EXPECT_EQ(h.printed(l, Dialect::CodeGen, c.width), c.text) << c.width;
+  // A width holds for its own call only.
+  auto printer = std::make_unique<ListPrinter>(h.cells.data(), Dialect::CodeGen);
+  Out silent;
+  printer->print(silent, l, 12, ";; ");
+  std::FILE* f = std::tmpfile();
+  {
+    Out out(f);
+    printer->print(out, l);
+  }
+  EXPECT_EQ(pelktest::contents(f), "(do lit.1 lit.2 )");
+  std::fclose(f);
 }
 
 }  // namespace

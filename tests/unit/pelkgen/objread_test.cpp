@@ -1,11 +1,20 @@
-// The loaded heap and symbol table, which the program's output shows only in part.
+// The object file as the reader loads it and the writer writes it: the loaded heap and records,
+// which the program's output shows only in part; the writer's bytes read back; and the place a
+// fault names, wherever the blocks the file is read in happen to fall.
 #include <gtest/gtest.h>
+#include <pthread.h>
 
+#include <climits>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "codegen/gencode.h"
 #include "common/objread.h"
+#include "common/objwrite.h"
+#include "tests/support/capture.h"
 
 namespace pelk {
 namespace {
@@ -16,30 +25,66 @@ const char kAdd2[] =
     "14 1 16 3 12\n16 1 13 10 14\n18 0 0 16 0\n20 1 20 1 18\n22 0 0 20 0\n24 1 19 0 22\n"
     "2\nadd2 3 10 2 2\nmain 3 24 0 0\n";
 
-std::unique_ptr<ObjectFile> load(const std::string& text) {
-  std::FILE* in = std::tmpfile();
-  std::fputs(text.c_str(), in);
-  std::rewind(in);
+std::unique_ptr<ObjectFile> load(std::FILE* in) {
   auto obj = std::make_unique<ObjectFile>();
   obj->load(in);
+  return obj;
+}
+
+std::unique_ptr<ObjectFile> load(const std::string& text) {
+  std::FILE* in = pelktest::textStream(text);
+  std::unique_ptr<ObjectFile> obj;
+  try {
+    obj = load(in);
+  } catch (...) {
+    std::fclose(in);
+    throw;
+  }
   std::fclose(in);
   return obj;
 }
 
-TEST(ObjRead, LoadsCellsAndRecordsOfTheExample) {
+// The error the reader throws for the text.
+ObjectFileError refusal(const std::string& text) {
+  try {
+    load(text);
+  } catch (const ObjectFileError& e) {
+    return e;
+  }
+  ADD_FAILURE() << "accepted: " << text.substr(0, 80);
+  return {};
+}
+
+// What the writer writes for the loaded file.
+std::string written(const ObjectFile& obj) {
+  std::FILE* f = std::tmpfile();
+  EXPECT_EQ(writeObjectFile(f, obj.start, obj.cells.data(), obj.heapEnd,
+                            {obj.symbols.data(), static_cast<std::size_t>(obj.symbolCount)}),
+            0);
+  const std::string s = pelktest::contents(f);
+  std::fclose(f);
+  return s;
+}
+
+TEST(ObjectFile, LoadsCellsAndRecordsOfTheExample) {
   auto obj = load(kAdd2);
-  EXPECT_EQ(obj->mainList, 24);
-  EXPECT_EQ(obj->heapSize, 26);
+  EXPECT_EQ(obj->start, 24);
+  EXPECT_EQ(obj->heapEnd, 26);
   const Cell cells[] = {
-      makeAtom(Opcode::GetLocal, 1), NIL, makeAtom(Opcode::GetLocal, 2), 2,  makeAtom(Opcode::Add, 0), 4,
-      6, NIL, makeAtom(Opcode::Function, 514), 8, makeAtom(Opcode::Literal, 4), NIL,
+      makeAtom(Opcode::GetLocal, 1), NIL, makeAtom(Opcode::GetLocal, 2), 2,
+      makeAtom(Opcode::Add, 0), 4, 6, NIL, makeAtom(Opcode::Function, 514), 8,
+      makeAtom(Opcode::Literal, 4), NIL,
       makeAtom(Opcode::Literal, 3), 12, makeAtom(Opcode::Call, 10), 14, 16, NIL,
       makeAtom(Opcode::Sys, 1), 18, 20, NIL, makeAtom(Opcode::Function, 0), 22,
   };
   for (std::size_t i = 0; i < 24; ++i) EXPECT_EQ(obj->cells[i + 2], cells[i]) << i + 2;
   ASSERT_EQ(obj->symbolCount, 2);
-  EXPECT_STREQ(obj->symbols[0].name.data(), "add2");
-  EXPECT_EQ(obj->symbols[0].lv, 2);
+  const ObjectSymbol& add2 = obj->symbols[0];
+  EXPECT_STREQ(add2.name.data(), "add2");
+  EXPECT_EQ(add2.type, SymbolType::Function);
+  EXPECT_EQ(add2.value, 10);
+  EXPECT_EQ(add2.arity, 2);
+  EXPECT_EQ(add2.variables, 2);
   EXPECT_STREQ(obj->symbols[1].name.data(), "main");
   EXPECT_EQ(obj->findSymbol(SymbolType::Function, 10), &obj->symbols[0]);
   EXPECT_EQ(obj->findSymbol(SymbolType::Function, 24), &obj->symbols[1]);
@@ -47,19 +92,152 @@ TEST(ObjRead, LoadsCellsAndRecordsOfTheExample) {
   EXPECT_EQ(obj->findSymbol(SymbolType::Global, 10), nullptr);
 }
 
+// The writer and the reader agree on every field: what one writes the other reads back, and a
+// file as the writer writes it is written again byte for byte.
+TEST(ObjectFile, WhatTheWriterWritesReadsBackWhole) {
+  EXPECT_EQ(written(*load(kAdd2)), kAdd2);
+
+  // Every opcode with its extreme values, a list in a head, an atom in a tail, and a global.
+  auto heap = std::make_unique<ObjectFile>();
+  std::vector<Cell> cells = {NIL, NIL};
+  for (const OpcodeInfo& info : OPCODES)
+    for (int value : {0, VALUE_MASK}) {
+      const Cell tail = cells.size() > 2 ? static_cast<Cell>(cells.size() - 2) : NIL;
+      cells.push_back(makeAtom(info.op, value));
+      cells.push_back(tail);
+    }
+  const Cell last = static_cast<Cell>(cells.size() - 2);
+  cells.push_back(last);  // a list in a head
+  cells.push_back(makeAtom(Opcode::Literal, 9));  // an atom in a tail
+  const Cell function = static_cast<Cell>(cells.size());
+  cells.push_back(makeAtom(Opcode::Function, funValue(1, 3)));
+  cells.push_back(function - 2);
+  std::copy(cells.begin(), cells.end(), heap->cells.begin());
+  heap->heapEnd = static_cast<int>(cells.size());
+  heap->start = function;
+  heap->symbols[0] = {{"f"}, SymbolType::Function, function, 1, 3};
+  heap->symbols[1] = {{"g"}, SymbolType::Global, 1, 0, 0};
+  heap->symbolCount = 2;
+
+  const std::string text = written(*heap);
+  auto back = load(text);
+  EXPECT_EQ(back->start, heap->start);
+  ASSERT_EQ(back->heapEnd, heap->heapEnd);
+  for (int i = 2; i < back->heapEnd; ++i) EXPECT_EQ(back->cells[i], heap->cells[i]) << i;
+  ASSERT_EQ(back->symbolCount, 2);
+  for (int k = 0; k < 2; ++k) {
+    const ObjectSymbol &a = back->symbols[k], &b = heap->symbols[k];
+    EXPECT_STREQ(a.name.data(), b.name.data());
+    EXPECT_EQ(a.type, b.type);
+    EXPECT_EQ(a.value, b.value);
+    EXPECT_EQ(a.arity, b.arity);
+    EXPECT_EQ(a.variables, b.variables);
+  }
+  EXPECT_EQ(written(*back), text);
+}
+
 // Line breaks do not matter to the reader, but they count for the messages.
-TEST(ObjRead, FieldsMayBreakAnywhereAndCrlfCounts) {
+TEST(ObjectFile, FieldsMayBreakAnywhere) {
   auto obj = load("4\n6 2\t1 16\r\n7 0 4 1 19 0 2 1 main\f3 4 0 0");
-  EXPECT_EQ(obj->mainList, 4);
+  EXPECT_EQ(obj->start, 4);
   EXPECT_EQ(obj->cells[4], makeAtom(Opcode::Function, 0));
   EXPECT_EQ(obj->symbolCount, 1);
-  try {
-    load("4 6\r\n2 1 16 7 0\r\n\r\n4 1 19 0 x\r\n");
-    FAIL() << "a bad tail was accepted";
-  } catch (const GeneratorError& e) {
-    EXPECT_EQ(e.line, 4);
-    EXPECT_STREQ(e.text, "the tail of pair 4 is not a decimal number");
+}
+
+// The file is read in blocks: a fault's line may begin in the block before its field, lie past
+// many blocks of blank lines, or be too long to echo.
+TEST(ObjectFile, AFaultNamesItsLineAndColumnWhereverTheBlocksFall) {
+  const std::size_t block = ObjectFile::READ_BLOCK;
+  const std::string head = "4 6\n2 1 16 7 0\n";
+  const std::string straddling = std::string(200, ' ') + "4 1 19 0 x";
+  const std::string longLine = "2 1 1x 7 0" + std::string(300, ' ');
+  const struct {
+    const char* name;
+    std::string text;
+    Place at;
+    std::string line;  // the line echoed
+  } cases[] = {
+      {"line begun in the block before",
+       head + std::string(block - head.size() - 100, '\n') + straddling + "\n",
+       {static_cast<int>(block - head.size() - 100 + 3), 210, 1}, straddling},
+      {"after three blocks of blank lines",
+       head + std::string(3 * block, '\n') + "4 1 19 0 x\n",
+       {static_cast<int>(3 * block + 3), 10, 1}, "4 1 19 0 x"},
+      {"cut short after three blocks of blank lines",  // the last field's line is not kept
+       head + "4 1 19" + std::string(3 * block, '\n'),
+       {3, 0, 1}, ""},
+      {"cut short on a line of CR LF",
+       "4 6\r\n2 1 16 7 0\r\n4 1 19\r\n",
+       {3, 7, 1}, "4 1 19"},
+      {"a field too far into its line",
+       head + std::string(ObjectFileError::LINE_SHOWN, ' ') + "4 1 19 0 x\n",
+       {3, 0, 1}, ""},
+      {"a line longer than the echo",  // the echo stops, the caret does not move
+       "4 6\n" + longLine + "\n",
+       {2, 5, 2}, longLine.substr(0, ObjectFileError::LINE_SHOWN)},
+  };
+  for (const auto& c : cases) {
+    const ObjectFileError e = refusal(c.text);
+    EXPECT_EQ(e.at.line, c.at.line) << c.name;
+    EXPECT_EQ(e.at.column, c.at.column) << c.name;
+    EXPECT_EQ(e.at.length, c.at.length) << c.name;
+    EXPECT_EQ(e.sourceLine(), c.line) << c.name;
   }
+}
+
+// A stream of line feeds without end.
+ssize_t lineFeeds(void*, char* buf, std::size_t size) {
+  std::memset(buf, '\n', size);
+  return static_cast<ssize_t>(size);
+}
+
+// More lines than a message can number: refused before the count could run past it.
+TEST(ObjectFile, MoreLinesThanAMessageCanNumberAreRefused) {
+  std::FILE* in = fopencookie(nullptr, "r", {lineFeeds, nullptr, nullptr, nullptr});
+  ASSERT_NE(in, nullptr);
+  try {
+    load(in);
+    ADD_FAILURE() << "an endless file was taken";
+  } catch (const ObjectFileError& e) {
+    EXPECT_EQ(e.at.line, 0);
+    EXPECT_STREQ(e.text, "the object file has more than 2147483647 lines");
+  }
+  std::fclose(in);
+}
+
+// A thread with a stack of this many bytes: as small as a stack gets under `ulimit -s 64`. The
+// sanitizers' frames are several times larger, so they get more.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t SMALL_STACK = 512 * 1024;
+#else
+constexpr std::size_t SMALL_STACK = 64 * 1024;
+#endif
+
+template <class Work>
+void onASmallStack(Work work) {
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  ASSERT_EQ(pthread_attr_setstacksize(&attr, SMALL_STACK), 0);
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(&thread, &attr, [](void* w) -> void* {
+    (*static_cast<Work*>(w))();
+    return nullptr;
+  }, &work), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+}
+
+// The writer's buffer and the whole of a pelkgen run keep off the stack.
+TEST(ObjectFile, WriterAndGeneratorRunOnASmallStack) {
+  auto obj = load(kAdd2);
+  std::string text;
+  onASmallStack([&] { text = written(*obj); });
+  EXPECT_EQ(text, kAdd2);
+  pelktest::Captured run{};
+  onASmallStack([&] { run = pelktest::runCaptured(pelkgen::run, kAdd2); });
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, pelktest::runCaptured(pelkgen::run, kAdd2).out);
+  EXPECT_EQ(run.err, "");
 }
 
 }  // namespace

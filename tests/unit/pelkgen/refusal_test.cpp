@@ -1,141 +1,238 @@
-// Object files that pelkgen refuses, each with the one message line it prints on standard error:
-// a run prints nothing on standard output and ends with status 1.
+// Object files that pelkgen refuses, each with the whole of what it prints on standard error: a
+// fault of the file's format at its place there, with the line and a caret under the field; a
+// program it cannot translate as a message about the run. A refused run prints nothing on standard
+// output and ends with status 1.
 #include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
 
 #include "codegen/gencode.h"
 #include "tests/support/capture.h"
 
 namespace {
 
+#define EDITED \
+  "      = fix: pelkc does not write this: if a.obj was edited by hand, run pelkc on the program " \
+  "again\n"
+#define CUT_SHORT \
+  "      = fix: the file was cut short: run pelkc on the program again to write it whole\n"
+
 struct Refusal {
   const char* name;
-  const char* input;    // the object file
-  const char* message;  // after "error: ", before the line feed
+  const char* input;   // the object file
+  const char* err;  // all of standard error
 };
 
+void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }
+
 const Refusal refusals[] = {
-    // Malformed files, which the reader refuses at the line of the fault.
+    // Faults of the format, which the reader finds at their field.
     {"empty",
      "",
-     "line 1: the file ends where the start index was due"},
-    {"function-val-not-fun",
-     "4 6\n2 1 16 7 0\n4 1 19 0 2\n1\nmain 3 2 0 0\n",
-     "line 5: function record 1 (main) has val 2, which is not a loaded pair headed by a fun atom"},
-    {"function-val-not-loaded",
-     "4 6\n2 1 16 7 0\n4 1 19 0 2\n1\nmain 3 6 0 0\n",
-     "line 5: function record 1 (main) has val 6, which is not a loaded pair headed by a fun atom"},
-    {"head-flag",
-     "4 6\n2 2 16 7 0\n4 1 19 0 2\n1\nmain 3 4 0 0\n",
-     "line 2: the head flag of pair 2 is 2, not 0 or 1"},
-    {"head-not-lower",
-     "4 6\n2 1 16 7 0\n4 0 0 4 0\n1\nmain 3 4 0 0\n",
-     "line 3: pair 4 has a head that is not NIL, an atom or a lower pair"},
-    {"head-odd",
-     "4 6\n2 1 16 7 0\n4 0 0 3 0\n1\nmain 3 4 0 0\n",
-     "line 3: pair 4 has a head that is not NIL, an atom or a lower pair"},
-    {"heap-size-above-memend",
-     "0 110002\n",
-     "line 1: the heap size 110002 is not an even number from 2 to 110000"},
-    {"heap-size-below-2",
-     "0 0\n0\n",
-     "line 1: the heap size 0 is not an even number from 2 to 110000"},
-    {"heap-size-odd",
-     "4 7\n2 1 16 7 0\n4 1 19 0 2\n1\nmain 3 4 0 0\n",
-     "line 1: the heap size 7 is not an even number from 2 to 110000"},
-    {"name-too-long",
-     "4 6\n2 1 16 7 0\n4 1 19 0 2\n1\nabcdefghijklmnopqrstuvwxyz012345 3 4 0 0\n",
-     "line 5: the name of symbol record 1 is longer than 31 characters"},
+     "<stdin>: error: the object file is empty\n"
+     "      = fix: pelkgen reads the a.obj that pelkc writes: run pelkc on the program first\n"},
+    {"trunc-pair",
+     "4 6\n2 1 16 7 0\n4 1 19\n",
+     "<stdin>:3:7: error: the file ends where the value of pair 4 was due\n"
+     "    3 | 4 1 19\n"
+     "      |       ^\n" CUT_SHORT},
+    {"trunc-symbols",
+     "4 6\n2 1 16 7 0\n4 1 19 0 2\n",
+     "<stdin>:3:11: error: the file ends where the symbol count was due\n"
+     "    3 | 4 1 19 0 2\n"
+     "      |           ^\n" CUT_SHORT},
+    {"trunc-symbol",
+     "4 6\n2 1 16 7 0\n4 1 19 0 2\n1\nmain 3 4",
+     "<stdin>:5:9: error: the file ends where the arity of symbol record 1 was due\n"
+     "    5 | main 3 4\n"
+     "      |         ^\n" CUT_SHORT},
     {"not-a-number",
      "4 6\n2 1 1x 7 0\n4 1 19 0 2\n1\nmain 3 4 0 0\n",
-     "line 2: the opcode of pair 2 is not a decimal number"},
-    {"number-over-32-bits",
-     "4 6\n2 1 16 7 2147483648\n4 1 19 0 2\n1\nmain 3 4 0 0\n",
-     "line 2: the tail of pair 2 does not fit in 32 bits"},
-    {"number-under-32-bits",
-     "4 6\n2 1 16 7 0\n4 1 19 0 2\n1\nmain 3 4 0 -2147483649\n",
-     "line 5: the lv of symbol record 1 does not fit in 32 bits"},
-    {"opcode-on-list-head",
-     "4 6\n2 1 16 7 0\n4 0 19 2 0\n1\nmain 3 4 0 0\n",
-     "line 3: the opcode of pair 4 is 19 on a head that is not an atom"},
-    {"opcode-range",
-     "4 6\n2 1 128 7 0\n4 1 19 0 2\n1\nmain 3 4 0 0\n",
-     "line 2: the opcode of pair 2 is 128, outside 0 to 127"},
-    {"pair-index-mismatch",
-     "4 6\n4 1 19 0 2\n1\nmain 3 4 0 0\n",
-     "line 2: pair line numbered 4 where pair 2 was due"},
-    {"shared-pair",
-     "8 10\n2 1 16 7 0\n4 0 0 2 0\n6 1 19 0 2\n8 1 19 0 4\n2\nf 3 6 0 0\nmain 3 8 0 0\n",
-     "line 4: pair 6 names pair 2, which pair 4 names already"},
+     "<stdin>:2:5: error: the opcode of pair 2 is not a decimal number\n"
+     "    2 | 2 1 1x 7 0\n"
+     "      |     ^~\n" EDITED},
     {"sign-alone",
      "4 6\n2 1 16 7 0\n4 1 19 0 -\n1\nmain 3 4 0 0\n",
-     "line 3: the tail of pair 4 is not a decimal number"},
-    {"start-negative",
+     "<stdin>:3:10: error: the tail of pair 4 is not a decimal number\n"
+     "    3 | 4 1 19 0 -\n"
+     "      |          ^\n" EDITED},
+    {"number-over",
+     "4 6\n2 1 16 7 2147483648\n4 1 19 0 2\n1\nmain 3 4 0 0\n",
+     "<stdin>:2:10: error: the tail of pair 2 does not fit in 32 bits (-2147483648 to 2147483647)\n"
+     "    2 | 2 1 16 7 2147483648\n"
+     "      |          ^~~~~~~~~~\n" EDITED},
+    {"number-under",
+     "4 6\n2 1 16 7 0\n4 1 19 0 2\n1\nmain 3 4 0 -2147483649\n",
+     "<stdin>:5:12: error: the variable count of symbol record 1 does not fit in 32 bits "
+     "(-2147483648 to 2147483647)\n"
+     "    5 | main 3 4 0 -2147483649\n"
+     "      |            ^~~~~~~~~~~\n" EDITED},
+    {"tab-crlf",
+     "4 6\r\n2 1 16 7 0\r\n\t4 1 19 0 x\r\n1\r\nmain 3 4 0 0\r\n",
+     "<stdin>:3:11: error: the tail of pair 4 is not a decimal number\n"
+     "    3 |         4 1 19 0 x\n"
+     "      |                  ^\n" EDITED},
+    {"start-neg",
      "-2 6\n2 1 16 7 0\n4 1 19 0 2\n1\nmain 3 4 0 0\n",
-     "line 1: the start index -2 is outside the cell array (0 to 109999)"},
-    {"start-past-cells",
+     "<stdin>:1:1: error: the start index -2 is outside the cell array (0 to 109999)\n"
+     "    1 | -2 6\n"
+     "      | ^~\n" EDITED},
+    {"start-past",
      "110000 6\n2 1 16 7 0\n4 1 19 0 2\n1\nmain 3 4 0 0\n",
-     "line 1: the start index 110000 is outside the cell array (0 to 109999)"},
-    {"symbol-count-negative",
-     "4 6\n2 1 16 7 0\n4 1 19 0 2\n-1\nmain 3 4 0 0\n",
-     "line 4: the symbol count -1 is negative"},
-    {"symbol-type",
-     "4 6\n2 1 16 7 0\n4 1 19 0 2\n1\nmain 7 4 0 0\n",
-     "line 5: symbol record 1 (main) has type 7, not 3 (function) or 8 (global)"},
-    {"tail-not-lower",
-     "4 6\n2 1 16 7 4\n4 1 19 0 2\n1\nmain 3 4 0 0\n",
-     "line 2: pair 2 has a tail that is not NIL, an atom or a lower pair"},
-    {"trailing-text",
-     "4 6\n2 1 16 7 0\n4 1 19 0 2\n1\nmain 3 4 0 0\n\nmain 3 4 0 0\n",
-     "line 7: text after the last symbol record"},
-    {"truncated-before-symbols",
-     "4 6\n2 1 16 7 0\n4 1 19 0 2\n",
-     "line 4: the file ends where the symbol count was due"},
-    {"truncated-in-pair",
-     "4 6\n2 1 16 7 0\n4 1 19\n",
-     "line 4: the file ends where the head value of pair 4 was due"},
-    {"truncated-in-symbol",
-     "4 6\n2 1 16 7 0\n4 1 19 0 2\n1\nmain 3 4",
-     "line 5: the file ends where the arity of symbol record 1 was due"},
-    {"value-negative",
+     "<stdin>:1:1: error: the start index 110000 is outside the cell array (0 to 109999)\n"
+     "    1 | 110000 6\n"
+     "      | ^~~~~~\n" EDITED},
+    {"heap-end-above",
+     "0 110002\n",
+     "<stdin>:1:3: error: the heap end 110002 is not an even number from 2 to 110000\n"
+     "    1 | 0 110002\n"
+     "      |   ^~~~~~\n" EDITED},
+    {"heap-end-below-2",
+     "0 0\n0\n",
+     "<stdin>:1:3: error: the heap end 0 is not an even number from 2 to 110000\n"
+     "    1 | 0 0\n"
+     "      |   ^\n" EDITED},
+    {"heap-end-odd",
+     "4 7\n2 1 16 7 0\n4 1 19 0 2\n1\nmain 3 4 0 0\n",
+     "<stdin>:1:3: error: the heap end 7 is not an even number from 2 to 110000\n"
+     "    1 | 4 7\n"
+     "      |   ^\n" EDITED},
+    {"pair-index",
+     "4 6\n4 1 19 0 2\n1\nmain 3 4 0 0\n",
+     "<stdin>:2:1: error: pair line numbered 4 where pair 2 was due: the pair lines are numbered "
+     "2, 4, 6 and so on, without gaps\n"
+     "    2 | 4 1 19 0 2\n"
+     "      | ^\n" EDITED},
+    {"head-flag",
+     "4 6\n2 2 16 7 0\n4 1 19 0 2\n1\nmain 3 4 0 0\n",
+     "<stdin>:2:3: error: the atom flag of pair 2 is 2, not 0 or 1\n"
+     "    2 | 2 2 16 7 0\n"
+     "      |   ^\n" EDITED},
+    {"opcode-range",
+     "4 6\n2 1 128 7 0\n4 1 19 0 2\n1\nmain 3 4 0 0\n",
+     "<stdin>:2:5: error: the opcode of pair 2 is 128, outside 0 to 127\n"
+     "    2 | 2 1 128 7 0\n"
+     "      |     ^~~\n" EDITED},
+    {"opcode-on-list-head",
+     "4 6\n2 1 16 7 0\n4 0 19 2 0\n1\nmain 3 4 0 0\n",
+     "<stdin>:3:5: error: the opcode of pair 4 is 19, but its atom flag says its head is no atom\n"
+     "    3 | 4 0 19 2 0\n"
+     "      |     ^~\n" EDITED},
+    {"value-neg",
      "4 6\n2 1 16 -1 0\n4 1 19 0 2\n1\nmain 3 4 0 0\n",
-     "line 2: the head value of pair 2 is -1, outside 0 to 16777215"},
+     "<stdin>:2:8: error: the value of pair 2 is -1, outside 0 to 16777215\n"
+     "    2 | 2 1 16 -1 0\n"
+     "      |        ^~\n" EDITED},
     {"value-range",
      "4 6\n2 1 16 16777216 0\n4 1 19 0 2\n1\nmain 3 4 0 0\n",
-     "line 2: the head value of pair 2 is 16777216, outside 0 to 16777215"},
-    // Limits of the records, checked by the reader.
-    {"record-locals-28",
-     "4 6\n2 1 16 7 0\n4 1 19 0 2\n1\nmain 3 4 0 28\n",
-     "line 5: function record 1 (main) has 28 parameters and locals, outside 0 to 27"},
-    {"record-locals-negative",
-     "4 6\n2 1 16 7 0\n4 1 19 0 2\n1\nmain 3 4 0 -1\n",
-     "line 5: function record 1 (main) has -1 parameters and locals, outside 0 to 27"},
-    {"symbols-987-refused",
+     "<stdin>:2:8: error: the value of pair 2 is 16777216, outside 0 to 16777215\n"
+     "    2 | 2 1 16 16777216 0\n"
+     "      |        ^~~~~~~~\n" EDITED},
+    {"head-not-lower",
+     "4 6\n2 1 16 7 0\n4 0 0 4 0\n1\nmain 3 4 0 0\n",
+     "<stdin>:3:7: error: the head of pair 4 is 4, which is not NIL (0), an atom or a lower pair\n"
+     "    3 | 4 0 0 4 0\n"
+     "      |       ^\n" EDITED},
+    {"head-odd",
+     "4 6\n2 1 16 7 0\n4 0 0 3 0\n1\nmain 3 4 0 0\n",
+     "<stdin>:3:7: error: the head of pair 4 is 3, which is not NIL (0), an atom or a lower pair\n"
+     "    3 | 4 0 0 3 0\n"
+     "      |       ^\n" EDITED},
+    {"tail-not-lower",
+     "4 6\n2 1 16 7 4\n4 1 19 0 2\n1\nmain 3 4 0 0\n",
+     "<stdin>:2:10: error: the tail of pair 2 is 4, which is not NIL (0), an atom or a lower pair\n"
+     "    2 | 2 1 16 7 4\n"
+     "      |          ^\n" EDITED},
+    {"shared",
+     "8 10\n2 1 16 7 0\n4 0 0 2 0\n6 1 19 0 2\n8 1 19 0 4\n2\nf 3 6 0 0\nmain 3 8 0 0\n",
+     "<stdin>:4:10: error: pair 6 names pair 2, which pair 4 names already: a pair belongs to "
+     "one list only\n"
+     "    4 | 6 1 19 0 2\n"
+     "      |          ^\n" EDITED},
+    {"count-neg",
+     "4 6\n2 1 16 7 0\n4 1 19 0 2\n-1\nmain 3 4 0 0\n",
+     "<stdin>:4:1: error: the symbol count -1 is negative\n"
+     "    4 | -1\n"
+     "      | ^~\n" EDITED},
+    {"symbols-987",
      "0 2\n987\n",
-     "line 2: too many symbol records: 987 (limit is 986)"},
-    // What the translation refuses: a frame that does not fit, a fun atom in a body, a callee
-    // without a record.
-    {"fun-atom-locals-28",
+     "<stdin>:2:1: error: too many symbol records: 987 (limit is 986)\n"
+     "    2 | 987\n"
+     "      | ^~~\n" EDITED},
+    {"name-too-long",
+     "4 6\n2 1 16 7 0\n4 1 19 0 2\n1\nabcdefghijklmnopqrstuvwxyz012345 3 4 0 0\n",
+     "<stdin>:5:1: error: the name of symbol record 1 is longer than 31 characters\n"
+     "    5 | abcdefghijklmnopqrstuvwxyz012345 3 4 0 0\n"
+     "      | ^~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~\n" EDITED},
+    {"type",
+     "4 6\n2 1 16 7 0\n4 1 19 0 2\n1\nmain 7 4 0 0\n",
+     "<stdin>:5:6: error: symbol record 1 (main) has type 7, not 3 (function) or 8 (global)\n"
+     "    5 | main 7 4 0 0\n"
+     "      |      ^\n" EDITED},
+    {"function-val-not-fun",
+     "4 6\n2 1 16 7 0\n4 1 19 0 2\n1\nmain 3 2 0 0\n",
+     "<stdin>:5:8: error: function record 1 (main) has the value 2, which is no function list (a "
+     "loaded pair headed by a fun atom)\n"
+     "    5 | main 3 2 0 0\n"
+     "      |        ^\n" EDITED},
+    {"function-val-not-loaded",
+     "4 6\n2 1 16 7 0\n4 1 19 0 2\n1\nmain 3 6 0 0\n",
+     "<stdin>:5:8: error: function record 1 (main) has the value 6, which is no function list (a "
+     "loaded pair headed by a fun atom)\n"
+     "    5 | main 3 6 0 0\n"
+     "      |        ^\n" EDITED},
+    {"record-neg",
+     "4 6\n2 1 16 7 0\n4 1 19 0 2\n1\nmain 3 4 0 -1\n",
+     "<stdin>:5:12: error: function record 1 (main) has -1 parameters and locals\n"
+     "    5 | main 3 4 0 -1\n"
+     "      |            ^~\n" EDITED},
+    {"trailing",
+     "4 6\n2 1 16 7 0\n4 1 19 0 2\n1\nmain 3 4 0 0\n\nmain 3 4 0 0\n",
+     "<stdin>:7:1: error: text after the last symbol record (the symbol count is 1)\n"
+     "    7 | main 3 4 0 0\n"
+     "      | ^~~~\n" EDITED},
+    // What the translation refuses: a frame that does not fit, a fun atom that heads no list, a
+    // callee without a record.
+    {"record-28",
+     "4 6\n2 1 16 7 0\n4 1 19 0 2\n1\nmain 3 4 0 28\n",
+     "pelkgen: error: function main (F4) has 28 parameters and locals, more than the 27 a "
+     "routine's frame holds\n"
+     "      = fix: give it fewer parameters and locals, and keep other values in global "
+     "variables\n"},
+    {"fun-28",
      "4 6\n2 1 16 7 0\n4 1 19 28 2\n1\nmain 3 4 0 0\n",
-     "function 4 has 28 parameters and locals, more than 27"},
-    {"fun-atom-more-params-than-locals",
+     "pelkgen: error: function main (F4) has 28 parameters and locals, more than the 27 a "
+     "routine's frame holds\n"
+     "      = fix: give it fewer parameters and locals, and keep other values in global "
+     "variables\n"},
+    {"fun-params",
      "4 6\n2 1 16 7 0\n4 1 19 256 2\n1\nmain 3 4 0 0\n",
-     "function 4 has more parameters (1) than parameters and locals (0)"},
-    {"fun-inside-body",
+     "pelkgen: error: function main (F4) has more parameters (1) than parameters and locals "
+     "(0)\n" EDITED},
+    {"fun-inside",
      "10 12\n2 1 19 0 0\n4 0 0 2 0\n6 1 3 0 4\n8 0 0 6 0\n10 1 19 0 8\n1\nmain 3 10 0 0\n",
-     "function 10 holds a fun atom in its body"},
-    {"call-unknown-callee",
+     "pelkgen: error: function main (F10) holds a fun atom in its body\n" EDITED},
+    {"call-unknown",
      "8 10\n2 1 16 7 0\n4 1 19 0 2\n6 1 13 99 0\n8 1 19 0 6\n2\nf 3 4 0 0\nmain 3 8 0 0\n",
-     "function 8 calls 99, which no function record names"},
+     "pelkgen: error: function main (F8) calls F99, which no function record names\n"
+     "      = fix: a function named like a keyword gets no record in a.obj: give it another "
+     "name\n"},
+    {"call-from-function-without-record",
+     "4 6\n2 1 13 99 0\n4 1 19 0 2\n0\n",
+     "pelkgen: error: function F4 calls F99, which no function record names\n"
+     "      = fix: a function named like a keyword gets no record in a.obj: give it another "
+     "name\n"},
 };
 
 class Refused : public testing::TestWithParam<Refusal> {};
 
-TEST_P(Refused, PrintsOneMessageAndNoProgram) {
+TEST_P(Refused, PrintsItsMessageAndNoProgram) {
   const Refusal& c = GetParam();
   const pelktest::Captured run = pelktest::runCaptured(pelkgen::run, c.input);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, std::string("error: ") + c.message + "\n");
+  EXPECT_EQ(run.err, c.err);
 }
 
 INSTANTIATE_TEST_SUITE_P(ObjectFiles, Refused, testing::ValuesIn(refusals),

@@ -1,6 +1,6 @@
 // Whole runs in-process: a few thousand mutated object files, each of which must either translate
-// or fail cleanly (status 1, one message line, nothing on standard output); the program written
-// to a file; failed reads and writes; memory that runs out.
+// or fail cleanly (status 1, one error, nothing on standard output); the program written to a
+// file; failed reads and writes; memory that runs out; the messages as JSON.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -136,17 +136,23 @@ class Mutator {
   std::mt19937 rng_;
 };
 
-void expectCleanRun(const Captured& c, const std::string& input) {
+void expectCleanRun(const Captured& c, const pelk::DiagnosticList& messages,
+                    const std::string& input) {
   if (c.status == 0) {
     EXPECT_TRUE(c.err.empty()) << input;
+    EXPECT_TRUE(messages.items.empty()) << input;
     EXPECT_EQ(c.out.rfind(".s\n", 0), 0u) << input;
     EXPECT_GE(c.out.size(), 3u);
     EXPECT_EQ(c.out.substr(c.out.size() - 3), ".e\n") << input;
   } else {
     EXPECT_EQ(c.status, 1) << input;
     EXPECT_TRUE(c.out.empty()) << input;
-    EXPECT_EQ(c.err.rfind("error: ", 0), 0u) << input;
-    EXPECT_EQ(c.err.find('\n'), c.err.size() - 1) << c.err;
+    ASSERT_EQ(messages.items.size(), 1u) << input;
+    const pelk::StoredDiagnostic& d = messages.items[0];
+    EXPECT_EQ(d.severity, pelk::Severity::Error) << c.err;
+    const std::string about = d.file.empty() ? "pelkgen" : d.file;
+    EXPECT_EQ(c.err.rfind(about + ":", 0), 0u) << c.err;
+    EXPECT_NE(c.err.find(": error: " + d.text + "\n"), std::string::npos) << c.err;
   }
 }
 
@@ -163,9 +169,10 @@ TEST(Run, MutatedObjectFilesTranslateOrFailCleanly) {
   const int runs = 3000;
   for (int i = 0; i < runs; ++i) {
     std::string input = m.mutate(i % 2 ? kInc : kLoop);
-    Captured c = runOn(input);
+    pelk::DiagnosticList messages;
+    Captured c = runOn(input, {.collect = &messages});
     failed += c.status != 0;
-    expectCleanRun(c, input);
+    expectCleanRun(c, messages, input);
     if (HasFailure()) return;
   }
   // Both outcomes must occur, or the mutations test nothing.
@@ -173,17 +180,32 @@ TEST(Run, MutatedObjectFilesTranslateOrFailCleanly) {
   EXPECT_LT(failed, runs);
 }
 
+// 986 functions of 27 variables each: a data section of some 300 KB, which fails in the middle
+// of the run, not only at its last flush.
+std::string wideDataSection() {
+  std::string pairs, records;
+  for (int k = 1; k <= 986; ++k) {
+    pairs += std::to_string(2 * k) + " 1 19 27 0\n";
+    records += "f" + std::to_string(k) + " 3 " + std::to_string(2 * k) + " 0 27\n";
+  }
+  return "0 1974\n" + pairs + "986\n" + records;
+}
+
+// The reason is the failed write's own, however large the output.
 TEST(Run, FailedWriteNamesStandardOutput) {
-  std::FILE* full = std::fopen("/dev/full", "w");
-  if (!full) GTEST_SKIP() << "no /dev/full";
-  std::FILE* in = pelktest::textStream(kInc);
-  std::FILE* err = std::tmpfile();
-  EXPECT_EQ(run(pelk::Run{.in = in, .out = full, .err = err}), 1);
-  std::fclose(full);
-  std::fclose(in);
-  EXPECT_EQ(pelktest::contents(err),
-            "error: cannot write the program text to standard output: No space left on device\n");
-  std::fclose(err);
+  for (const std::string& input : {std::string(kInc), wideDataSection()}) {
+    std::FILE* full = std::fopen("/dev/full", "w");
+    if (!full) GTEST_SKIP() << "no /dev/full";
+    std::FILE* in = pelktest::textStream(input);
+    std::FILE* err = std::tmpfile();
+    EXPECT_EQ(run(pelk::Run{.in = in, .out = full, .err = err}), 1);
+    std::fclose(full);
+    std::fclose(in);
+    EXPECT_EQ(pelktest::contents(err),
+              "pelkgen: error: cannot write standard output: No space left on device\n");
+    std::fclose(err);
+  }
+  EXPECT_GT(runOn(wideDataSection()).out.size(), 256u * 1024);
 }
 
 // A directory opens as a stream, but reading it fails: that is not a truncated file.
@@ -195,9 +217,44 @@ TEST(Run, UnreadableInputIsAnError) {
   EXPECT_EQ(run(pelk::Run{.in = in, .out = out, .err = err}), 1);
   std::fclose(in);
   EXPECT_EQ(pelktest::contents(out), "");
-  EXPECT_EQ(pelktest::contents(err), "error: line 1: the object file cannot be read\n");
+  EXPECT_EQ(pelktest::contents(err), "pelkgen: error: cannot read <stdin>: Is a directory\n");
   std::fclose(out);
   std::fclose(err);
+}
+
+// -fdiagnostics-format=json: one list, empty after a clean run. pelkgen has no warnings, so -w and
+// -Werror change nothing.
+TEST(Messages, JsonIsOneListAndTheWarningOptionsChangeNothing) {
+  const pelk::Run json = {.messages = {.format = pelk::DiagnosticFormat::Json}};
+  const Captured plain = runOn(kInc);
+  const Captured clean = runOn(kInc, json);
+  EXPECT_EQ(clean.status, 0);
+  EXPECT_EQ(clean.out, plain.out);
+  EXPECT_EQ(clean.err, "[]\n");
+  const char cutShort[] = "4 6\n2 1 16 7 0\n4 1 19\n";
+  const char noCallee[] = "4 6\n2 1 13 99 0\n4 1 19 0 2\n1\nmain 3 4 0 0\n";
+  EXPECT_EQ(runOn(cutShort, json).err,
+            "[{\"kind\": \"error\", \"message\": \"the file ends where the value of pair 4 was "
+            "due\", \"children\": [], \"column-origin\": 1, \"locations\": [{\"caret\": {\"file\": "
+            "\"<stdin>\", \"line\": 3, \"display-column\": 7, \"byte-column\": 7, \"column\": "
+            "7}}], \"fix\": \"the file was cut short: run pelkc on the program again to write it "
+            "whole\"}]\n");
+  EXPECT_EQ(runOn(noCallee, json).err,
+            "[{\"kind\": \"error\", \"message\": \"function main (F4) calls F99, which no function "
+            "record names\", \"children\": [], \"column-origin\": 1, \"locations\": [], "
+            "\"fix\": \"a function named like a keyword gets no record in a.obj: give it another "
+            "name\", "
+            "\"program\": \"pelkgen\"}]\n");
+  for (const char* input : {static_cast<const char*>(kInc), cutShort, noCallee}) {
+    const Captured given = runOn(input);
+    for (const pelk::MessageOptions options : {pelk::MessageOptions{.warnings = false},
+                                               pelk::MessageOptions{.warningsAreErrors = true}}) {
+      const Captured c = runOn(input, {.messages = options});
+      EXPECT_EQ(c.status, given.status) << input;
+      EXPECT_EQ(c.out, given.out) << input;
+      EXPECT_EQ(c.err, given.err) << input;
+    }
+  }
 }
 
 // -o FILE: the program goes to the file, written whole after a successful run; standard output
@@ -230,7 +287,10 @@ TEST(Output, FailedRunLeavesTheOlderFile) {
       runOn("4 6\n2 1 13 99 0\n4 1 19 0 2\n1\nmain 3 4 0 0\n", {.outputName = "prog.s"});
   EXPECT_EQ(c.status, 1);
   EXPECT_EQ(c.out, "");
-  EXPECT_EQ(c.err, "error: function 4 calls 99, which no function record names\n");
+  EXPECT_EQ(c.err,
+            "pelkgen: error: function main (F4) calls F99, which no function record names\n"
+            "      = fix: a function named like a keyword gets no record in a.obj: give it another "
+            "name\n");
   EXPECT_EQ(pelktest::fileText("prog.s"), "older\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                           std::filesystem::directory_iterator()),
@@ -243,7 +303,7 @@ TEST(Output, DirectoryIsRefused) {
   const Captured c = runOn(kInc, {.outputName = "prog.s"});
   EXPECT_EQ(c.status, 1);
   EXPECT_EQ(c.out, "");
-  EXPECT_EQ(c.err, "error: cannot write the program text to prog.s: Is a directory\n");
+  EXPECT_EQ(c.err, "pelkgen: error: cannot write prog.s: Is a directory\n");
   EXPECT_TRUE(std::filesystem::is_empty("prog.s"));
 }
 
@@ -280,10 +340,13 @@ const char* head(std::FILE* f, char* buf, std::size_t size) {
   limit.rlim_cur = pages * static_cast<unsigned long>(sysconf(_SC_PAGESIZE)) + 256 * 1024;
   if (setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(2);
   const int status = run(pelk::Run{.in = in, .out = out, .err = err});
-  char text[64];
+  char text[128];
   const bool noProgram = *head(out, text, sizeof text) == '\0';
-  const bool message = std::strcmp(head(err, text, sizeof text), "error: out of memory\n") == 0;
-  std::_Exit(status == 1 && noProgram && message ? 1 : 3);
+  // The message names the memory a run needs, which depends on the build.
+  const std::string message = head(err, text, sizeof text);
+  const bool said = message.rfind("pelkgen: error: out of memory: a run needs ", 0) == 0 &&
+                    message.ends_with(" KiB\n");
+  std::_Exit(status == 1 && noProgram && said ? 1 : 3);
 }
 #endif
 
