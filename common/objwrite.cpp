@@ -4,9 +4,8 @@
 
 namespace pelk {
 
-int writeObjectFile(std::FILE* fo, int start, const Cell* cells, int end,
+int writeObjectFile(Out& out, int start, const Cell* cells, int end,
                      std::span<const ObjectSymbol> symbols) {
-  Out out(fo);
   out.print(OBJECT_HEADER_FORMAT, start, end);
   for (int i = 2; i < end; i += 2) {
     const Cell h = cells[i];

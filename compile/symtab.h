@@ -19,13 +19,13 @@ struct Symbol {
   int arity;              // functions: the number of parameters
   int variables;          // functions: the number of parameters and locals
 
-  // Where the name was declared, for the warnings and notes: the line of its latest declaration
-  // (0 for a keyword), the definition it belongs to (a function's latest, a local's own; 0 for
-  // none) and what its first declaration made it, at which line.
-  int line;
+  // Where the name was declared, for the warnings and notes: its latest declaration (line 0 for a
+  // keyword), the definition it belongs to (a function's latest, a local's own; 0 for none), and
+  // what its first declaration made it, and where.
+  Spot declared;
   int definition;
   pelk::SymbolType firstType;
-  int firstLine;
+  Spot firstDeclared;
 };
 
 class SymbolTable {
