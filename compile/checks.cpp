@@ -22,49 +22,42 @@ bool fitsAtom(const char* s) {
   return !negative && digits <= 8 && toNumber(s) <= static_cast<std::uint32_t>(VALUE_MASK);
 }
 
-// A form's place: its "(" and its extent on its first line, to its ")" when that stands there
-// too (length 0: to the end of the first line, found when the message is written).
-Spot formSpot(const Spot& open, const Spot& close) {
-  Spot s = open;
-  s.length = close.line == open.line ? close.offset + 1 - open.offset : 0;
-  return s;
-}
-
 }  // namespace
 
-void Checks::oddBytes(const Reader& reader) {
+void Checks::oddBytes() {
   if (!on_) return;
-  const Spot token = reader.spot();
-  if (reader.carriageReturn() >= 0) {
+  const Spot token = reader_.spot();
+  if (reader_.carriageReturn() >= 0) {
     Spot at = token;
-    at.offset = reader.carriageReturn();
+    at.offset = reader_.carriageReturn();
     at.column += at.offset - token.offset;
     at.length = 1;
-    add(event::CarriageReturn{at, reader.returnEndsLine()});
+    add(event::CarriageReturn{at, reader_.returnEndsLine()});
   }
-  if (reader.beginsWithNul()) add(event::NulByte{token});
+  if (reader_.beginsWithNul()) add(event::NulByte{token});
 }
 
-void Checks::endByte(const Spot& at) {
-  if (on_) add(event::EndByte{at});
+void Checks::endByte() {
+  if (on_) add(event::EndByte{reader_.spot()});
 }
 
-void Checks::bracketAsName(const Spot& at) {
-  if (on_) add(event::BracketAsName{at});
+void Checks::bracketAsName() {
+  if (on_) add(event::BracketAsName{reader_.spot()});
 }
 
 // What the name meant before this definition makes it a function. Whether a definition that
 // comes after main's gets code depends on whether main is defined again later.
-void Checks::definitionNamed(int symbol, const Spot& at, bool bracket) {
+void Checks::definitionNamed(int symbol, bool bracket) {
   if (!on_) return;
   const Symbol& s = names_[symbol];
+  const Spot at = reader_.spot();
   const int k = definitions_.current();
   if (bracket)
     ;  // and nothing more is said of it
   else if (s.type == SymbolType::Function)
     add(event::DefinedAgain{at, k, s.definition});
   else if (s.type == SymbolType::Global)
-    add(event::GlobalMadeFunction{at, symbol, s.declared});
+    add(event::GlobalMadeFunction{at, symbol, names_.declaration(symbol).latest});
   else if (isKeyword(s.type))
     add(event::KeywordMadeFunction{at, symbol});
   const int main = names_.find("main");
@@ -72,7 +65,7 @@ void Checks::definitionNamed(int symbol, const Spot& at, bool bracket) {
     add(event::DefinedAfterMain{at, k});
 }
 
-void Checks::variableDeclared(int symbol, const Spot& at, bool local) {
+void Checks::variableDeclared(int symbol, bool local) {
   if (!on_) return;
   const Symbol& s = names_[symbol];
   const int k = definitions_.current();
@@ -87,65 +80,66 @@ void Checks::variableDeclared(int symbol, const Spot& at, bool local) {
     was = Former::SameDefinition;
   else
     return;
-  add(event::VariableTakesOver{at, symbol, was, local, s.declared, k});
+  add(event::VariableTakesOver{reader_.spot(), symbol, was, local,
+                               names_.declaration(symbol).latest, k});
 }
 
-void Checks::wrongCloser(const Spot& at) {
-  if (on_) add(event::WrongCloser{at, definitions_.current()});
+void Checks::wrongCloser() {
+  if (on_) add(event::WrongCloser{reader_.spot(), definitions_.current()});
 }
 
-void Checks::number(const char* text, const Spot& at, std::uint32_t value) {
+void Checks::number(const char* text, std::uint32_t value) {
   if (!on_) return;
   if (text[0] == '-' && text[1] == '\0')
-    add(event::LoneMinus{at});
+    add(event::LoneMinus{reader_.spot()});
   else if (!fitsAtom(text))
-    add(event::NumberOutOfRange{at, static_cast<int>(value & VALUE_MASK), false});
+    add(event::NumberOutOfRange{reader_.spot(), static_cast<int>(value & VALUE_MASK), false});
 }
 
-void Checks::trapNumber(const char* text, const Spot& at, std::uint32_t value) {
+void Checks::trapNumber(const char* text, std::uint32_t value) {
   if (!on_ || (isNumber(text) && fitsAtom(text))) return;
   const int kept = static_cast<int>(value & VALUE_MASK);
   if (isNumber(text))
-    add(event::NumberOutOfRange{at, kept, true});
+    add(event::NumberOutOfRange{reader_.spot(), kept, true});
   else
-    add(event::NotATrapNumber{at, kept});
+    add(event::NotATrapNumber{reader_.spot(), kept});
 }
 
-void Checks::nameRead(int symbol, Use use, const Spot& at) {
-  if (!on_) return;
+void Checks::judgeName(int symbol, Use use) {
   const Symbol& s = names_[symbol];
-  if (use == Use::Operand && isKeyword(s.type)) add(event::KeywordAsOperand{at, symbol});
+  if (use == Use::Operand && isKeyword(s.type)) add(event::KeywordAsOperand{reader_.spot(), symbol});
   switch (s.type) {
     case SymbolType::Local:
-      foreignLocal(symbol, at);
+      foreignLocal(symbol);
       break;
     case SymbolType::Function:
-      if (use == Use::Operand) call(symbol, 0, at);
+      if (use == Use::Operand) call(symbol, 0, reader_.spot());
       break;
     case SymbolType::Undeclared:
-      undeclared(symbol, use, 0, at);
+      undeclared(symbol, use, 0);
       break;
     default:
       break;
   }
 }
 
-void Checks::variableNamed(int keyword, int symbol, const Spot& at) {
+void Checks::variableNamed(int keyword, int symbol) {
   if (!on_) return;
   const Symbol& v = names_[symbol];
   if (v.type == SymbolType::Local)
-    foreignLocal(symbol, at);
+    foreignLocal(symbol);
   else if (v.type == SymbolType::Undeclared)
-    undeclared(symbol, Use::Variable, keyword, at);
+    undeclared(symbol, Use::Variable, keyword);
   else if (v.type != SymbolType::Global)
-    add(event::NotAVariable{at, symbol, v.value & VALUE_MASK, keyword});
+    add(event::NotAVariable{reader_.spot(), symbol, v.value & VALUE_MASK, keyword});
 }
 
-void Checks::formClosed(Cell head, int symbol, const Spot& open, const Spot& close,
-                        int operands) {
-  if (!on_ || !isAtom(head)) return;  // an undeclared head has been told of
+// The form's place is its "(" and its extent on its first line, found when its message is
+// written.
+void Checks::judgeForm(Cell head, int symbol, const Spot& open, int operands) {
   const int op = atomOp(head);
-  const Spot form = formSpot(open, close);
+  Spot form = open;
+  form.length = 0;
   switch (static_cast<Opcode>(op)) {
     case Opcode::Call:
       call(symbol, operands, form);
@@ -168,22 +162,24 @@ void Checks::formClosed(Cell head, int symbol, const Spot& open, const Spot& clo
   }
 }
 
-void Checks::undeclared(int symbol, Use use, int keyword, const Spot& at) {
+void Checks::undeclared(int symbol, Use use, int keyword) {
   const char* name = names_[symbol].name;
   if (name[0] == '\0') return;  // a NUL byte began it, and that is told of
   if (use == Use::Head && isNumber(name)) {
-    add(event::NumberAtHead{at});
+    add(event::NumberAtHead{reader_.spot()});
     return;
   }
-  add(event::Undeclared{at, symbol, use, keyword, definitions_.current()});
+  add(event::Undeclared{reader_.spot(), symbol, use, keyword, definitions_.current()});
 }
 
 // A local of another definition keeps its number, which here means a variable of this one.
-void Checks::foreignLocal(int symbol, const Spot& at) {
+void Checks::foreignLocal(int symbol) {
   const Symbol& s = names_[symbol];
   const int k = definitions_.current();
-  if (s.definition != k)
-    add(event::ForeignLocal{at, symbol, s.definition, s.declared, s.value, k});
+  if (s.definition != k) {
+    add(event::ForeignLocal{reader_.spot(), symbol, s.definition,
+                            names_.declaration(symbol).latest, s.value, k});
+  }
 }
 
 // A call of the function passes `arguments`. The function being read counts with the name lists
@@ -194,8 +190,10 @@ void Checks::call(int function, int arguments, const Spot& at) {
   const bool current = definitions_.reading() && d.symbol == function;
   const int arity = current ? d.arity : f.arity;
   const int variables = current ? d.variables : f.variables;
-  if (arguments != arity)
-    add(event::ArgumentCount{at, function, arguments, arity, variables, f.declared});
+  if (arguments != arity) {
+    add(event::ArgumentCount{at, function, arguments, arity, variables,
+                             names_.declaration(function).latest});
+  }
 }
 
 }  // namespace pelkc

@@ -27,7 +27,7 @@ namespace pelkc {
 class Compiler {
  public:
   Compiler()
-      : checks(names, definitions, events),
+      : checks(reader, names, definitions, events),
         parser(reader, names, heap, definitions, checks),
         messages_(reader, names, definitions) {}
 

@@ -188,8 +188,8 @@ bool Messages::write(const event::EndByte& e) {
 
 // Whether the name is declared later at all, and what its translation loses.
 bool Messages::write(const event::Undeclared& e) {
-  const Symbol& s = names_[e.symbol];
-  const Printable n(s.name);
+  const Declaration& s = names_.declaration(e.symbol);
+  const Printable n(names_[e.symbol].name);
   const Printable here(functionOf(e.definition));
   std::string consequence = e.use == Use::Operand ? "it is left out" : "the form is left out";
   if (e.use == Use::Variable) {
@@ -219,22 +219,22 @@ bool Messages::write(const event::Undeclared& e) {
   const bool function = s.firstType == SymbolType::Function;
   if (e.use == Use::Head && function) {
     text(e.at, "%s is called at line %d before its definition at line %d: the call is left out",
-         n.text(), e.at.line, s.firstDeclared.line);
+         n.text(), e.at.line, s.first.line);
   } else {
     text(e.at, "%s is used at line %d before its %s at line %d: %s", n.text(), e.at.line,
-         function ? "definition" : "declaration", s.firstDeclared.line, consequence.c_str());
+         function ? "definition" : "declaration", s.first.line, consequence.c_str());
   }
   switch (s.firstType) {
     case SymbolType::Function:
-      note(s.firstDeclared, "%s is defined here", n.text());
+      note(s.first, "%s is defined here", n.text());
       fix("move the definition of %s above the definition of %s", n.text(), here.text());
       break;
     case SymbolType::Global:
-      note(s.firstDeclared, "%s is declared here", n.text());
+      note(s.first, "%s is declared here", n.text());
       fix("move (let %s) above the definition of %s", n.text(), here.text());
       break;
     default:
-      note(s.firstDeclared, "%s is declared here, as a variable of another definition", n.text());
+      note(s.first, "%s is declared here, as a variable of another definition", n.text());
       fix("add %s to the locals list of %s", n.text(), here.text());
       break;
   }
@@ -462,7 +462,7 @@ bool Messages::write(const event::DefinedAfterMain& e) {
   if (d.list <= names_[main].value) return false;
   const Printable f(names_[d.symbol].name);
   text(e.name, "%s is defined after main: no code is generated for it", f.text());
-  note(names_[main].declared, "main is defined here");
+  note(names_.declaration(main).latest, "main is defined here");
   fix("move the definition of main to the end of the source");
   return true;
 }
@@ -474,12 +474,12 @@ bool Messages::writeAboutMain() {
     case SymbolType::Function:
       return false;
     case SymbolType::Global:
-      text(names_[main].declared, "main is a global variable, not a function: no code is "
+      text(names_.declaration(main).latest, "main is a global variable, not a function: no code is "
            "generated");
       fix("give the global another name, and define main as a function");
       return true;
     case SymbolType::Local:
-      text(names_[main].declared, "main is a parameter or local, not a function: no code is "
+      text(names_.declaration(main).latest, "main is a parameter or local, not a function: no code is "
            "generated");
       fix("give the variable another name, and define main as a function");
       return true;

@@ -50,14 +50,14 @@ void Parser::parse(Out& out, Trace* trace) {
     topLevel_ = TopLevel::None;
     read();
   }
-  if (!reader_.atEnd()) checks_.endByte(reader_.spot());
+  if (!reader_.atEnd()) checks_.endByte();
   if (trace_) trace_->pairs.resize(static_cast<std::size_t>(heap_.nextFree / 2));
 }
 
 // The next token, and what it holds that the checks are told of.
 void Parser::read() {
   reader_.tokenise();
-  if (reader_.oddBytes()) checks_.oddBytes(reader_);
+  if (reader_.oddBytes()) checks_.oddBytes();
 }
 
 // A token that is still due: the end of the source here leaves a form unfinished.
@@ -76,7 +76,7 @@ bool Parser::isLoneBracket() const {
 // A bracket where a name is due is taken for a name.
 bool Parser::bracketAsName() {
   if (!isLoneBracket()) return false;
-  checks_.bracketAsName(reader_.spot());
+  checks_.bracketAsName();
   return true;
 }
 
@@ -100,12 +100,13 @@ Cell Parser::cons(Cell head, Cell tail) {
   return heap_.cons(head, tail);
 }
 
-// Records a declaration: where it stands, and what the name first became.
-void Parser::declared(Symbol& s, const Spot& at) {
-  s.declared = at;
-  if (s.firstType == SymbolType::Undeclared) {
-    s.firstType = s.type;
-    s.firstDeclared = at;
+// Records a declaration of the entry: where it stands, and what the name first became.
+void Parser::declared(int i, const Spot& at) {
+  Declaration& d = names_.declaration(i);
+  d.latest = at;
+  if (d.firstType == SymbolType::Undeclared) {
+    d.firstType = entry(i).type;
+    d.first = at;
   }
 }
 
@@ -118,12 +119,12 @@ int Parser::parseDefinition() {
   const bool bracket = bracketAsName();
   const int i = lookup();
   d.name = reader_.spot();
-  checks_.definitionNamed(i, d.name, bracket);
+  checks_.definitionNamed(i, bracket);
   d.symbol = i;
   Symbol& f = entry(i);
   f.type = SymbolType::Function;
   f.definition = k;
-  declared(f, d.name);
+  declared(i, d.name);
   declared_ = 0;
   parseNameList(false);
   d.arity = declared_;
@@ -135,7 +136,7 @@ int Parser::parseDefinition() {
   next();  // closes the definition; any token is accepted there
   const Spot closer = reader_.spot();
   if (!is(")")) {
-    checks_.wrongCloser(closer);
+    checks_.wrongCloser();
     wrongCloser_ = k;
     wrongCloserToken_ = closer;
   }
@@ -174,11 +175,11 @@ void Parser::declareVariable(bool local) {
   const bool bracket = bracketAsName();
   const int i = lookup();
   Symbol& s = entry(i);
-  if (!bracket) checks_.variableDeclared(i, reader_.spot(), local);
+  if (!bracket) checks_.variableDeclared(i, local);
   s.type = SymbolType::Local;
   s.value = ++declared_;
   s.definition = definitions_.current();
-  declared(s, reader_.spot());
+  declared(i, reader_.spot());
 }
 
 void Parser::parseLet(Out& out) {
@@ -190,7 +191,7 @@ void Parser::parseLet(Out& out) {
     if (g.type != SymbolType::Undeclared) redefinedGlobal(i);
     g.type = SymbolType::Global;
     g.value = nextGlobal_++;
-    declared(g, reader_.spot());
+    declared(i, reader_.spot());
     out.print("%s\n", reader_.token());
     if (trace_) ++linesPrinted_;
   }
@@ -236,9 +237,7 @@ bool Parser::readOperandOrClose(Cell& e) {
 // Builds the innermost form's list from its operands.
 Cell Parser::closeForm() {
   const Form form = forms_[static_cast<std::size_t>(--depth_)];
-  if (checks_.on())
-    checks_.formClosed(form.head, form.symbol, form.open, reader_.spot(),
-                       numOperands_ - form.base);
+  checks_.formClosed(form.head, form.symbol, form.open, numOperands_ - form.base);
   Cell list = NIL;
   while (numOperands_ > form.base) {
     list = cons(operands_[static_cast<std::size_t>(--numOperands_)], list);
@@ -257,7 +256,7 @@ Cell Parser::closeForm() {
 Cell Parser::parseNumber() {
   const char* text = reader_.token();
   const std::uint32_t value = toNumber(text);
-  if (checks_.on()) checks_.number(text, reader_.spot(), value);
+  checks_.number(text, value);
   return makeAtom(Opcode::Literal, static_cast<int>(value));
 }
 
@@ -266,7 +265,7 @@ Cell Parser::parseName(Use use, int* symbol) {
   const int i = lookup();
   if (symbol) *symbol = i;
   const Symbol& s = entry(i);
-  if (!bracket) checks_.nameRead(i, use, reader_.spot());
+  if (!bracket) checks_.nameRead(i, use);
   switch (s.type) {
     case SymbolType::Local:
       return makeAtom(Opcode::GetLocal, s.value);
@@ -297,7 +296,7 @@ Cell Parser::parseVariableOperator(VariableKeyword keyword, int keywordSymbol) {
         .at(at)
         .explain("let declares global variables, and only at the top level: (let NAME ...)");
   }
-  if (!bracket) checks_.variableNamed(keywordSymbol, i, reader_.spot());
+  if (!bracket) checks_.variableNamed(keywordSymbol, i);
   const Symbol& v = entry(i);
   const bool local = v.type == SymbolType::Local;
   switch (keyword) {
@@ -318,7 +317,7 @@ Cell Parser::parseTrap() {
   next();
   const char* text = reader_.token();
   const std::uint32_t value = toNumber(text);
-  if (checks_.on() && !bracketAsName()) checks_.trapNumber(text, reader_.spot(), value);
+  if (checks_.on() && !bracketAsName()) checks_.trapNumber(text, value);
   return makeAtom(Opcode::Sys, static_cast<int>(value));
 }
 
@@ -404,15 +403,15 @@ void Parser::redefinedGlobal(int i) const {
   switch (g.type) {
     case SymbolType::Global:
       e.explain("%s is a global variable already", name.text())
-          .note(g.declared, "%s is declared a global variable here", name.text());
+          .note(names_.declaration(i).latest, "%s is declared a global variable here", name.text());
       break;
     case SymbolType::Function:
       e.explain("%s is a function", name.text())
-          .note(g.declared, "%s is defined here as a function", name.text());
+          .note(names_.declaration(i).latest, "%s is defined here as a function", name.text());
       break;
     case SymbolType::Local:
       e.explain("%s is a parameter or local", name.text())
-          .note(g.declared, "%s is declared here as a variable of %s", name.text(),
+          .note(names_.declaration(i).latest, "%s is declared here as a variable of %s", name.text(),
                 Printable(names_[definitions_[g.definition].symbol].name).text());
       break;
     default:

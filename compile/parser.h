@@ -62,7 +62,7 @@ class Parser {
   int lookup();
   Cell cons(Cell head, Cell tail);
   int line() const { return reader_.line(); }
-  void declared(Symbol& s, const Spot& at);
+  void declared(int i, const Spot& at);
   void checkDeclaredName() const;
   [[noreturn]] void notAForm() const;
   [[noreturn]] void unfinished() const;

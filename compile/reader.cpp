@@ -8,14 +8,6 @@
 
 namespace pelkc {
 
-bool isSpecial(unsigned char c) { return c == '(' || c == ')' || c == 0xFF; }
-
-bool isBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == ';'; }
-
-bool isDelimiter(unsigned char c) {
-  return c == '(' || c == ')' || c == ' ' || c == '\t' || c == '\n';
-}
-
 static bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool isNumber(const char* s) {
@@ -30,31 +22,6 @@ std::uint32_t toNumber(const char* s) {
   std::uint32_t value = 0;
   for (; isDigit(*s); ++s) value = value * 10 + static_cast<std::uint32_t>(*s - '0');
   return negative ? 0u - value : value;
-}
-
-void skipBlanks(const char* source, int end, Cursor& at) {
-  int pos = at.next;
-  while (pos < end && isBlank(static_cast<unsigned char>(source[pos]))) {
-    if (source[pos] == ';') {
-      while (pos < end && source[pos] != '\n') ++pos;
-      if (pos == end) break;
-    }
-    if (source[pos] == '\n') {
-      ++at.line;
-      at.lineStart = pos + 1;
-    }
-    ++pos;
-  }
-  at.next = pos;
-}
-
-int tokenLength(const char* start) {
-  int length = 1;
-  if (!isSpecial(static_cast<unsigned char>(start[0]))) {
-    while (start[length] != '\0' && !isDelimiter(static_cast<unsigned char>(start[length])))
-      ++length;
-  }
-  return length;
 }
 
 void Reader::read(std::FILE* in) {

@@ -19,9 +19,11 @@ constexpr char END_MARKER = 127;               // stored right after the last ch
 
 // Character classes. Specials always form a token of one character; blanks (";" starts a comment)
 // are skipped between tokens; delimiters end a token that began with any other character.
-bool isSpecial(unsigned char c);
-bool isBlank(unsigned char c);
-bool isDelimiter(unsigned char c);
+inline bool isSpecial(unsigned char c) { return c == '(' || c == ')' || c == 0xFF; }
+inline bool isBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == ';'; }
+inline bool isDelimiter(unsigned char c) {
+  return c == '(' || c == ')' || c == ' ' || c == '\t' || c == '\n';
+}
 
 // An optional "-" followed by nothing but digits (the lone "-" included).
 bool isNumber(const char* s);
@@ -52,8 +54,30 @@ struct Cursor {
 // line without one, to the end) and counts the lines it passes; tokenLength measures the token
 // that begins at `start`: a special character alone, any other first character up to the next
 // delimiter or NUL (a token that runs up to the end takes the end marker as its last character).
-void skipBlanks(const char* source, int end, Cursor& at);
-int tokenLength(const char* start);
+inline void skipBlanks(const char* source, int end, Cursor& at) {
+  int pos = at.next;
+  while (pos < end && isBlank(static_cast<unsigned char>(source[pos]))) {
+    if (source[pos] == ';') {
+      while (pos < end && source[pos] != '\n') ++pos;
+      if (pos == end) break;
+    }
+    if (source[pos] == '\n') {
+      ++at.line;
+      at.lineStart = pos + 1;
+    }
+    ++pos;
+  }
+  at.next = pos;
+}
+
+inline int tokenLength(const char* start) {
+  int length = 1;
+  if (!isSpecial(static_cast<unsigned char>(start[0]))) {
+    while (start[length] != '\0' && !isDelimiter(static_cast<unsigned char>(start[length])))
+      ++length;
+  }
+  return length;
+}
 
 class Reader {
  public:
