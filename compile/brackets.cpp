@@ -174,9 +174,18 @@ void explainUnclosed(const Reader& reader, const Spot& open, Error& e) {
 void explainWrongCloser(const Reader& reader, const Spot& open, const Spot& closer,
                         const char* name, Error& e) {
   const Layout layout = readLayout(reader, open);
+  const Printable token(reader.source() + closer.offset, closer.length, true);
+  if (layout.lacking.offset == open.offset && layout.lacking.line > 0) {
+    // The definition itself lacks its ")": one note says both.
+    e.note(formAt(open), "the definition of %s that begins here took %s on line %d for its "
+           "closing ')': it most likely lacks its ')' at the end of line %d, as line %d begins no "
+           "further right than it", name, token.text(), closer.line, layout.lacksAt,
+           layout.lineAfter);
+    e.fix("add ')' at the end of line %d", layout.lacksAt);
+    return;
+  }
   e.note(formAt(open), "the definition of %s that begins here took %s on line %d for its closing "
-         "')'", name, Printable(reader.source() + closer.offset, closer.length, true).text(),
-         closer.line);
+         "')'", name, token.text(), closer.line);
   if (noteLacking(layout, e) || noteTooEarly(layout, e)) return;
   if (layout.closedAt > closer.offset) {
     e.note(closer, "a second expression of its body begins here");

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <string>
 
 #include "compile/compiler.h"
@@ -25,6 +26,9 @@ struct Case {
   const char* out;
   const char* object;  // nullptr: none is written
 };
+
+// gtest shows a case by its words, not its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
 
 const Case cases[] = {
     {"operator that is no form",
@@ -1110,11 +1114,8 @@ const Case cases[] = {
      "      |  ^~~\n"
      "      = fix: add ')' at the end of line 2\n"
      "<stdin>:1:1: note: the definition of f that begins here took '(' on line 3 for its "
-     "closing ')'\n"
-     "    1 | (def f (x) ()\n"
-     "      | ^~~~~~~~~~~~~\n"
-     "<stdin>:1:1: note: this form most likely lacks its ')' at the end of line 2: line 3 "
-     "begins no further right than the form\n"
+     "closing ')': it most likely lacks its ')' at the end of line 2, as line 3 begins no "
+     "further right than it\n"
      "    1 | (def f (x) ()\n"
      "      | ^~~~~~~~~~~~~\n",
      "f\n"
@@ -1507,11 +1508,8 @@ const Case cases[] = {
      "      |  ^~~\n"
      "      = fix: add ')' at the end of line 2\n"
      "<stdin>:1:1: note: the definition of f that begins here took '(' on line 3 for its "
-     "closing ')'\n"
-     "    1 | (def f (x) ()\n"
-     "      | ^~~~~~~~~~~~~\n"
-     "<stdin>:1:1: note: this form most likely lacks its ')' at the end of line 2: line 3 "
-     "begins no further right than the form\n"
+     "closing ')': it most likely lacks its ')' at the end of line 2, as line 3 begins no "
+     "further right than it\n"
      "    1 | (def f (x) ()\n"
      "      | ^~~~~~~~~~~~~\n",
      "f\n"
@@ -1634,7 +1632,8 @@ bool warns(const Case& c) { return std::string(c.err) != fromTheError(c.err); }
 
 class Messages : public testing::TestWithParam<Case> {};
 
-TEST_P(Messages, AsTheyAreWithoutWarningsAndAsErrors) {
+// As it is, with -w and with -Werror.
+TEST_P(Messages, ThreeWays) {
   const Case& c = GetParam();
   const struct {
     pelk::MessageOptions options;
@@ -1658,11 +1657,12 @@ TEST_P(Messages, AsTheyAreWithoutWarningsAndAsErrors) {
   }
 }
 
-// The case's words as a test name: "missing closing bracket" is MissingClosingBracket.
+// The case's words as a test name, "missing closing bracket" as MissingClosingBracket, cut short
+// to keep the test list readable.
 std::string nameOf(const testing::TestParamInfo<Case>& info) {
   std::string name;
   bool up = true;
-  for (const char* p = info.param.what; *p; ++p) {
+  for (const char* p = info.param.what; *p && name.size() < 40; ++p) {
     if (!std::isalnum(static_cast<unsigned char>(*p))) {
       up = true;
     } else {
@@ -1673,7 +1673,7 @@ std::string nameOf(const testing::TestParamInfo<Case>& info) {
   return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Pelkc, Messages, testing::ValuesIn(cases), nameOf);
+INSTANTIATE_TEST_SUITE_P(Each, Messages, testing::ValuesIn(cases), nameOf);
 
 // The same messages as one JSON list in gcc's shape, and nothing else on standard error.
 TEST(Messages, JsonIsOneListOfEveryMessage) {
