@@ -1716,6 +1716,15 @@ TEST(Messages, JsonIsOneListOfEveryMessage) {
        "[{\"kind\": \"warning\", \"message\": \"the source defines no main: no code is "
        "generated\", \"children\": [], \"column-origin\": 1, \"locations\": [], \"fix\": \"define "
        "main, the function the program starts with: (def main () () BODY)\"}]\n"},
+      {"a column after a tab: its display column further right",
+       "(def main () ()\n"
+       "\t(sys 1 count))\n",
+       "[{\"kind\": \"warning\", \"message\": \"count is not declared: it is left out\", "
+       "\"children\": [], \"column-origin\": 1, \"locations\": [{\"caret\": {\"file\": "
+       "\"<stdin>\", \"line\": 2, \"display-column\": 16, \"byte-column\": 9, \"column\": 9}, "
+       "\"finish\": {\"file\": \"<stdin>\", \"line\": 2, \"display-column\": 20, \"byte-column\": "
+       "13, \"column\": 13}}], \"fix\": \"declare it before its first use: (let count) for a "
+       "global, or add count to the locals list of main\"}]\n"},
       {"no message",
        "(def main () () 0)\n",
        "[]\n"},
