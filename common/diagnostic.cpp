@@ -161,12 +161,16 @@ void jsonString(std::FILE* to, std::string_view s) {
   std::fputc('"', to);
 }
 
-void jsonPosition(std::FILE* to, const char* file, int line, int column) {
+// The display column is where the byte stands in the echoed line: after a tab, further right.
+void jsonPosition(std::FILE* to, const Diagnostic& d, int column) {
   std::fputs("{\"file\": ", to);
-  jsonString(to, file);
-  std::fprintf(to, ", \"line\": %d", line);
-  if (column > 0) std::fprintf(to, ", \"display-column\": %d, \"byte-column\": %d, \"column\": %d",
-                               column, column, column);
+  jsonString(to, d.file);
+  std::fprintf(to, ", \"line\": %d", d.at.line);
+  if (column > 0) {
+    const int display = LineDisplay(d.sourceLine).columnOf(static_cast<std::size_t>(column - 1)) + 1;
+    std::fprintf(to, ", \"display-column\": %d, \"byte-column\": %d, \"column\": %d", display,
+                 column, column);
+  }
   std::fputc('}', to);
 }
 
@@ -209,10 +213,10 @@ void renderJson(std::FILE* to, const char* program, const Diagnostic& d) {
   std::fputs("], \"column-origin\": 1, \"locations\": [", to);
   if (d.file && d.at.line > 0) {
     std::fputs("{\"caret\": ", to);
-    jsonPosition(to, d.file, d.at.line, d.at.column);
+    jsonPosition(to, d, d.at.column);
     if (d.at.column > 0 && d.at.length > 1) {
       std::fputs(", \"finish\": ", to);
-      jsonPosition(to, d.file, d.at.line, d.at.column + d.at.length - 1);
+      jsonPosition(to, d, d.at.column + d.at.length - 1);
     }
     std::fputc('}', to);
   }

@@ -1,19 +1,11 @@
 #include "common/objwrite.h"
 
-#include <cerrno>
-#include <memory>
-#include <new>
-
 #include "common/out.h"
 
 namespace pelk {
 
-// The writer's buffer is too large for the stack of a small thread: it is allocated.
-int writeObjectFile(std::FILE* fo, int start, const Cell* cells, int heapEnd,
+int writeObjectFile(Out& out, int start, const Cell* cells, int heapEnd,
                     std::span<const ObjectSymbol> symbols) {
-  const std::unique_ptr<Out> buffered(new (std::nothrow) Out(fo));
-  if (!buffered) return ENOMEM;
-  Out& out = *buffered;
   out.print(OBJECT_HEADER_FORMAT, start, heapEnd);
   for (int i = 2; i < heapEnd; i += 2) {
     const Cell head = cells[i];

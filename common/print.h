@@ -26,11 +26,12 @@ class ListPrinter {
   // a parenthesis or an atom that would run past the width starts a new line with the prefix.
   void print(Out& out, Cell e, int width, const char* prefix);
 
- private:
   // Writes an atom's text and its blank (nothing when it prints as nothing) into buf, which holds
   // at least ATOMTEXT bytes, and returns its length.
   static constexpr int ATOMTEXT = 32;
   int atomText(Cell e, char* buf) const;
+
+ private:
   // The next piece of text, on a new line when it would run past the width.
   void piece(Out& out, const char* text, int length);
 

@@ -14,82 +14,105 @@ using namespace pelk;
 
 static_assert(sizeof(Symbol::name) <= sizeof(ObjectSymbol::name));
 
-int Compiler::run(const Run& r) {
-  Out out(r.out), err(r.err);
-  warnings.enable(r.messages.warnings);
+namespace {
+
+constexpr const char* PROGRAM = "pelkc";
+
+void reportAboutTheRun(Reporter& reporter, Severity severity, const char* text) {
+  Diagnostic d;
+  d.severity = severity;
+  d.text = text;
+  reporter.report(d);
+}
+
+}  // namespace
+
+int Compiler::run(const Run& r, Trace* trace) {
+  Reporter reporter(PROGRAM, r.err, r.messages, r.collect);
+  messages_.start(reporter, r.inputName);
+  checks.enable(reporter.wantsWarnings());
+  out_.setFile(r.out);
+  outFile_ = r.out;
   int status = 0;
   bool outputLost = false;
   try {
-    translate(r, out, err);
-    OutputFile file;
-    outputLost = !writeObject(r, out, file);
-  } catch (const Error& e) {
-    if (!warningsPrinted_) printWarnings(out, err, r, {names, parser, reader, false});
-    out.print("error: %s at line %d\n", e.message(), e.line());
-    if (e.hasNote()) {
-      out.flush();  // the note follows its error where both streams meet
-      std::fflush(r.out);
-      err.print("%s:%d: note: %s\n", r.inputName, e.noteLine(), e.noteText());
+    translate(r, trace);
+    resolve(heap, names, definitions.complete());
+    const bool keep = !reporter.warningsFailed();
+    outputLost = !writeObject(r, keep);
+    if (!keep) {
+      reportAboutTheRun(reporter, Severity::Note,
+                        "-Werror makes the warnings errors: the object file is not written");
+      status = 1;
     }
+  } catch (const Error& e) {
+    if (!warningsReported_) reportWarnings(false);
+    out_.print("error: %s at line %d\n", e.message().c_str(), e.line());
+    outputWritten(r.out);  // the error's details follow its line where both streams meet
+    messages_.reportError(e);
     status = 1;
   }
-  if (outputLost || !outputWritten(out, r.out)) {
-    err.print("pelkc: cannot write standard output: %s\n", std::strerror(outputError_));
+  if (outputLost || !outputWritten(r.out)) {
+    const std::string text = "cannot write standard output: " + std::string(std::strerror(outputError_));
+    reportAboutTheRun(reporter, Severity::Error, text.c_str());
     return 1;
   }
   return status;
 }
 
 // The warnings follow what standard output holds so far where both streams meet.
-void Compiler::printWarnings(Out& out, Out& err, const Run& r, const Context& context) {
-  out.flush();
-  pelkc::printWarnings(err, r.inputName, warnings, context);
-  err.flush();
+void Compiler::reportWarnings(bool finished) {
+  warningsReported_ = true;
+  outputWritten(outFile_);
+  messages_.reportWarnings(events.all(), finished);
 }
 
-// The phases before the object file: the keywords, the source, the parse and the resolution.
-void Compiler::translate(const Run& r, Out& out, Out& err) {
+// The phases before the object file: the keywords, the source and the parse.
+void Compiler::translate(const Run& r, Trace* trace) {
   names.enterKeywords();
   reader.read(r.in);
-  parser.parse(out);
-  printWarnings(out, err, r, {names, parser, reader, true});
-  warningsPrinted_ = true;
-  resolve(heap, names, parser.definitions());
+  parser.parse(out_, trace);
+  reportWarnings(true);
 }
 
 // Writes the object file beside its name and renames it into place once standard output has been
 // written in full; false, with nothing put in place, when standard output failed. "main" is looked
-// up before the file is made, so a full table leaves nothing behind.
-bool Compiler::writeObject(const Run& r, Out& out, OutputFile& file) {
+// up before the file is made, so a full table leaves nothing behind. Unless `keep`, the file is
+// written and then removed, so that the run fails as it would otherwise, with the same output.
+bool Compiler::writeObject(const Run& r, bool keep) {
   const char* name = r.outputName ? r.outputName : OBJECT_FILE;
   const int main = names.install("main");
   if (main < 0) {
     throw Error(reader.line(), "symtab overflow")
-        .note(reader.line(), "a program has at most %d names of its own, and main, which the "
-              "object file names, would be one more", SymbolTable::CAPACITY - KEYWORD_COUNT);
+        .at({})
+        .explain("a program has at most %d names of its own, and main, which the object file "
+                 "names, would be one more", SymbolTable::CAPACITY - KEYWORD_COUNT);
   }
   const int start = names[main].value;
   const std::span<const ObjectSymbol> symbols = objectSymbols();
   if (r.outputStream) {
-    if (!outputWritten(out, r.out)) return false;
-    const int error =
-        writeObjectFile(r.outputStream, start, heap.cells.data(), heap.nextFree, symbols);
+    if (!outputWritten(r.out)) return false;
+    if (!keep) return true;
+    objectOut_.setFile(r.outputStream);
+    const int error = writeObjectFile(objectOut_, start, heap.cells.data(), heap.nextFree, symbols);
     if (error != 0) cannotWrite(name, std::strerror(error));
     return true;
   }
-  if (!file.open(name)) cannotWrite(name, file.reason());
+  if (!file_.open(name)) cannotWrite(name, file_.reason());
+  objectOut_.setFile(file_.file());
   const int writeError =
-      writeObjectFile(file.file(), start, heap.cells.data(), heap.nextFree, symbols);
-  if (!outputWritten(out, r.out)) {
-    file.discard();
-    return false;
+      writeObjectFile(objectOut_, start, heap.cells.data(), heap.nextFree, symbols);
+  const bool written = outputWritten(r.out);
+  if (!written || !keep) {
+    file_.discard();
+    return written;
   }
-  if (!file.commit(writeError)) cannotWrite(name, file.reason());
+  if (!file_.commit(writeError)) cannotWrite(name, file_.reason());
   return true;
 }
 
 void Compiler::cannotWrite(const char* name, const char* reason) const {
-  throw Error(reader.line(), "cannot write %s", name).note(reader.line(), "%s: %s", name, reason);
+  throw Error(reader.line(), formatted("cannot write %s", name)).aboutTheRun().explain("%s", reason);
 }
 
 // The functions and global variables the object file lists, in table order; the keywords' entries
@@ -109,26 +132,29 @@ std::span<const ObjectSymbol> Compiler::objectSymbols() {
   return {objectSymbols_.data(), n};
 }
 
-// Whether everything printed to `out`, the stream `file`, has gone out; the first failure's reason
-// is kept.
-bool Compiler::outputWritten(Out& out, std::FILE* file) {
+// Whether everything printed to standard output, the stream `file`, has gone out; the first
+// failure's reason is kept.
+bool Compiler::outputWritten(std::FILE* file) {
   if (outputError_ != 0) return false;
-  out.flush();
-  outputError_ = flushError(file);
+  out_.flush();
+  outputError_ = out_.error() != 0 ? out_.error() : flushError(file);
   return outputError_ == 0;
 }
 
 int run(const Run& r) { return run(r, nullptr); }
 
-int run(const Run& r, Trace* /*trace*/) {
+int run(const Run& r, Trace* trace) {
   // The run's state is its one large allocation.
   std::unique_ptr<Compiler> compiler(new (std::nothrow) Compiler);
   if (!compiler) {
-    std::fprintf(r.err, "pelkc: out of memory: a run needs %zu KiB\n",
-                 sizeof(Compiler) / 1024 + 1);
+    Reporter reporter(PROGRAM, r.err, r.messages, r.collect);
+    char text[80];
+    format(text, sizeof text, "out of memory: a run needs %d KiB",
+           static_cast<int>(sizeof(Compiler) / 1024 + 1));
+    reportAboutTheRun(reporter, Severity::Error, text);
     return 1;
   }
-  return compiler->run(r);
+  return compiler->run(r, trace);
 }
 
 }  // namespace pelkc

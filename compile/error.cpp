@@ -1,24 +1,52 @@
 #include "compile/error.h"
 
 #include <cstdarg>
-
-#include "common/out.h"
+#include <cstdio>
 
 namespace pelkc {
 
-Error::Error(int line, const char* format, ...) : line_(line) {
-  std::va_list args;
-  va_start(args, format);
-  pelk::vformat(message_, sizeof message_, format, args);
-  va_end(args);
-  note_[0] = '\0';
+namespace {
+
+std::string vformatted(const char* format, std::va_list args) {
+  std::va_list again;
+  va_copy(again, args);
+  const int n = std::vsnprintf(nullptr, 0, format, again);
+  va_end(again);
+  std::string s(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+  std::vsnprintf(s.data(), s.size() + 1, format, args);
+  return s;
 }
 
-Error& Error::note(int line, const char* format, ...) {
-  noteLine_ = line;
+}  // namespace
+
+std::string formatted(const char* format, ...) {
   std::va_list args;
   va_start(args, format);
-  pelk::vformat(note_, sizeof note_, format, args);
+  std::string s = vformatted(format, args);
+  va_end(args);
+  return s;
+}
+
+Error& Error::explain(const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  explanation_ = vformatted(format, args);
+  va_end(args);
+  return *this;
+}
+
+Error& Error::fix(const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  fix_ = vformatted(format, args);
+  va_end(args);
+  return *this;
+}
+
+Error& Error::note(const Spot& at, const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  notes_.push_back({at, vformatted(format, args)});
   va_end(args);
   return *this;
 }

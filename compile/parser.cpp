@@ -2,47 +2,34 @@
 
 #include <cstring>
 
+#include "compile/brackets.h"
 #include "compile/error.h"
+#include "compile/text.h"
 
 namespace pelkc {
 
 using namespace pelk;
 
-namespace {
-
-bool isKeyword(SymbolType t) {
-  return t == SymbolType::Operator || t == SymbolType::VariableOperator || t == SymbolType::Sys;
-}
-
-// Whether the number a numeric token writes lies in 0 to VALUE_MASK, the values an atom holds.
-bool fitsAtom(const char* s) {
-  const bool negative = *s == '-';
-  if (negative) ++s;
-  while (*s == '0') ++s;
-  const std::size_t digits = std::strlen(s);
-  if (digits == 0) return true;
-  return !negative && digits <= 8 && toNumber(s) <= static_cast<std::uint32_t>(VALUE_MASK);
-}
-
-}  // namespace
-
-Parser::Parser(Reader& reader, SymbolTable& names, Heap& heap, Warnings& warnings)
+Parser::Parser(Reader& reader, SymbolTable& names, Heap& heap, Definitions& definitions,
+               Checks& checks)
     : reader_(reader),
       names_(names),
       heap_(heap),
-      warnings_(warnings),
+      definitions_(definitions),
+      checks_(checks),
       printer_(heap.cells.data(), Dialect::FrontEnd) {}
 
-std::span<const Definition> Parser::definitions() const {
-  return {defs_.data(), static_cast<std::size_t>(numDefs_)};
-}
-
-void Parser::parse(Out& out) {
-  reader_.tokenise();
+void Parser::parse(Out& out, Trace* trace) {
+  trace_ = trace;
+  if (trace_) {
+    trace_->pairs.assign(static_cast<std::size_t>(Heap::LAST_PAIR / 2 + 1), SourceRange{});
+    operandRanges_.resize(SOURCE_BUFFER);
+  }
+  read();
   while (reader_.token()[0] != END_MARKER) {
-    topLine_ = line();
     if (!is("(")) notAForm();
-    oddCloser_ = 0;
+    topOpen_ = reader_.spot();
+    wrongCloser_ = 0;
     topLevel_ = TopLevel::Open;
     next();
     if (is("def")) {
@@ -50,32 +37,56 @@ void Parser::parse(Out& out) {
       out.print("%s\n", f.name);
       printer_.print(out, f.value);
       out.put("\n");
+      if (trace_) traceList(f.value);
     } else if (is("let")) {
       topLevel_ = TopLevel::Let;
       parseLet(out);
     } else {
-      throw Error(line(), "unknown keyword");
+      throw Error(line(), "unknown keyword")
+          .at(reader_.spot())
+          .explain("a top-level form is (def NAME PARAMETERS LOCALS BODY) or (let NAME ...), "
+                   "not (%s ...)", Printable(reader_.token()).text());
     }
     topLevel_ = TopLevel::None;
-    reader_.tokenise();
+    read();
   }
-  if (!reader_.atEnd()) warnings_.add(Warning::EndByte, line());
+  if (!reader_.atEnd()) checks_.endByte();
+  if (trace_) trace_->pairs.resize(static_cast<std::size_t>(heap_.nextFree / 2));
+}
+
+// The next token, and what it holds that the checks are told of.
+void Parser::read() {
+  reader_.tokenise();
+  if (reader_.oddBytes()) checks_.oddBytes();
 }
 
 // A token that is still due: the end of the source here leaves a form unfinished.
 void Parser::next() {
-  reader_.tokenise();
+  read();
   if (reader_.atEnd()) unfinished();
 }
 
 bool Parser::is(const char* text) const { return std::strcmp(reader_.token(), text) == 0; }
 
+bool Parser::isLoneBracket() const {
+  const char* t = reader_.token();
+  return (t[0] == '(' || t[0] == ')') && t[1] == '\0';
+}
+
+// A bracket where a name is due is taken for a name.
+bool Parser::bracketAsName() {
+  if (!isLoneBracket()) return false;
+  checks_.bracketAsName();
+  return true;
+}
+
 int Parser::lookup() {
   const int i = names_.install(reader_.token());
   if (i < 0) {
     throw Error(line(), "symtab overflow")
-        .note(line(), "a program has at most %d names of its own, counting every name it uses",
-              SymbolTable::CAPACITY - KEYWORD_COUNT);
+        .at(reader_.spot())
+        .explain("a program has at most %d names of its own, counting every name it uses",
+                 SymbolTable::CAPACITY - KEYWORD_COUNT);
   }
   return i;
 }
@@ -83,35 +94,37 @@ int Parser::lookup() {
 Cell Parser::cons(Cell head, Cell tail) {
   if (!heap_.hasRoom()) {
     throw Error(line(), "out of memory")
-        .note(line(), "the cell heap holds %d pairs, and the program needs more", Heap::MAX_PAIRS);
+        .at(reader_.spot())
+        .explain("the cell heap holds %d pairs, and the program needs more", Heap::MAX_PAIRS);
   }
   return heap_.cons(head, tail);
 }
 
-// Records a declaration: its line, and what the name first became.
-void Parser::declared(Symbol& s, int at) {
-  s.line = at;
-  if (s.firstType == SymbolType::Undeclared) {
-    s.firstType = s.type;
-    s.firstLine = at;
+// Records a declaration of the entry: where it stands, and what the name first became.
+void Parser::declared(int i, const Spot& at) {
+  Declaration& d = names_.declaration(i);
+  d.latest = at;
+  if (d.firstType == SymbolType::Undeclared) {
+    d.firstType = entry(i).type;
+    d.first = at;
   }
 }
 
 int Parser::parseDefinition() {
   topLevel_ = TopLevel::Definition;
-  const int k = currentDefinition();
-  Definition& d = defs_[static_cast<std::size_t>(numDefs_)];
-  d = {heap_.nextFree, 0, -1, topLine_, 0, 0};
+  const int k = definitions_.current();
+  Definition& d = definitions_.begin(topOpen_, heap_.nextFree);
   next();
   checkDeclaredName();
   const bool bracket = bracketAsName();
   const int i = lookup();
-  checkRedefinition(i, bracket);
+  d.name = reader_.spot();
+  checks_.definitionNamed(i, bracket);
   d.symbol = i;
   Symbol& f = entry(i);
   f.type = SymbolType::Function;
   f.definition = k;
-  declared(f, line());
+  declared(i, d.name);
   declared_ = 0;
   parseNameList(false);
   d.arity = declared_;
@@ -119,22 +132,29 @@ int Parser::parseDefinition() {
   d.variables = declared_;
   next();
   Cell e = parseExpression();
+  const Spot body = trace_ ? reader_.spot() : Spot{};  // its last token, unless it is a form
   next();  // closes the definition; any token is accepted there
+  const Spot closer = reader_.spot();
   if (!is(")")) {
-    warnings_.add(Warning::Closer, line(), i, reader_.tokenStart(), reader_.shownLength());
-    oddCloser_ = k;
-    closerStart_ = reader_.tokenStart();
-    closerLength_ = reader_.shownLength();
-    closerLine_ = line();
+    checks_.wrongCloser();
+    wrongCloser_ = k;
+    wrongCloserToken_ = closer;
   }
-  if (isAtom(e)) e = cons(e, NIL);
+  if (isAtom(e)) {
+    e = cons(e, NIL);
+    if (trace_) trace_->pairs[static_cast<std::size_t>(e / 2)] = rangeOf(body, body);
+  }
   f.arity = d.arity;
   f.variables = d.variables;
   const Cell fun = makeAtom(Opcode::Function, funValue(d.arity, d.variables));
   const Cell second = cons(e, NIL);
   f.value = cons(fun, second);
   d.list = f.value;
-  ++numDefs_;
+  if (trace_) {
+    tracePair(second, d.open, closer);
+    tracePair(f.value, d.open, closer);
+  }
+  definitions_.finish();
   return i;
 }
 
@@ -145,9 +165,9 @@ void Parser::parseNameList(bool locals) {
     declareVariable(locals);
     return;
   }
-  listLine_ = line();
+  listOpen_ = reader_.spot();
   for (next(); !is(")"); next()) declareVariable(locals);
-  listLine_ = 0;
+  listOpen_ = {};
 }
 
 // The name becomes the next variable of the definition being read, whatever it was before.
@@ -155,25 +175,11 @@ void Parser::declareVariable(bool local) {
   const bool bracket = bracketAsName();
   const int i = lookup();
   Symbol& s = entry(i);
-  const int k = currentDefinition();
-  if (warnings_.enabled() && !bracket) {
-    bool takesOver = true;
-    Takeover what = Takeover::Duplicate;
-    if (s.type == SymbolType::Function)
-      what = Takeover::Function;
-    else if (s.type == SymbolType::Global)
-      what = Takeover::Global;
-    else if (isKeyword(s.type))
-      what = Takeover::Keyword;
-    else
-      takesOver = s.type == SymbolType::Local && s.definition == k;
-    if (takesOver)
-      warnings_.add(Warning::Takeover, line(), i, static_cast<int>(what) * 2 + local, s.line, k);
-  }
+  if (!bracket) checks_.variableDeclared(i, local);
   s.type = SymbolType::Local;
   s.value = ++declared_;
-  s.definition = k;
-  declared(s, line());
+  s.definition = definitions_.current();
+  declared(i, reader_.spot());
 }
 
 void Parser::parseLet(Out& out) {
@@ -185,8 +191,9 @@ void Parser::parseLet(Out& out) {
     if (g.type != SymbolType::Undeclared) redefinedGlobal(i);
     g.type = SymbolType::Global;
     g.value = nextGlobal_++;
-    declared(g, line());
+    declared(i, reader_.spot());
     out.print("%s\n", reader_.token());
+    if (trace_) ++linesPrinted_;
   }
 }
 
@@ -196,21 +203,23 @@ void Parser::parseLet(Out& out) {
 Cell Parser::parseExpression() {
   for (;;) {
     Cell e;
+    Spot first{};
     if (is("(")) {
-      forms_[static_cast<std::size_t>(depth_++)] = {NIL, -1, numOperands_, line()};
+      forms_[static_cast<std::size_t>(depth_++)] = {NIL, -1, numOperands_, reader_.spot()};
       next();
       Form& form = forms_[static_cast<std::size_t>(depth_ - 1)];
       form.head = parseName(Use::Head, &form.symbol);
       if (!readOperandOrClose(e)) continue;  // the token read begins the first operand
-    } else if (isNumber(reader_.token())) {
-      e = parseNumber();
     } else {
-      e = parseName(Use::Operand);
+      if (trace_) first = reader_.spot();
+      e = isNumber(reader_.token()) ? parseNumber() : parseName(Use::Operand);
+      if (trace_) closedRange_ = rangeOf(first, reader_.spot());
     }
     // e is complete: it becomes an operand of the innermost open form, and each form that ends
     // right after it is complete in turn.
     do {
       if (depth_ == 0) return e;
+      if (trace_) operandRanges_[static_cast<std::size_t>(numOperands_)] = closedRange_;
       operands_[static_cast<std::size_t>(numOperands_++)] = e;
     } while (readOperandOrClose(e));
   }
@@ -228,23 +237,26 @@ bool Parser::readOperandOrClose(Cell& e) {
 // Builds the innermost form's list from its operands.
 Cell Parser::closeForm() {
   const Form form = forms_[static_cast<std::size_t>(--depth_)];
-  if (warnings_.enabled()) checkOperands(form, numOperands_ - form.base);
+  checks_.formClosed(form.head, form.symbol, form.open, numOperands_ - form.base);
   Cell list = NIL;
-  while (numOperands_ > form.base)
+  while (numOperands_ > form.base) {
     list = cons(operands_[static_cast<std::size_t>(--numOperands_)], list);
-  return cons(form.head, list);
+    if (trace_)
+      trace_->pairs[static_cast<std::size_t>(list / 2)] =
+          operandRanges_[static_cast<std::size_t>(numOperands_)];
+  }
+  const Cell head = cons(form.head, list);
+  if (trace_) {
+    closedRange_ = rangeOf(form.open, reader_.spot());
+    trace_->pairs[static_cast<std::size_t>(head / 2)] = closedRange_;
+  }
+  return head;
 }
 
 Cell Parser::parseNumber() {
   const char* text = reader_.token();
   const std::uint32_t value = toNumber(text);
-  if (warnings_.enabled()) {
-    if (text[0] == '-' && text[1] == '\0')
-      warnings_.add(Warning::LoneMinus, line());
-    else if (!fitsAtom(text))
-      warnings_.add(Warning::NumberRange, line(), 0, reader_.tokenStart(), reader_.shownLength(),
-                     static_cast<int>(value & VALUE_MASK));
-  }
+  checks_.number(text, value);
   return makeAtom(Opcode::Literal, static_cast<int>(value));
 }
 
@@ -253,16 +265,13 @@ Cell Parser::parseName(Use use, int* symbol) {
   const int i = lookup();
   if (symbol) *symbol = i;
   const Symbol& s = entry(i);
-  if (use == Use::Operand && isKeyword(s.type) && !bracket)
-    warnings_.add(Warning::OperatorAlone, line(), i);
+  if (!bracket) checks_.nameRead(i, use);
   switch (s.type) {
     case SymbolType::Local:
-      if (!bracket) checkForeignLocal(i);
       return makeAtom(Opcode::GetLocal, s.value);
     case SymbolType::Global:
       return makeAtom(Opcode::LoadGlobal, s.value);
     case SymbolType::Function:
-      if (use == Use::Operand && !bracket && warnings_.enabled()) checkCall(i, 0, line());
       return makeAtom(Opcode::Call, i);  // the symbol index until resolution
     case SymbolType::Operator:
       return makeAtom(static_cast<Opcode>(s.value), 0);
@@ -271,7 +280,6 @@ Cell Parser::parseName(Use use, int* symbol) {
     case SymbolType::Sys:
       return parseTrap();
     case SymbolType::Undeclared:
-      if (!bracket) undeclared(i, use, 0);
       break;
   }
   return NIL;  // not declared (yet)
@@ -279,24 +287,18 @@ Cell Parser::parseName(Use use, int* symbol) {
 
 // set, setv and vec take the variable's name as part of one atom: a local or anything else.
 Cell Parser::parseVariableOperator(VariableKeyword keyword, int keywordSymbol) {
+  const Spot at = reader_.spot();
   next();
   const bool bracket = bracketAsName();
   const int i = lookup();
   if (keyword == VariableKeyword::Let) {
     throw Error(line(), "unknow op")
-        .note(line(), "let declares global variables, and only at the top level: (let NAME ...)");
+        .at(at)
+        .explain("let declares global variables, and only at the top level: (let NAME ...)");
   }
+  if (!bracket) checks_.variableNamed(keywordSymbol, i);
   const Symbol& v = entry(i);
   const bool local = v.type == SymbolType::Local;
-  if (bracket) {
-    // said already
-  } else if (local) {
-    checkForeignLocal(i);
-  } else if (v.type == SymbolType::Undeclared) {
-    undeclared(i, Use::Variable, keywordSymbol);
-  } else if (v.type != SymbolType::Global) {
-    warnings_.add(Warning::NotVariable, line(), i, v.value & VALUE_MASK, keywordSymbol);
-  }
   switch (keyword) {
     case VariableKeyword::Set:
       return makeAtom(local ? Opcode::SetLocal : Opcode::StoreGlobal, v.value);
@@ -315,11 +317,7 @@ Cell Parser::parseTrap() {
   next();
   const char* text = reader_.token();
   const std::uint32_t value = toNumber(text);
-  if (warnings_.enabled() && !bracketAsName() && !(isNumber(text) && fitsAtom(text))) {
-    warnings_.add(isNumber(text) ? Warning::NumberRange : Warning::TrapNumber, line(), 0,
-                   reader_.tokenStart(), reader_.shownLength(),
-                   static_cast<int>(value & VALUE_MASK));
-  }
+  if (checks_.on() && !bracketAsName()) checks_.trapNumber(text, value);
   return makeAtom(Opcode::Sys, static_cast<int>(value));
 }
 
@@ -328,156 +326,109 @@ Cell Parser::parseTrap() {
 // vertical tab and form feed that the reader of a.obj takes for white space.
 void Parser::checkDeclaredName() const {
   const char* name = reader_.token();
-  if (name[0] == '\0') throw Error(line(), "bad name").note(line(), "a NUL byte begins the name");
+  if (name[0] == '\0')
+    throw Error(line(), "bad name").at(reader_.spot()).explain("a NUL byte begins the name");
   const char* odd = std::strpbrk(name, "\r\v\f");
   if (!odd) return;
   const char* what = *odd == '\r' ? "carriage return" : *odd == '\v' ? "vertical tab" : "form feed";
   throw Error(line(), "bad name")
-      .note(line(), "%s holds a %s, which a.obj cannot carry in a name", Shown(name).text(), what);
-}
-
-// A bracket where a name is due is taken for a name.
-bool Parser::bracketAsName() {
-  const char* t = reader_.token();
-  if ((t[0] != '(' && t[0] != ')') || t[1] != '\0') return false;
-  warnings_.add(Warning::BracketName, line(), 0, t[0]);
-  return true;
-}
-
-// What the name meant before this definition makes it a function; nothing more is said of a
-// bracket taken for the name.
-void Parser::checkRedefinition(int i, bool bracket) {
-  if (!warnings_.enabled()) return;
-  const Symbol& s = entry(i);
-  if (bracket)
-    ;
-  else if (s.type == SymbolType::Function)
-    warnings_.add(Warning::Redefined, line(), i, s.definition);
-  else if (s.type == SymbolType::Global)
-    warnings_.add(Warning::GlobalRedefined, line(), i, s.line);
-  else if (isKeyword(s.type))
-    warnings_.add(Warning::KeywordRedefined, line(), i);
-  // Whether this definition comes after main's, and so gets no code, depends on whether main is
-  // defined again later.
-  const int main = names_.find("main");
-  if (main >= 0 && entry(main).type == SymbolType::Function)
-    warnings_.add(Warning::AfterMain, line(), i, currentDefinition());
-}
-
-// A call of the function with this entry passes `arguments`. The function being read counts with
-// the name lists it has read.
-void Parser::checkCall(int i, int arguments, int at) {
-  const Definition& d = defs_[static_cast<std::size_t>(numDefs_)];
-  const bool current = topLevel_ == TopLevel::Definition && d.symbol == i;
-  const int arity = current ? d.arity : entry(i).arity;
-  const int variables = current ? d.variables : entry(i).variables;
-  if (arguments != arity) warnings_.add(Warning::Arguments, at, i, arguments, arity, variables);
-}
-
-void Parser::checkOperands(const Form& form, int operands) {
-  if (!isAtom(form.head)) return;  // the undeclared head has been reported
-  const int op = atomOp(form.head);
-  switch (static_cast<Opcode>(op)) {
-    case Opcode::Call:
-      checkCall(form.symbol, operands, form.line);
-      return;
-    case Opcode::GetLocal:
-    case Opcode::LoadGlobal:
-      if (operands > 0) warnings_.add(Warning::VariableHead, form.line, form.symbol, operands);
-      return;
-    default:
-      break;
-  }
-  const OpcodeInfo* info = opcodeInfo(op);
-  if (!info || info->operands.most == 0) return;
-  const int trap = atomValue(form.head);
-  if (operands > info->operands.most ||
-      (operands < info->operands.least &&
-       (static_cast<Opcode>(op) != Opcode::Sys || trap == 1 || trap == 2))) {
-    // A sys that is no print trap leaves its operand unused: one missing is no loss.
-    warnings_.add(Warning::Operands, form.line, form.symbol, operands, trap, op);
-  }
-}
-
-// A local of another definition keeps its number, which here means a variable of this one.
-void Parser::checkForeignLocal(int i) {
-  const Symbol& s = entry(i);
-  const int k = currentDefinition();
-  if (topLevel_ == TopLevel::Definition && s.definition != k)
-    warnings_.add(Warning::ForeignLocal, line(), i, s.definition, s.value, k);
-}
-
-void Parser::undeclared(int i, Use use, int keywordSymbol) {
-  if (!warnings_.enabled()) return;
-  const char* name = entry(i).name;
-  if (name[0] == '\0') return;  // a NUL byte began it, and that is reported
-  if (use == Use::Head && isNumber(name)) {
-    warnings_.add(Warning::NumberHead, line());
-    return;
-  }
-  warnings_.add(Warning::Undeclared, line(), i, static_cast<int>(use), keywordSymbol,
-                 currentDefinition());
+      .at(reader_.spot())
+      .explain("%s holds a %s, which a.obj cannot carry in a name", Printable(name).text(), what);
 }
 
 // The token where a top-level form is due is not "(".
 void Parser::notAForm() const {
-  Error e(line(), "expect %s", "(");
-  if (oddCloser_ > 0) {
-    const Definition& d = definition(oddCloser_);
-    e.note(d.line, "the definition of %s that begins here took %s on line %d for its closing ')'",
-           Shown(names_[d.symbol].name).text(),
-           Shown(reader_.source() + closerStart_, closerLength_, true).text(), closerLine_);
-  } else {
-    e.note(line(), "a top-level form begins with '(', not with %s",
-           Shown(reader_.source() + reader_.tokenStart(), reader_.shownLength(), true).text());
+  const Spot at = reader_.spot();
+  Error e(line(), "expect (");
+  e.at(at).explain("a top-level form begins with '(', not with %s",
+                   Printable(reader_.source() + at.offset, at.length, true).text());
+  if (wrongCloser_ > 0) {
+    const Definition& d = definitions_[wrongCloser_];
+    explainWrongCloser(reader_, d.open, wrongCloserToken_, Printable(names_[d.symbol].name).text(),
+                       e);
+  } else if (is(")")) {
+    explainExtraCloser(reader_, topOpen_, e);
   }
   throw e;
 }
 
-// The source ends inside a form: the note says where the innermost one still open begins.
+// The source ends inside a form: the error points at the innermost "(" still open, and the
+// layout of the lines at the form that most likely lacks its ")".
 void Parser::unfinished() const {
   Error e(line(), "unexpected end of input");
+  int open = depth_;  // the brackets still open
+  if (listOpen_.line > 0) ++open;
+  if (topLevel_ != TopLevel::None) ++open;
+  // Each place is a form's: its extent on its first line.
+  auto form = [](Spot s) {
+    s.length = 0;
+    return s;
+  };
   if (depth_ > 0) {
-    e.note(forms_[static_cast<std::size_t>(depth_ - 1)].line,
-           "the innermost form still open begins here");
-  } else if (listLine_ > 0) {
-    e.note(listLine_, "the name list still open begins here");
+    e.at(form(forms_[static_cast<std::size_t>(depth_ - 1)].open))
+        .explain("the form that begins here is never closed");
+  } else if (listOpen_.line > 0) {
+    e.at(form(listOpen_)).explain("the name list that begins here is never closed");
+  } else if (topLevel_ == TopLevel::Definition && definitions_.being().symbol >= 0) {
+    e.at(form(topOpen_)).explain("the definition of %s that begins here is never closed",
+                           Printable(names_[definitions_.being().symbol].name).text());
   } else if (topLevel_ == TopLevel::Definition) {
-    const int f = defs_[static_cast<std::size_t>(numDefs_)].symbol;
-    if (f >= 0)
-      e.note(topLine_, "the definition of %s that begins here is still open",
-             Shown(names_[f].name).text());
-    else
-      e.note(topLine_, "the definition that begins here is still open");
+    e.at(form(topOpen_)).explain("the definition that begins here is never closed");
   } else if (topLevel_ == TopLevel::Let) {
-    e.note(topLine_, "the let that begins here is still open");
-  } else if (topLevel_ == TopLevel::Open) {
-    e.note(topLine_, "the form that begins here is still open");
+    e.at(form(topOpen_)).explain("the let that begins here is never closed");
+  } else {
+    e.at(form(topOpen_)).explain("the form that begins here is never closed");
   }
+  if (open > 1 && topOpen_.offset != e.place().offset) {
+    if (topLevel_ == TopLevel::Definition && definitions_.being().symbol >= 0)
+      e.note(form(topOpen_), "the definition of %s that begins here is still open too",
+             Printable(names_[definitions_.being().symbol].name).text());
+    else
+      e.note(form(topOpen_), "the top-level form that begins here is still open too");
+  }
+  explainUnclosed(reader_, topOpen_, e);
+  Spot end = reader_.endOfText();
+  e.note(end, "%s", open > 1 ? formatted("the source ends here, with %d brackets still open",
+                                          open).c_str()
+                             : "the source ends here");
   throw e;
 }
 
 // A name in a global declaration that already means something.
 void Parser::redefinedGlobal(int i) const {
   Error e(line(), "redefine global var");
+  e.at(reader_.spot()).fix("give the global another name");
   const Symbol& g = names_[i];
-  const Shown name(g.name);
+  const Printable name(g.name);
   switch (g.type) {
     case SymbolType::Global:
-      e.note(g.line, "%s is declared a global variable here", name.text());
+      e.explain("%s is a global variable already", name.text())
+          .note(names_.declaration(i).latest, "%s is declared a global variable here", name.text());
       break;
     case SymbolType::Function:
-      e.note(g.line, "%s is defined here as a function", name.text());
+      e.explain("%s is a function", name.text())
+          .note(names_.declaration(i).latest, "%s is defined here as a function", name.text());
       break;
     case SymbolType::Local:
-      e.note(g.line, "%s is declared here as a variable of %s", name.text(),
-             Shown(names_[definition(g.definition).symbol].name).text());
+      e.explain("%s is a parameter or local", name.text())
+          .note(names_.declaration(i).latest, "%s is declared here as a variable of %s", name.text(),
+                Printable(names_[definitions_[g.definition].symbol].name).text());
       break;
     default:
-      e.note(line(), "%s is a keyword", name.text());
+      e.explain("%s is a keyword", name.text());
       break;
   }
   throw e;
+}
+
+void Parser::tracePair(Cell pair, const Spot& first, const Spot& last) {
+  trace_->pairs[static_cast<std::size_t>(pair / 2)] = rangeOf(first, last);
+}
+
+// The pieces of the list just printed, on the line after its function's name.
+void Parser::traceList(Cell list) {
+  linesPrinted_ += 2;
+  trace_->printed.push_back({linesPrinted_ - 1, listPieces(heap_, printer_, list)});
 }
 
 }  // namespace pelkc

@@ -1,5 +1,6 @@
 // The parser: one pass over the tokens that declares names, translates each function body into
-// cells and prints each global's name and each translated function.
+// cells and prints each global's name and each translated function. It tells the checks what it
+// sees, and records, when asked, where each pair and each printed list came from.
 //
 // Nesting costs no recursion: the open forms and the operands already translated wait on two
 // explicit stacks. Every open form began with its own "(" token and every waiting operand ended
@@ -7,41 +8,27 @@
 #pragma once
 
 #include <array>
-#include <span>
+#include <vector>
 
 #include "common/out.h"
 #include "common/print.h"
+#include "compile/checks.h"
+#include "compile/definitions.h"
 #include "compile/heap.h"
 #include "compile/reader.h"
 #include "compile/symtab.h"
-#include "compile/warnings.h"
+#include "compile/trace.h"
 
 namespace pelkc {
 
-// One function definition: its own pairs, from its first cell up to its function list (the last
-// pair it built), and what the warnings tell of it.
-struct Definition {
-  int first;
-  int list;
-  int symbol;     // the function's entry
-  int line;       // where its "(" stands
-  int arity;      // its parameters, and
-  int variables;  // its parameters and locals, as its name lists declared them
-};
-
-// Each definition builds at least two pairs.
-constexpr int MAX_DEFINITIONS = Heap::MAX_PAIRS / 2;
-
 class Parser {
  public:
-  Parser(Reader& reader, SymbolTable& names, Heap& heap, Warnings& warnings);
+  Parser(Reader& reader, SymbolTable& names, Heap& heap, Definitions& definitions,
+         Checks& checks);
 
-  // Reads the whole program, form by form, until the end marker where a form may begin.
-  void parse(pelk::Out& out);
-  // The definitions read in full, in source order.
-  std::span<const Definition> definitions() const;
-  // Definition number k (counted from 1), the one being read included.
-  const Definition& definition(int k) const { return defs_[static_cast<std::size_t>(k - 1)]; }
+  // Reads the whole program, form by form, until the end marker where a form may begin. With a
+  // trace, records where each pair and each printed list came from.
+  void parse(pelk::Out& out, Trace* trace = nullptr);
 
  private:
   // A form whose head is translated and whose operands are being read.
@@ -49,9 +36,9 @@ class Parser {
     Cell head;
     int symbol;  // the head's entry
     int base;    // its first operand's place on the operand stack
-    int line;    // where its "(" stands
+    Spot open;   // its "("
   };
-  // The top-level form being read, for the note of an unfinished source.
+  // The top-level form being read, for the message of an unfinished source.
   enum class TopLevel { None, Open, Definition, Let };
 
   int parseDefinition();
@@ -67,46 +54,51 @@ class Parser {
   Cell parseVariableOperator(pelk::VariableKeyword keyword, int keywordSymbol);
   Cell parseTrap();
 
+  void read();
   void next();
   bool is(const char* text) const;
+  bool isLoneBracket() const;
+  bool bracketAsName();
   int lookup();
   Cell cons(Cell head, Cell tail);
   int line() const { return reader_.line(); }
-  int currentDefinition() const { return numDefs_ + 1; }
-  void declared(Symbol& s, int line);
+  void declared(int i, const Spot& at);
   void checkDeclaredName() const;
-  bool bracketAsName();
-  void checkRedefinition(int i, bool bracket);
-  void checkCall(int i, int arguments, int line);
-  void checkOperands(const Form& form, int operands);
-  void checkForeignLocal(int i);
-  void undeclared(int i, Use use, int keywordSymbol);
   [[noreturn]] void notAForm() const;
   [[noreturn]] void unfinished() const;
   [[noreturn]] void redefinedGlobal(int i) const;
   Symbol& entry(int i) { return names_[i]; }
 
+  // What the trace records, where one is asked for.
+  void tracePair(Cell pair, const Spot& first, const Spot& last);
+  void traceList(Cell list);
+
   Reader& reader_;
   SymbolTable& names_;
   Heap& heap_;
-  Warnings& warnings_;
+  Definitions& definitions_;
+  Checks& checks_;
   pelk::ListPrinter printer_;
 
   int declared_ = 0;    // parameters and locals declared so far in the definition being read
   int nextGlobal_ = 1;  // the number the next global variable receives
   TopLevel topLevel_ = TopLevel::None;
-  int topLine_ = 0;     // where the top-level form being read begins
-  int listLine_ = 0;    // where the name list being read begins, 0 outside one
-  int oddCloser_ = 0;   // the last definition, when a token other than ")" closed it; else 0
-  int closerStart_ = 0, closerLength_ = 0, closerLine_ = 0;
+  Spot topOpen_{};      // the "(" of the top-level form being read, or of the last one read
+  Spot listOpen_{};     // the "(" of the name list being read; line 0 outside one
+  // The last definition, when a token other than ")" closed it (0: it was ")"), and that token.
+  int wrongCloser_ = 0;
+  Spot wrongCloserToken_{};
 
   // Stacks: an entry is written before it is read, so none is cleared in advance.
   std::array<Form, SOURCE_BUFFER> forms_;
   int depth_ = 0;
   std::array<Cell, SOURCE_BUFFER> operands_;
   int numOperands_ = 0;
-  std::array<Definition, MAX_DEFINITIONS + 1> defs_;  // and the one being read
-  int numDefs_ = 0;
+
+  Trace* trace_ = nullptr;
+  int linesPrinted_ = 0;              // standard output's lines so far, while tracing
+  std::vector<SourceRange> operandRanges_;  // beside operands_, while tracing
+  SourceRange closedRange_{};         // the form closeForm() built last, while tracing
 };
 
 }  // namespace pelkc

@@ -5,17 +5,8 @@
 #include <cstring>
 
 #include "compile/error.h"
-#include "compile/warnings.h"
 
 namespace pelkc {
-
-bool isSpecial(unsigned char c) { return c == '(' || c == ')' || c == 0xFF; }
-
-bool isBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == ';'; }
-
-bool isDelimiter(unsigned char c) {
-  return c == '(' || c == ')' || c == ' ' || c == '\t' || c == '\n';
-}
 
 static bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -36,20 +27,21 @@ std::uint32_t toNumber(const char* s) {
 void Reader::read(std::FILE* in) {
   // One character more than fits tells a source that is too long from one that just fits.
   const std::size_t n = std::fread(source_.data(), 1, MAX_SOURCE + 1, in);
-  line_ = 1;
+  at_ = {};
   if (std::ferror(in)) {
-    throw Error(line_, "cannot read source").note(line_, "the read failed: %s",
-                                                   std::strerror(errno));
-  }
-  if (n > MAX_SOURCE) {
-    line_ += static_cast<int>(std::count(source_.begin(), source_.begin() + MAX_SOURCE, '\n'));
-    throw Error(line_, "source too long")
-        .note(line_, "pelkc reads at most %d characters of source", MAX_SOURCE);
+    const int error = errno;
+    throw Error(1, "cannot read source").at({}).explain("%s", std::strerror(error));
   }
   end_ = static_cast<int>(n);
+  if (n > MAX_SOURCE) {
+    const Spot first = locate(MAX_SOURCE, 1);
+    throw Error(first.line, "source too long")
+        .at(first)
+        .explain("pelkc reads at most %d characters of source, and this is character %d",
+                 MAX_SOURCE, MAX_SOURCE + 1);
+  }
   source_[n] = END_MARKER;
   source_[n + 1] = '\0';
-  next_ = 0;
   nextReturn_ = findReturn(0);
 }
 
@@ -59,67 +51,84 @@ int Reader::findReturn(int from) const {
   return cr ? static_cast<int>(static_cast<const char*>(cr) - source_.data()) : end_;
 }
 
-// Skips blanks and comments, counting line feeds. A comment runs to the next line feed or, on a
-// last line without one, to the end of the source.
-int Reader::skipBlanks(int pos) {
-  while (pos < end_ && isBlank(static_cast<unsigned char>(source_[pos]))) {
-    if (source_[pos] == ';') {
-      while (pos < end_ && source_[pos] != '\n') ++pos;
-      if (pos == end_) break;
-    }
-    if (source_[pos] == '\n') ++line_;
-    ++pos;
-  }
-  return pos;
-}
-
 void Reader::tokenise() {
-  next_ = skipBlanks(next_);
-  atEnd_ = next_ >= end_;
+  skipBlanks(source_.data(), end_, at_);
+  odd_ = false;
+  atEnd_ = at_.next >= end_;
   if (atEnd_) {
-    next_ = end_;
+    at_.next = end_;
     tokenStart_ = end_;
     tokenLength_ = 1;
     token_[0] = END_MARKER;
     token_[1] = '\0';
     return;
   }
-  // The first character is taken whatever it is. A token that runs up to the end takes the end
-  // marker as its last character; the NUL after the marker stops the scan.
-  const char* start = &source_[next_];
-  int length = 1;
-  if (!isSpecial(static_cast<unsigned char>(start[0]))) {
-    while (start[length] != '\0' && !isDelimiter(static_cast<unsigned char>(start[length])))
-      ++length;
-  }
-  if (length >= NAME_FIELD) {
-    throw Error(line_, "token too long")
-        .note(line_, "a name or a number has at most %d characters", pelk::SOURCE_NAME_LENGTH);
-  }
-  if (nextReturn_ < std::min(next_ + length, end_) || start[0] == '\0')
-    noteOddBytes(next_, length);
-  tokenStart_ = next_;
+  const char* start = &source_[static_cast<std::size_t>(at_.next)];
+  const int length = pelkc::tokenLength(start);
+  tokenStart_ = at_.next;
   tokenLength_ = length;
+  if (length >= NAME_FIELD) {
+    throw Error(at_.line, "token too long")
+        .at(spot())
+        .explain("a name or a number has at most %d characters, and this one has %d",
+                 pelk::SOURCE_NAME_LENGTH, spot().length);
+  }
+  if (nextReturn_ < std::min(at_.next + length, end_) || start[0] == '\0')
+    noteOddBytes(at_.next, length);
   std::memcpy(token_.data(), start, static_cast<std::size_t>(length));
   token_[static_cast<std::size_t>(length)] = '\0';
-  next_ += length;
+  at_.next += length;
 }
 
 // A carriage return is no blank, so it stays in the token it stands in; a NUL byte ends the C
 // string of the token it begins, so the characters after it up to the next delimiter are lost.
-// Each is reported once, at the first token that holds one. A carriage return before the token
-// stood in a comment.
+// Each is told once, at the first token that holds one. A carriage return before the token stood
+// in a comment.
 void Reader::noteOddBytes(int start, int length) {
   while (nextReturn_ < start) nextReturn_ = findReturn(nextReturn_ + 1);
+  returnAt_ = -1;
+  beginsWithNul_ = false;
   if (nextReturn_ < end_ && nextReturn_ < start + length) {
-    const bool lineEnd = source_[static_cast<std::size_t>(nextReturn_) + 1] == '\n';
-    warnings_.add(Warning::CarriageReturn, line_, 0, lineEnd ? 1 : 0);
+    returnAt_ = nextReturn_;
+    returnEndsLine_ = source_[static_cast<std::size_t>(nextReturn_) + 1] == '\n';
     nextReturn_ = end_;  // once
+    odd_ = true;
   }
   if (source_[static_cast<std::size_t>(start)] == '\0' && !sawNul_) {
     sawNul_ = true;
-    warnings_.add(Warning::NulByte, line_);
+    beginsWithNul_ = true;
+    odd_ = true;
   }
+}
+
+std::string_view Reader::lineText(int offset) const {
+  const char* s = source_.data();
+  int begin = offset, finish = offset;
+  while (begin > 0 && s[begin - 1] != '\n') --begin;
+  while (finish < end_ && s[finish] != '\n') ++finish;
+  if (finish < end_ && finish > begin && s[finish - 1] == '\r') --finish;
+  return {s + begin, static_cast<std::size_t>(finish - begin)};
+}
+
+Spot Reader::locate(int offset, int length) const {
+  Spot spot{offset, 1, 1, length};
+  const char* s = source_.data();
+  int lineStart = 0;
+  for (const char* p = s; (p = static_cast<const char*>(std::memchr(
+                               p, '\n', static_cast<std::size_t>(s + offset - p)))) != nullptr;) {
+    ++spot.line;
+    lineStart = static_cast<int>(++p - s);
+  }
+  spot.column = offset - lineStart + 1;
+  return spot;
+}
+
+Spot Reader::endOfText() const {
+  int last = end_;
+  while (last > 0 && source_[static_cast<std::size_t>(last) - 1] == '\n') --last;
+  Spot spot = locate(last, 1);
+  spot.column = static_cast<int>(lineText(last).size()) + 1;
+  return spot;
 }
 
 }  // namespace pelkc

@@ -1,16 +1,16 @@
 // The source reader and tokeniser. The whole source is read into one buffer, followed by the end
-// marker and a NUL, and handed out one token at a time.
+// marker and a NUL, and handed out one token at a time, each with its place: line, column and
+// length.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 #include "common/contract.h"
 
 namespace pelkc {
-
-class Warnings;
 
 constexpr int SOURCE_BUFFER = 50000;           // the source, its end marker and a NUL
 constexpr int MAX_SOURCE = SOURCE_BUFFER - 2;  // the longest source read
@@ -19,9 +19,11 @@ constexpr char END_MARKER = 127;               // stored right after the last ch
 
 // Character classes. Specials always form a token of one character; blanks (";" starts a comment)
 // are skipped between tokens; delimiters end a token that began with any other character.
-bool isSpecial(unsigned char c);
-bool isBlank(unsigned char c);
-bool isDelimiter(unsigned char c);
+inline bool isSpecial(unsigned char c) { return c == '(' || c == ')' || c == 0xFF; }
+inline bool isBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == ';'; }
+inline bool isDelimiter(unsigned char c) {
+  return c == '(' || c == ')' || c == ' ' || c == '\t' || c == '\n';
+}
 
 // An optional "-" followed by nothing but digits (the lone "-" included).
 bool isNumber(const char* s);
@@ -29,11 +31,56 @@ bool isNumber(const char* s);
 // modulo 2^32, so the low 24 bits that an atom keeps are exact for any length of digits.
 std::uint32_t toNumber(const char* s);
 
+// Where a token or a form stands in the source: its first byte, that byte's line and column
+// (counted from 1, the column in bytes) and its length in bytes. Line 0: no place in the source.
+// No member has an initializer, so the large arrays that hold spots cost nothing until written;
+// Spot{} is all zeros.
+struct Spot {
+  int offset;
+  int line;
+  int column;
+  int length;
+};
+
+// A position while the source is scanned: the next byte, its line and where that line begins.
+struct Cursor {
+  int next = 0;
+  int line = 1;
+  int lineStart = 0;
+};
+
+// The token rules, over a source that holds `end` characters followed by the end marker and a NUL.
+// skipBlanks moves past blanks and comments (a comment runs to the next line feed or, on a last
+// line without one, to the end) and counts the lines it passes; tokenLength measures the token
+// that begins at `start`: a special character alone, any other first character up to the next
+// delimiter or NUL (a token that runs up to the end takes the end marker as its last character).
+inline void skipBlanks(const char* source, int end, Cursor& at) {
+  int pos = at.next;
+  while (pos < end && isBlank(static_cast<unsigned char>(source[pos]))) {
+    if (source[pos] == ';') {
+      while (pos < end && source[pos] != '\n') ++pos;
+      if (pos == end) break;
+    }
+    if (source[pos] == '\n') {
+      ++at.line;
+      at.lineStart = pos + 1;
+    }
+    ++pos;
+  }
+  at.next = pos;
+}
+
+inline int tokenLength(const char* start) {
+  int length = 1;
+  if (!isSpecial(static_cast<unsigned char>(start[0]))) {
+    while (start[length] != '\0' && !isDelimiter(static_cast<unsigned char>(start[length])))
+      ++length;
+  }
+  return length;
+}
+
 class Reader {
  public:
-  // Carriage returns and NUL bytes met in tokens are reported to `warnings`.
-  explicit Reader(Warnings& warnings) : warnings_(warnings) {}
-
   // Fills the buffer from `in`. A source longer than MAX_SOURCE characters, or one that cannot be
   // read, is an error.
   void read(std::FILE* in);
@@ -45,32 +92,52 @@ class Reader {
   const char* token() const { return token_.data(); }
   // The last token is the end marker met at the end of the source (not a byte 127 within it).
   bool atEnd() const { return atEnd_; }
-  int line() const { return line_; }
+  int line() const { return at_.line; }
 
-  // Where the last token stands in the source, for messages that quote it later.
+  // Where the last token stands. Its length is as a message shows it: without the end marker that
+  // a token running up to the end of the source takes on (so 0 for the end itself).
+  Spot spot() const {
+    return {tokenStart_, at_.line, tokenStart_ - at_.lineStart + 1,
+            tokenStart_ + tokenLength_ > end_ ? end_ - tokenStart_ : tokenLength_};
+  }
+  // The token's bytes in the source, all of them: a NUL within them ends token() early.
   int tokenStart() const { return tokenStart_; }
   int tokenLength() const { return tokenLength_; }
-  // The length as a message shows it: without the end marker that a token running up to the end
-  // of the source takes on.
-  int shownLength() const {
-    return tokenStart_ + tokenLength_ > end_ ? end_ - tokenStart_ : tokenLength_;
-  }
+
+  // What the last token holds that a writer of the source may not expect, each told once a run:
+  // the first carriage return met in a token (-1: none in this token), and whether it stands before
+  // a line feed; whether this is the first token to begin with a NUL byte.
+  bool oddBytes() const { return odd_; }
+  int carriageReturn() const { return returnAt_; }
+  bool returnEndsLine() const { return returnEndsLine_; }
+  bool beginsWithNul() const { return beginsWithNul_; }
+
   const char* source() const { return source_.data(); }
+  // The number of source characters: the end marker stands there.
+  int end() const { return end_; }
+  // The text of the line that holds the byte at `offset`, without its line feed and a carriage
+  // return before it.
+  std::string_view lineText(int offset) const;
+  // The place of `length` bytes from `offset`, found by counting lines from the start.
+  Spot locate(int offset, int length) const;
+  // The place just past the last character that is not a line feed: where the source ends.
+  Spot endOfText() const;
 
  private:
-  int skipBlanks(int pos);
   void noteOddBytes(int start, int length);
   // The index of the first carriage return from `from` on, or end_.
   int findReturn(int from) const;
 
-  Warnings& warnings_;
   std::array<char, SOURCE_BUFFER> source_{};
   int end_ = 0;       // the index of the end marker: the number of source characters
-  int next_ = 0;      // the first character not yet consumed
-  int line_ = 1;      // the line of the most recent token
+  Cursor at_;         // the first character not yet consumed; its line is the last token's
   bool atEnd_ = false;
   int tokenStart_ = 0;
   int tokenLength_ = 0;
+  bool odd_ = false;
+  int returnAt_ = -1;
+  bool returnEndsLine_ = false;
+  bool beginsWithNul_ = false;
   int nextReturn_ = 0;  // the first carriage return not yet passed; end_ once one is reported
   bool sawNul_ = false; // a token that begins with a NUL byte has been reported
   std::array<char, NAME_FIELD> token_{};

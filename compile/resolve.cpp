@@ -5,7 +5,7 @@ namespace pelkc {
 using namespace pelk;
 
 void resolveRange(Heap& heap, const SymbolTable& names, int first, int list) {
-  // The count the function's xFUN atom holds: parameters and locals, modulo 256.
+  // The count the function's Function atom holds: parameters and locals, modulo 256.
   const int variables = funVariables(atomValue(heap.cells[static_cast<std::size_t>(list)]));
   for (int p = first; p < list; p += 2) {
     Cell& h = heap.cells[static_cast<std::size_t>(p)];

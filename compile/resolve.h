@@ -6,7 +6,7 @@
 #include <span>
 
 #include "compile/heap.h"
-#include "compile/parser.h"
+#include "compile/definitions.h"
 #include "compile/symtab.h"
 
 namespace pelkc {

@@ -69,7 +69,7 @@ int SymbolTable::install(const char* name) {
   Symbol& s = entries_[static_cast<std::size_t>(size_)];
   std::memcpy(s.name, key.bytes, NAME_FIELD);
   s.type = pelk::SymbolType::Undeclared;
-  s.firstType = pelk::SymbolType::Undeclared;
+  declarations_[static_cast<std::size_t>(size_)] = {{}, pelk::SymbolType::Undeclared, {}};
   index_[slot] = static_cast<std::int16_t>(size_);
   return size_++;
 }

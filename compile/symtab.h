@@ -18,14 +18,16 @@ struct Symbol {
   int value;              // local number, function list, opcode, keyword value or global number
   int arity;              // functions: the number of parameters
   int variables;          // functions: the number of parameters and locals
+  int definition;         // the definition it belongs to: a function's latest, a local's own;
+                          // 0 for none
+};
 
-  // Where the name was declared, for the warnings and notes: the line of its latest declaration
-  // (0 for a keyword), the definition it belongs to (a function's latest, a local's own; 0 for
-  // none) and what its first declaration made it, at which line.
-  int line;
-  int definition;
+// Where a name was declared, for the warnings and notes, beside its entry: its latest declaration
+// (line 0 for a keyword), and what its first declaration made it, and where.
+struct Declaration {
+  Spot latest;
   pelk::SymbolType firstType;
-  int firstLine;
+  Spot first;
 };
 
 class SymbolTable {
@@ -44,6 +46,8 @@ class SymbolTable {
   int find(const char* name) const;
 
   Symbol& operator[](int i) { return entries_[static_cast<std::size_t>(i)]; }
+  Declaration& declaration(int i) { return declarations_[static_cast<std::size_t>(i)]; }
+  const Declaration& declaration(int i) const { return declarations_[static_cast<std::size_t>(i)]; }
   const Symbol& operator[](int i) const { return entries_[static_cast<std::size_t>(i)]; }
   // The entries in use: 0 to size() - 1.
   int size() const { return size_; }
@@ -58,6 +62,7 @@ class SymbolTable {
   std::size_t slotOf(const char* key) const;
 
   std::array<Symbol, CAPACITY> entries_{};
+  std::array<Declaration, CAPACITY> declarations_;  // each written when its entry is made
   int size_ = 0;
   std::array<std::int16_t, INDEX_SLOTS> index_;  // an entry's index, or -1 for an empty slot
 };

@@ -1,14 +1,17 @@
-// Fuzz target for the front end: two whole runs with the input as the Pelk source, one with the
-// warnings and one without (-w). A run must end with status 0 and an a.obj, or with status 1, one
-// of the front end's messages as its last line and no a.obj. The warnings change nothing but
-// standard error, where every line is a warning or a note about a line of the source. The code
-// generator's object-file reader must take every a.obj written.
+// Fuzz target for the front end: three whole runs with the input as the Pelk source, one with the
+// warnings, one without (-w) and one with -Werror. A run must end with status 0 and an a.obj, or
+// with status 1, one of the front end's messages as its last line and no a.obj. The warnings
+// change nothing but standard error, where every message is about a real place of the source (its
+// line echoed as it stands, its column within it) or about the run, and the text is exactly the
+// messages rendered; -Werror fails a run that warns, without an a.obj and with the same standard
+// output. The code generator's object-file reader must take every a.obj written.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/objread.h"
 #include "compile/compiler.h"
@@ -22,17 +25,6 @@ constexpr const char* messages[] = {
     "source too long", "token too long", "unexpected end of input", "expect (", "unknown keyword",
     "redefine global var", "unknow op", "out of memory", "symtab overflow", "bad name", nullptr};
 
-// "<prefix><n><suffix>" with n a line number from 1 up; the rest of the line after the suffix.
-bool numbered(std::string_view& line, std::string_view prefix, std::string_view suffix) {
-  if (!line.starts_with(prefix)) return false;
-  const std::size_t end = line.find(suffix, prefix.size());
-  if (end == std::string_view::npos) return false;
-  const std::string_view number = line.substr(prefix.size(), end - prefix.size());
-  if (!isDigits(number) || number[0] == '0') return false;
-  line = line.substr(end + suffix.size());
-  return true;
-}
-
 // "error: <message> at line <n>".
 bool isErrorLine(std::string_view line) {
   constexpr std::string_view prefix = "error: ";
@@ -45,20 +37,57 @@ bool isErrorLine(std::string_view line) {
          number[0] != '0';
 }
 
-// Every line "<stdin>:<n>: warning: <text>" or "<stdin>:<n>: note: <text>", and warnings only when
-// they are asked for.
-bool isDiagnostics(std::string_view text, bool warnings) {
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    if (end == std::string_view::npos) return false;
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(end + 1);
-    std::string_view rest = line;
-    if (numbered(rest, "<stdin>:", ": note: ") && !rest.empty()) continue;
-    rest = line;
-    if (!warnings || !numbered(rest, "<stdin>:", ": warning: ") || rest.empty()) return false;
+// The text of line n (from 1) of the source, as messages echo it: without its line feed and a
+// carriage return before it; nullptr past the last line.
+bool lineOf(std::string_view source, int n, std::string_view& text) {
+  std::size_t at = 0;
+  for (int k = 1; k < n; ++k) {
+    at = source.find('\n', at);
+    if (at == std::string_view::npos) return false;
+    ++at;
   }
+  std::size_t end = source.find('\n', at);
+  const bool lineFeed = end != std::string_view::npos;
+  if (!lineFeed) end = source.size();
+  if (lineFeed && end > at && source[end - 1] == '\r') --end;
+  text = source.substr(at, end - at);
   return true;
+}
+
+// A message is about the run (no file, an error or a note) or about a place of the source: a line
+// of it, echoed as it stands, and a column within it or just past its end.
+bool isPlaced(const pelk::StoredDiagnostic& d, std::string_view source) {
+  if (d.file.empty()) return d.program == "pelkc" && d.at.line == 0;
+  if (d.file != "<stdin>" || d.at.line < 0 || d.text.empty()) return false;
+  if (d.at.line == 0) return true;
+  std::string_view line;
+  if (!lineOf(source, d.at.line, line)) return false;
+  if (d.at.column == 0) return true;
+  // A source too long is read only in part, and so is its line where it is cut.
+  const bool cut = source.size() > pelkc::MAX_SOURCE && line.starts_with(d.sourceLine);
+  return (d.sourceLine == line || cut) &&
+         d.at.column <= static_cast<int>(d.sourceLine.size()) + 1 && d.at.length >= 1;
+}
+
+// Every message placed, warnings only when they are asked for, notes only as notes; and standard
+// error exactly the messages rendered.
+bool isDiagnostics(const pelk::DiagnosticList& kept, std::string_view err, std::string_view source,
+                   bool warnings) {
+  std::FILE* f = std::tmpfile();
+  bool ok = f != nullptr;
+  for (const pelk::StoredDiagnostic& d : kept.items) {
+    ok = ok && isPlaced(d, source) && (warnings || d.severity != pelk::Severity::Warning);
+    for (const pelk::StoredDiagnostic& n : d.notes)
+      ok = ok && isPlaced(n, source) && n.severity == pelk::Severity::Note;
+    std::vector<pelk::Diagnostic> notes;
+    if (f) pelk::renderText(f, "pelkc", pelk::viewOf(d, notes), false);
+  }
+  if (!f) return false;
+  std::string rendered(static_cast<std::size_t>(std::ftell(f)), '\0');
+  std::rewind(f);
+  ok = ok && std::fread(rendered.data(), 1, rendered.size(), f) == rendered.size();
+  std::fclose(f);
+  return ok && rendered == err;
 }
 
 // The state of a run, as pelkc::run makes it, in storage kept from run to run: a fresh allocation
@@ -79,24 +108,36 @@ std::string readFile(const char* name) {
 struct Result {
   int status;
   std::string out, err, object;
+  bool warned;  // a warning was reported
 };
 
-Result compile(const std::uint8_t* data, std::size_t size, bool warnings) {
+Result compile(const std::uint8_t* data, std::size_t size, bool warnings, bool werror) {
   startRun();
   Input in(data, size);
   Capture out, err;
+  pelk::DiagnosticList kept;
   pelkc::Compiler* compiler = new (storage) pelkc::Compiler();
   Result r;
-  r.status = compiler->run(
-      pelk::Run{.in = in.file(), .out = out.file(), .err = err.file(), .messages = {.warnings = warnings}});
+  r.status = compiler->run(pelk::Run{.in = in.file(),
+                                     .out = out.file(),
+                                     .err = err.file(),
+                                     .messages = {.warnings = warnings, .warningsAreErrors = werror},
+                                     .collect = &kept});
   compiler->~Compiler();
   r.out = out.text();
   r.err = err.text();
   checkStatus(r.status, "pelkc");
   const bool failed = r.status == 1;
+  const std::string_view source(reinterpret_cast<const char*>(data), size);
   check(failed != exists("a.obj"), "pelkc: a.obj after a failure, or none after success");
-  check(failed == isErrorLine(lastLine(r.out)), "pelkc: status and last line disagree");
-  check(isDiagnostics(r.err, warnings), "pelkc: a line on standard error is no warning or note");
+  check(isDiagnostics(kept, r.err, source, warnings), "pelkc: a message is not as it should be");
+  r.warned = false;
+  for (const pelk::StoredDiagnostic& d : kept.items)
+    r.warned = r.warned || d.severity == pelk::Severity::Warning;
+  // Under -Werror a run that warns fails without an error line: the caller compares it with the
+  // run that only warns.
+  check(failed == isErrorLine(lastLine(r.out)) || (werror && failed),
+        "pelkc: status and last line disagree");
   if (!failed) r.object = readFile("a.obj");
   return r;
 }
@@ -119,10 +160,15 @@ void checkObject() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const Result quiet = compile(data, size, false);
-  const Result warned = compile(data, size, true);
+  const Result quiet = compile(data, size, false, false);
+  const Result warned = compile(data, size, true, false);
   check(quiet.status == warned.status && quiet.out == warned.out && quiet.object == warned.object,
         "pelkc: the warnings changed standard output, a.obj or the status");
   if (warned.status == 0) checkObject();
+  const Result strict = compile(data, size, true, true);
+  check(strict.out == warned.out, "pelkc: -Werror changed standard output");
+  check(strict.status == (warned.warned ? 1 : warned.status) &&
+            (strict.status == 1 || strict.object == warned.object),
+        "pelkc: -Werror and the warnings disagree");
   return 0;
 }

@@ -163,8 +163,8 @@ pelkc   prog.pelk,-o,x.obj       -         0 list      x.obj=obj           -
 pelkc   -o,x.obj                 prog.pelk 0 list      x.obj=obj           -
 pelkc   --,-dash.pelk            -         0 list      a.obj=obj           -
 pelkc   -w,--,-dash.pelk         -         0 list      a.obj=obj           -
-pelkc   warn.pelk                -         0 warn.list a.obj=warn.obj      ~^warn\.pelk:2: warning: .
-pelkc   .                        warn.pelk 0 warn.list a.obj=warn.obj      ~^<stdin>:2: warning: .
+pelkc   warn.pelk                -         0 warn.list a.obj=warn.obj      ~^warn\.pelk:2:4: warning: .
+pelkc   .                        warn.pelk 0 warn.list a.obj=warn.obj      ~^<stdin>:2:4: warning: .
 pelkc   -w,warn.pelk             -         0 warn.list a.obj=warn.obj      -
 pelkc   -                        bad.pelk  1 bad.list  -                   *
 pelkgen --help                   -         0 help      -                   -
@@ -202,7 +202,7 @@ pelk    prog.pelk,--show         -         0 show      prog.*              -
 pelk    -dash.pelk               -         0 list      -dash.*             -
 pelk    --,-dash.pelk            -         0 list      -dash.*             -
 pelk    bad.pelk                 -         1 bad.list  -                   ~^pelk: error: pelkc failed with exit status 1$
-pelk    warn.pelk                -         0 warn.list warn.*              ~^warn\.pelk:2: warning: .
+pelk    warn.pelk                -         0 warn.list warn.*              ~^warn\.pelk:2:4: warning: .
 pelk    -w,warn.pelk             -         0 warn.list warn.*              -
 EOF
 

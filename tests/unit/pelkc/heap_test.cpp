@@ -19,16 +19,17 @@ TEST(Heap, ListsAreBuiltFromTheLastElement) {
   EXPECT_EQ(heap->nextFree, 6);
 }
 
-TEST(Heap, The49997thPairIsTheLast) {
+// hasRoom() admits exactly MAX_PAIRS pairs, the last of them at LAST_PAIR, and the cells of the
+// last pair lie inside the heap.
+TEST(Heap, HoldsItsPairsUpToTheLast) {
   auto heap = std::make_unique<Heap>();
   Cell last = NIL;
-  for (int k = 1; k <= 49997; ++k) {
-    ASSERT_TRUE(heap->hasRoom()) << k;
-    last = heap->cons(NIL, last);
-  }
-  EXPECT_EQ(last, 99994);
-  EXPECT_EQ(heap->nextFree, 99996);
-  EXPECT_FALSE(heap->hasRoom());
+  int pairs = 0;
+  for (; heap->hasRoom(); ++pairs) last = heap->cons(NIL, last);
+  EXPECT_EQ(pairs, Heap::MAX_PAIRS);
+  EXPECT_EQ(last, Heap::LAST_PAIR);
+  EXPECT_LE(last + 1, pelk::HEAP_CELLS - 1);
+  EXPECT_EQ(heap->cells[static_cast<std::size_t>(last) + 1], last - 2);
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 
 #include "compile/error.h"
 #include "compile/reader.h"
-#include "compile/warnings.h"
 #include "tests/support/capture.h"
 
 namespace pelkc {
@@ -16,24 +15,23 @@ namespace {
 
 using namespace std::string_literals;
 
-// A reader on `source`, with the warnings it records.
+// A reader on `source`.
 struct Reading {
-  explicit Reading(const std::string& source) : reader(*warnings) {
+  explicit Reading(const std::string& source) : reader(std::make_unique<Reader>()) {
     std::FILE* in = pelktest::textStream(source);
-    reader.read(in);
+    reader->read(in);
     std::fclose(in);
   }
   // The tokens up to the end of the source.
   std::vector<std::string> tokens() {
     std::vector<std::string> all;
-    for (reader.tokenise(); !reader.atEnd(); reader.tokenise())
-      all.emplace_back(reader.source() + reader.tokenStart(),
-                       static_cast<std::size_t>(reader.tokenLength()));
+    for (reader->tokenise(); !reader->atEnd(); reader->tokenise())
+      all.emplace_back(reader->source() + reader->tokenStart(),
+                       static_cast<std::size_t>(reader->tokenLength()));
     return all;
   }
 
-  std::unique_ptr<Warnings> warnings = std::make_unique<Warnings>();
-  Reader reader;
+  std::unique_ptr<Reader> reader;
 };
 
 TEST(Reader, TokensAndWhatEndsThem) {
@@ -61,43 +59,91 @@ TEST(Reader, EndMarkerAgainWithoutReadingPastTheEnd) {
   Reading r("(a)");
   EXPECT_EQ(r.tokens().size(), 3u);
   for (int i = 0; i < 3; ++i) {
-    r.reader.tokenise();
-    EXPECT_TRUE(r.reader.atEnd());
-    EXPECT_STREQ(r.reader.token(), "\x7f");
+    r.reader->tokenise();
+    EXPECT_TRUE(r.reader->atEnd());
+    EXPECT_STREQ(r.reader->token(), "\x7f");
   }
 }
 
 TEST(Reader, MarkerByteWithinTheSourceIsNotTheEnd) {
   Reading r("\x7f\n; a comment\n(");
-  r.reader.tokenise();
-  EXPECT_STREQ(r.reader.token(), "\x7f");
-  EXPECT_FALSE(r.reader.atEnd());
-  r.reader.tokenise();
-  EXPECT_STREQ(r.reader.token(), "(");
-  EXPECT_EQ(r.reader.line(), 3);
+  r.reader->tokenise();
+  EXPECT_STREQ(r.reader->token(), "\x7f");
+  EXPECT_FALSE(r.reader->atEnd());
+  r.reader->tokenise();
+  EXPECT_STREQ(r.reader->token(), "(");
+  EXPECT_EQ(r.reader->line(), 3);
 }
 
-// A carriage return in a comment is no warning; the first in a token is, and only that one.
-TEST(Reader, OddBytesAreRecordedOnce) {
+// Each token's place: the line, the byte column (a tab is one byte), and the length shown, which
+// leaves out the end marker that a token running up to the end takes.
+TEST(Reader, EveryTokenHasItsPlace) {
+  using Places = std::vector<std::vector<int>>;  // line, column, length of each token
+  const struct {
+    const char* what;
+    std::string source;
+    Places places;
+  } cases[] = {
+      {"first and last column", "(a\nbc)", {{1, 1, 1}, {1, 2, 1}, {2, 1, 2}, {2, 3, 1}}},
+      {"tabs", "\t(\tx\n\t\ty", {{1, 2, 1}, {1, 4, 1}, {2, 3, 1}}},
+      {"CR LF lines", "(a\r\n b)\r\n", {{1, 1, 1}, {1, 2, 2}, {2, 2, 1}, {2, 3, 1}, {2, 4, 1}}},
+      {"a token cut by a NUL", "ab\0cd e"s, {{1, 1, 2}, {1, 3, 3}, {1, 7, 1}}},
+      {"the end of the source", "; c\n  xyz", {{2, 3, 3}}},
+      {"after a comment", "a ; b\n;c\nd", {{1, 1, 1}, {3, 1, 1}}},
+  };
+  for (const auto& c : cases) {
+    Reading r(c.source);
+    Places places;
+    for (r.reader->tokenise(); !r.reader->atEnd(); r.reader->tokenise()) {
+      const Spot s = r.reader->spot();
+      places.push_back({s.line, s.column, s.length});
+      EXPECT_EQ(s.offset, r.reader->tokenStart()) << c.what;
+    }
+    EXPECT_EQ(places, c.places) << c.what;
+  }
+}
+
+// The text of a line as messages echo it, and where the source ends.
+TEST(Reader, LinesAndTheEnd) {
+  Reading r("(a\r\n\n  b\n\n\n");
+  EXPECT_EQ(r.reader->lineText(0), "(a");       // without the CR before the line feed
+  EXPECT_EQ(r.reader->lineText(4), "");         // an empty line: its line feed
+  EXPECT_EQ(r.reader->lineText(7), "  b");
+  const Spot end = r.reader->endOfText();       // past the last character that is no line feed
+  EXPECT_EQ(std::vector<int>({end.line, end.column}), std::vector<int>({3, 4}));
+  const Spot at = r.reader->locate(7, 1);
+  EXPECT_EQ(std::vector<int>({at.line, at.column}), std::vector<int>({3, 3}));
+  EXPECT_EQ(Reading("a\rb").reader->lineText(1), "a\rb");  // a CR that ends no line stays
+}
+
+// A carriage return in a comment is not told of; the first in a token is, and only that one; the
+// first token to begin with a NUL byte is.
+TEST(Reader, OddBytesAreToldOnce) {
   Reading r("; \r\n a\r\n b\r\n \0c \0d"s);
-  r.tokens();
-  const auto events = r.warnings->events();
-  ASSERT_EQ(events.size(), 2u);
-  EXPECT_EQ(events[0].kind, Warning::CarriageReturn);
-  EXPECT_EQ(events[0].line, 2);
-  EXPECT_EQ(events[0].a, 1);  // before a line feed
-  EXPECT_EQ(events[1].kind, Warning::NulByte);
-  EXPECT_EQ(events[1].line, 4);
+  std::vector<std::string> told;
+  for (r.reader->tokenise(); !r.reader->atEnd(); r.reader->tokenise()) {
+    if (!r.reader->oddBytes()) continue;
+    std::string what = std::to_string(r.reader->line()) + ":";
+    if (r.reader->carriageReturn() >= 0)
+      what += " CR at " + std::to_string(r.reader->carriageReturn()) +
+              (r.reader->returnEndsLine() ? " before LF" : "");
+    if (r.reader->beginsWithNul()) what += " NUL";
+    told.push_back(what);
+  }
+  EXPECT_EQ(told, std::vector<std::string>({"2: CR at 6 before LF", "4: NUL"}));
 }
 
 TEST(Reader, TooLongIsAnError) {
   const struct {
     std::string source;
     const char* message;
-    int line;
+    int line, column, length;
+    const char* explanation;
   } cases[] = {
-      {"\n\n" + std::string(NAME_FIELD - 1, 'a') + "b", "token too long", 3},
-      {std::string(MAX_SOURCE - 1, '\n') + "xy", "source too long", MAX_SOURCE},
+      {"\n\n " + std::string(NAME_FIELD - 1, 'a') + "b", "token too long", 3, 2, NAME_FIELD,
+       "a name or a number has at most 19 characters, and this one has 20"},
+      {std::string(MAX_SOURCE - 1, '\n') + "xy", "source too long", MAX_SOURCE, 2, 1,
+       "pelkc reads at most 49998 characters of source, and this is character 49999"},
   };
   for (const auto& c : cases) {
     try {
@@ -105,9 +151,11 @@ TEST(Reader, TooLongIsAnError) {
       r.tokens();
       FAIL() << c.message;
     } catch (const Error& e) {
-      EXPECT_STREQ(e.message(), c.message);
+      EXPECT_EQ(e.message(), c.message);
       EXPECT_EQ(e.line(), c.line);
-      EXPECT_TRUE(e.hasNote());
+      EXPECT_EQ(std::vector<int>({e.place().line, e.place().column, e.place().length}),
+                std::vector<int>({c.line, c.column, c.length}));
+      EXPECT_EQ(e.explanation(), c.explanation);
     }
   }
   EXPECT_EQ(Reading(std::string(MAX_SOURCE, ' ')).tokens().size(), 0u);

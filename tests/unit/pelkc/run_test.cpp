@@ -58,7 +58,10 @@ TEST(Run, OutOfMemoryAtTheLineOfTheRequest) {
       {"(def main () ()\n (do 1 2 3 4))\n", 0, "main\n(fun.0.0 (do lit.1 lit.2 lit.3 lit.4 ))\n",
        ""},
       {"(def main () ()\n (do 1 2 3 4 5\n ))\n", 1, "error: out of memory at line 3\n",
-       "<stdin>:3: note: the cell heap holds 49997 pairs, and the program needs more\n"},
+       "<stdin>:3:3: error: out of memory: the cell heap holds 49997 pairs, and the program "
+       "needs more\n"
+       "    3 |  ))\n"
+       "      |   ^\n"},
   };
   for (const auto& c : cases) {
     pelktest::TempDir dir;
@@ -115,7 +118,7 @@ TEST(Run, UnreadableInputIsAnError) {
   std::FILE* err = std::tmpfile();
   EXPECT_EQ(run(pelk::Run{.in = in, .out = out, .err = err}), 1);
   EXPECT_EQ(pelktest::contents(out), "error: cannot read source at line 1\n");
-  EXPECT_EQ(pelktest::contents(err), "<stdin>:1: note: the read failed: Is a directory\n");
+  EXPECT_EQ(pelktest::contents(err), "<stdin>: error: cannot read source: Is a directory\n");
   EXPECT_FALSE(fs::exists("a.obj"));
   for (std::FILE* f : {in, out, err}) std::fclose(f);
 }
@@ -133,7 +136,7 @@ TEST(Run, LostStandardOutputLeavesTheObjectFile) {
   std::FILE* err = std::tmpfile();
   EXPECT_EQ(run(pelk::Run{.in = in, .out = out, .err = err}), 1);
   EXPECT_EQ(pelktest::contents(err),
-            "pelkc: cannot write standard output: No space left on device\n");
+            "pelkc: error: cannot write standard output: No space left on device\n");
   EXPECT_EQ(fileText("a.obj"), "older\n");
   EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
   for (std::FILE* f : {in, out, err}) std::fclose(f);
@@ -153,7 +156,7 @@ TEST(Run, ObjectFileTakesItsNameWhole) {
     const char* outputName;
     const char* written;     // the file that holds the object file after the run, if any
     const char* error;       // the error line, if any
-    const char* note;
+    const char* message;     // on standard error
   } cases[] = {
       {"a plain file", [] {}, nullptr, "a.obj", nullptr, nullptr},
       {"-o names another", [] {}, "x.obj", "x.obj", nullptr, nullptr},
@@ -161,10 +164,10 @@ TEST(Run, ObjectFileTakesItsNameWhole) {
        "a.obj", nullptr, nullptr},
       {"a FIFO", [] { mkfifo("a.obj", 0666); }, nullptr, "a.obj", nullptr, nullptr},
       {"a directory", [] { fs::create_directory("a.obj"); }, nullptr, nullptr,
-       "error: cannot write a.obj at line 2\n", "<stdin>:2: note: a.obj: Is a directory\n"},
+       "error: cannot write a.obj at line 2\n", "pelkc: error: cannot write a.obj: Is a directory\n"},
       {"a directory that is missing", [] {}, "missing/x.obj", nullptr,
        "error: cannot write missing/x.obj at line 2\n",
-       "<stdin>:2: note: missing/x.obj: No such file or directory\n"},
+       "pelkc: error: cannot write missing/x.obj: No such file or directory\n"},
   };
   for (const auto& c : cases) {
     pelktest::TempDir dir;
@@ -176,7 +179,7 @@ TEST(Run, ObjectFileTakesItsNameWhole) {
         pelktest::runCaptured(run, source, {.outputName = c.outputName});
     EXPECT_EQ(r.status, c.error ? 1 : 0) << c.what;
     EXPECT_EQ(r.out, listed + (c.error ? c.error : "")) << c.what;
-    EXPECT_EQ(r.err, c.note ? c.note : "") << c.what;
+    EXPECT_EQ(r.err, c.message ? c.message : "") << c.what;
     if (c.written) {
       EXPECT_EQ(fileText(c.written), object) << c.what;
     }
@@ -210,7 +213,7 @@ TEST(Run, ObjectFileCutShortIsAnError) {
   signal(SIGXFSZ, handler);
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(r.out.ends_with("error: cannot write a.obj at line 2\n")) << r.out;
-  EXPECT_EQ(r.err, "<stdin>:2: note: a.obj: File too large\n");
+  EXPECT_EQ(r.err, "pelkc: error: cannot write a.obj: File too large\n");
   EXPECT_EQ(fileText("a.obj"), "older\n");
   EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
 }
@@ -225,7 +228,7 @@ TEST(Run, NoMemoryForTheStateIsAMessage) {
   refuseLargeAllocations = false;
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "pelkc: out of memory: a run needs " +
+  EXPECT_EQ(r.err, "pelkc: error: out of memory: a run needs " +
                        std::to_string(sizeof(Compiler) / 1024 + 1) + " KiB\n");
 #endif
 }

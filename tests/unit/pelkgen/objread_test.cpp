@@ -58,7 +58,8 @@ ObjectFileError refusal(const std::string& text) {
 // What the writer writes for the loaded file.
 std::string written(const ObjectFile& obj) {
   std::FILE* f = std::tmpfile();
-  EXPECT_EQ(writeObjectFile(f, obj.start, obj.cells.data(), obj.heapEnd,
+  Out out(f);
+  EXPECT_EQ(writeObjectFile(out, obj.start, obj.cells.data(), obj.heapEnd,
                             {obj.symbols.data(), static_cast<std::size_t>(obj.symbolCount)}),
             0);
   const std::string s = pelktest::contents(f);
