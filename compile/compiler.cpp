@@ -77,6 +77,8 @@ bool Compiler::writeObject(const Run& r, Out& out, OutputFile& file) {
     if (error != 0) cannotWrite(name, std::strerror(error));
     return true;
   }
+  // The lists go out first: a.obj may lead straight into standard output (/dev/stdout).
+  if (!outputWritten(out, r.out)) return false;
   if (!file.open(name)) cannotWrite(name, file.reason());
   const int writeError =
       writeObjectFile(file.file(), start, heap.cells.data(), heap.nextFree, symbols);

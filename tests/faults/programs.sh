@@ -221,6 +221,19 @@ $table
 
 EOF
 
+# A link to /proc/self/fd/1 at a.obj: the object file follows the lists on standard output, also
+# where either is larger than any buffer.
+row "pelkc with a.obj a link to /proc/self/fd/1, a large program: the lists, then the object file"
+d=$(fresh fd1-large)
+ln -s /proc/self/fd/1 "$d/a.obj"
+{ (cd "$d" && exec "$BIN/pelkc" -w) < "$wide/prog.pelk" 2> "$T/stderr"; echo $? > "$T/status"; } |
+  cat > "$T/stdout"
+status_is 0 "$(cat "$T/status")" pelkc
+cat "$wide/list" "$wide/prog.obj" > "$T/expected"
+same "$T/expected" "$T/stdout" "standard output"
+empty "$T/stderr" "standard error"
+[ -L "$d/a.obj" ] && [ "$(ls -A "$d")" = a.obj ] || bad "the directory holds more than the link"
+
 # --- The standard streams -------------------------------------------------------------------------
 #   PROGRAM  the program
 #   ARGS     its options, separated by commas (. for none)
