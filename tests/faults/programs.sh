@@ -285,11 +285,10 @@ stream_row() {
     fact) input=$(input "$program" small) ;;
     *) input=$CASES/$input/input ;;
   esac
-  old_ifs=$IFS IFS=,
+  # The arguments of these rows hold no blanks.
   set -f
-  set -- $args
+  set -- $(echo "$args" | tr , ' ')
   set +f
-  IFS=$old_ifs
   [ "$args" != . ] || set --
   d=$(fresh streams)
   file=${files%%=*} bytes=${files#*=}
