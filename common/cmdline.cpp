@@ -1,33 +1,42 @@
 #include "common/cmdline.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <string>
+#include <utility>
+
+#include "common/out.h"
+#include "common/outfile.h"
 
 namespace pelk {
 
 namespace {
 
-void printHelp(std::FILE* to, const Tool& tool) {
-  std::fprintf(to, "Usage: %s [OPTION]... [FILE]\n%s\n\n", tool.name, tool.purpose);
-  std::fprintf(to, "Options:\n  -o FILE    %s\n", tool.outputHelp);
-  if (tool.listing) std::fprintf(to, "  -l FILE    write the listing to FILE instead of %s\n",
-                                 LISTING_FILE);
-  std::fprintf(to,
-               "  -w         print no warnings\n"
-               "  -Werror    make every warning an error: the run fails\n"
-               "  -fdiagnostics-format=FORMAT\n"
-               "             print messages as text (the default) or as json\n"
-               "  -fdiagnostics-color[=WHEN]\n"
-               "             colour the messages: auto (the default: when standard error is a\n"
-               "             terminal and NO_COLOR is not set), always or never\n"
-               "  --help     print this help and exit\n"
-               "  --version  print the version and exit\n\n"
-               "With no FILE, or when FILE is -, %s reads standard input.\n",
-               tool.name);
+void printHelp(Out& to, const Tool& tool) {
+  to.print("Usage: %s [OPTION]... [FILE]\n%s\n\n", tool.name, tool.purpose);
+  to.print("Options:\n  -o FILE    %s\n", tool.outputHelp);
+  if (tool.listing)
+    to.print("  -l FILE    write the listing to FILE instead of %s\n", LISTING_FILE);
+  to.put("  -w         print no warnings\n"
+         "  -Werror    make every warning an error: the run fails\n"
+         "  -fdiagnostics-format=FORMAT\n"
+         "             print messages as text (the default) or as json\n"
+         "  -fdiagnostics-color[=WHEN]\n"
+         "             colour the messages: auto (the default: when standard error is a\n"
+         "             terminal and NO_COLOR is not set), always or never\n"
+         "  --help     print this help and exit\n"
+         "  --version  print the version and exit\n\n");
+  to.print("With no FILE, or when FILE is -, %s reads standard input.\n", tool.name);
+  if (!tool.standardOutputCarries) to.put("With -o -, it writes to standard output.\n");
+  to.put("Each output file is written to a temporary file beside the file its name leads to\n"
+         "(through any symbolic links) and renamed over it once complete. A device or FIFO at the\n"
+         "name, such as /dev/null, is written straight into; a directory there is an error.\n");
 }
 
 // The value of "-fNAME=VALUE" when arg is that option, else nullptr.
@@ -36,10 +45,65 @@ const char* valueOf(const char* arg, const char* option) {
   return std::strncmp(arg, option, n) == 0 && arg[n] == '=' ? arg + n + 1 : nullptr;
 }
 
-int usageError(std::FILE* err, const Tool& tool, const char* what, const char* arg) {
-  std::fprintf(err, "%s: %s '%s'\n", tool.name, what, arg);
-  printHelp(err, tool);
-  return 2;
+// One message about the run on `err`, in the form `options` ask for, as the whole JSON list there.
+void reportError(const Tool& tool, std::FILE* err, const MessageOptions& options,
+                 const std::string& text, const char* fix = "") {
+  Reporter reporter(tool.name, err, options);
+  Diagnostic d;
+  d.text = text;
+  d.fix = fix;
+  reporter.report(d);
+}
+
+// What the command line decides before any run: the first of --help, --version and an error.
+struct Decision {
+  enum Kind { Run, Help, Version, UsageError, Refused } kind = Run;
+  std::string text;  // an error's message
+  const char* fix = "";
+
+  void take(Kind k, std::string message = {}, const char* howToFix = "") {
+    if (kind != Run) return;
+    kind = k;
+    text = std::move(message);
+    fix = howToFix;
+  }
+};
+
+std::string quoted(const char* what, const char* arg) {
+  return std::string(what) + " '" + arg + "'";
+}
+
+// -o - and -l -: standard output where the file would go there by default, else refused.
+void takeOutput(char option, const char* value, const Tool& tool, Run& run, Decision& decision) {
+  if (std::strcmp(value, "-") != 0) {
+    (option == 'o' ? run.outputName : run.listingName) = value;
+    return;
+  }
+  if (option == 'o' && !tool.standardOutputCarries) {
+    run.outputName = nullptr;
+    return;
+  }
+  const char* carries = option == 'o' ? tool.standardOutputCarries
+                                      : "the object code and the messages";
+  decision.take(Decision::Refused,
+                std::string(option == 'o' ? "cannot write to" : "cannot write the listing to") +
+                    " standard output with -" + option + " -: it already carries " + carries,
+                option == 'o' ? "name a file: -o FILE" : "name a file: -l FILE");
+}
+
+// Writes what --help or --version prints; 0, or 1 with a message when it does not go out.
+int printAndExit(const Decision& decision, const Tool& tool, std::FILE* out, std::FILE* err,
+                 const MessageOptions& options) {
+  Out to(out);
+  if (decision.kind == Decision::Help)
+    printHelp(to, tool);
+  else
+    to.print("%s (Pelk tool chain) %s\n", tool.name, VERSION);
+  const int error = to.finish();
+  if (error == 0) return 0;
+  reportError(tool, err, options, std::string("cannot write standard output: ") +
+                                      std::strerror(error));
+  return 1;
 }
 
 }  // namespace
@@ -83,10 +147,12 @@ bool useColor(ColorWhen when, std::FILE* stream) {
   return isatty(fileno(stream)) == 1;
 }
 
+// Every argument is read, also after the one that decides, so that the messages take the form
+// the whole command line asks for.
 int parseCommandLine(int argc, const char* const* argv, const Tool& tool, Run& run,
                      CommandLine& line, std::FILE* out, std::FILE* err) {
-  const char*& input = line.input;
-  input = nullptr;
+  line.input = nullptr;
+  Decision decision;
   bool operand = false, optionsEnd = false;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
@@ -94,11 +160,9 @@ int parseCommandLine(int argc, const char* const* argv, const Tool& tool, Run& r
       if (std::strcmp(arg, "--") == 0) {
         optionsEnd = true;
       } else if (std::strcmp(arg, "--help") == 0) {
-        printHelp(out, tool);
-        return 0;
+        decision.take(Decision::Help);
       } else if (std::strcmp(arg, "--version") == 0) {
-        std::fprintf(out, "%s (Pelk tool chain) %s\n", tool.name, VERSION);
-        return 0;
+        decision.take(Decision::Version);
       } else if (std::strcmp(arg, "-w") == 0) {
         run.messages.warnings = false;
       } else if (parseMessageOption(arg, run, line)) {
@@ -106,25 +170,63 @@ int parseCommandLine(int argc, const char* const* argv, const Tool& tool, Run& r
       } else if (arg[1] == 'o' || (arg[1] == 'l' && tool.listing)) {
         // The value follows in the same word (-oFILE) or in the next one.
         const char* value = arg[2] != '\0' ? arg + 2 : i + 1 < argc ? argv[++i] : nullptr;
-        if (!value) return usageError(err, tool, "option needs a value:", arg);
-        (arg[1] == 'o' ? run.outputName : run.listingName) = value;
+        if (value)
+          takeOutput(arg[1], value, tool, run, decision);
+        else
+          decision.take(Decision::UsageError, quoted("option needs a value:", arg));
       } else {
-        return usageError(err, tool, "unknown option", arg);
+        decision.take(Decision::UsageError, quoted("unknown option", arg));
       }
       continue;
     }
-    if (operand) return usageError(err, tool, "more than one input file:", arg);
+    if (operand) decision.take(Decision::UsageError, quoted("more than one input file:", arg));
     operand = true;
-    if (std::strcmp(arg, "-") != 0) input = arg;
+    if (std::strcmp(arg, "-") != 0 && !line.input) line.input = arg;
   }
-  return -1;
+  MessageOptions options = run.messages;
+  options.color = useColor(line.color, err);
+  switch (decision.kind) {
+    case Decision::Run:
+      return -1;
+    case Decision::Help:
+    case Decision::Version:
+      return printAndExit(decision, tool, out, err, options);
+    case Decision::UsageError:
+    case Decision::Refused:
+      reportError(tool, err, options, decision.text, decision.fix);
+      // The usage stays text, and only the text form has room for it: JSON is the list alone.
+      if (decision.kind == Decision::UsageError && options.format == DiagnosticFormat::Text) {
+        Out to(err);
+        printHelp(to, tool);
+      }
+      return 2;
+  }
+  return 2;
 }
 
+namespace {
+
+// Descriptor fd, closed, is taken by /dev/null opened the other way round: a read of 0 or a write
+// of 1 or 2 fails as it would on the closed descriptor. "/" serves where /dev/null is missing.
+void occupyIfClosed(int fd) {
+  if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) return;
+  int taken = ::open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
+  if (taken < 0) taken = ::open("/", O_RDONLY);
+  if (taken >= 0 && taken != fd) {
+    dup2(taken, fd);
+    ::close(taken);
+  }
+}
+
+}  // namespace
+
 void startUp() {
+  // In order: the lowest free descriptor is the one each open takes.
+  for (int fd = 0; fd <= 2; ++fd) occupyIfClosed(fd);
 #ifdef SIGXFSZ
-  // A write beyond the file size limit fails, and is reported, instead of ending the process.
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
+  removeTemporariesOnSignals();
 }
 
 int toolMain(int argc, const char* const* argv, const Tool& tool, RunFunction run) {
@@ -138,12 +240,20 @@ int toolMain(int argc, const char* const* argv, const Tool& tool, RunFunction ru
   if (input) {
     r.in = std::fopen(input, "rb");
     if (!r.in) {
-      std::fprintf(stderr, "%s: cannot open %s: %s\n", tool.name, input, std::strerror(errno));
+      const int error = errno;
+      reportError(tool, stderr, r.messages,
+                  std::string("cannot open ") + input + ": " + std::strerror(error));
       return 2;
     }
     r.inputName = input;
   }
-  const int result = run(r);
+  int result;
+  try {
+    result = run(r);
+  } catch (const std::bad_alloc&) {
+    reportError(tool, stderr, r.messages, "out of memory");
+    result = 1;
+  }
   if (input) std::fclose(r.in);
   return result;
 }

@@ -74,18 +74,31 @@ void Out::print(const char* format, ...) {
   va_start(args, format);
   va_copy(again, args);
   const std::size_t room = CAPACITY - used_;
-  const int n = vformat(buffer_.data() + used_, room, format, args);
+  const int n = vformat(buffer_.get() + used_, room, format, args);
   if (n >= 0 && static_cast<std::size_t>(n) < room) {
     used_ += static_cast<std::size_t>(n);
   } else {
     flush();
     if (n >= 0 && static_cast<std::size_t>(n) < CAPACITY)
-      used_ = static_cast<std::size_t>(vformat(buffer_.data(), CAPACITY, format, again));
+      used_ = static_cast<std::size_t>(vformat(buffer_.get(), CAPACITY, format, again));
     else
       printLong(format, again);
   }
   va_end(again);
   va_end(args);
+}
+
+int flushError(std::FILE* file) {
+  errno = 0;
+  if (std::fflush(file) == 0 && !std::ferror(file)) return 0;
+  return errno != 0 ? errno : EIO;
+}
+
+int Out::finish() {
+  flush();
+  if (!file_) return 0;
+  const int error = flushError(file_);
+  return error_ != 0 ? error_ : error;
 }
 
 void Out::put(const char* text) { write(text, std::strlen(text)); }
@@ -97,12 +110,12 @@ void Out::write(const char* text, std::size_t length) {
     send(text, length);
     return;
   }
-  std::memcpy(buffer_.data() + used_, text, length);
+  std::memcpy(buffer_.get() + used_, text, length);
   used_ += length;
 }
 
 void Out::flush() {
-  if (file_ && used_ > 0) send(buffer_.data(), used_);
+  if (file_ && used_ > 0) send(buffer_.get(), used_);
   used_ = 0;
 }
 

@@ -3,12 +3,17 @@
 // buffer and handed to the stream in large pieces.
 #pragma once
 
-#include <array>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 
 namespace pelk {
+
+// Flushes `file` and tells whether everything written to it has gone out: 0, or the number of the
+// error (EIO when the stream failed earlier and its reason is gone: a writer that keeps the reason,
+// as Out does, says it better).
+int flushError(std::FILE* file);
 
 // snprintf and vsnprintf, the same bytes and result, several times faster for the formats of the
 // programs: literal text, %s, and %d with at most a one-digit width. Other formats go to the C
@@ -80,13 +85,16 @@ class Out {
   // Space for n <= MOST_ROOM bytes at the end of the text; done() says how far it was filled.
   char* room(std::size_t n) {
     if (CAPACITY - used_ < n) flush();
-    return buffer_.data() + used_;
+    return buffer_.get() + used_;
   }
-  void done(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
+  void done(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
 
   // Hands what is buffered to the stream. Whoever writes to the stream in another way, or checks
   // it, flushes first.
   void flush();
+  // Hands what is buffered to the stream and flushes the stream: 0 when everything printed has
+  // gone out, else the error number of the first write that failed.
+  int finish();
   bool silent() const { return file_ == nullptr; }
   // The error number of the first write to the stream that failed, taken when it failed; 0 while
   // none has.
@@ -101,7 +109,9 @@ class Out {
   std::FILE* file_;
   std::size_t used_ = 0;
   int error_ = 0;
-  std::array<char, CAPACITY> buffer_;  // bytes below used_ are still to be written
+  // Bytes below used_ are still to be written. One allocation, off the stack: a run keeps only
+  // small frames there.
+  std::unique_ptr<char[]> buffer_{new char[CAPACITY]};
 };
 
 }  // namespace pelk

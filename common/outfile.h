@@ -1,21 +1,28 @@
-// A file that is written whole or not at all.
+// A file written as every Unix tool writes the file its output is named by.
 //
-// The text goes to a new temporary file beside the name (".NAME.XXXXXX" in the same directory),
-// which is renamed over the name only once it has been written in full and closed without error.
-// A reader of the name therefore finds the older file or the new one whole, never a part. Whatever
-// stood at the name, a file, a symbolic link or a FIFO, is replaced, never opened; a directory there
-// is refused. The temporary file gets the mode a plain create gives (0666 less the umask) and is
-// removed after every failure, and when the process is stopped by SIGINT, SIGTERM or SIGHUP.
+// The name is followed through symbolic links to what it finally names. A regular file there, or
+// nothing, is replaced whole: the text goes to a new temporary file in the same directory
+// (".NAME.XXXXXX", NAME cut short where the whole would pass the file system's name limit), which
+// is renamed over the target only once it has been written in full and closed without error. A
+// reader of the name therefore finds the older file or the new one whole, never a part, and a link
+// stays a link, now leading to the new file (a dangling link's target is created). Anything else,
+// a device, a FIFO, a socket or a terminal, is written straight into, opened as it is: nothing is
+// created, renamed or removed there. A directory is refused.
+//
+// The temporary file gets the mode a plain create gives (0666 less the umask). It is removed after
+// every failure and, once removeTemporariesOnSignals() has run, when a signal stops the process.
+// The files of one process are opened and written by one thread.
 #pragma once
+
+#include <sys/types.h>
 
 #include <array>
 #include <cstdio>
 
-namespace pelk {
+#include "common/contract.h"
+#include "common/out.h"
 
-// Flushes `file` and tells whether everything written to it has gone out: 0, or the number of the
-// error (EIO when the stream failed without saying why).
-int flushError(std::FILE* file);
+namespace pelk {
 
 class OutputFile {
  public:
@@ -24,29 +31,52 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Creates the temporary file for `name`. False when it cannot be made or `name` is a directory;
+  // Opens what `name` stands for, as above. False when it cannot be opened or is a directory;
   // reason() then says why.
   bool open(const char* name);
-  // The open temporary file, or nullptr.
+  // The open file, or nullptr. Its writes that fail are recorded with their reason.
   std::FILE* file() const { return file_; }
-  // Closes the temporary file and renames it over the name. False when a write (writeError: the
-  // error number of one that failed before, as the writer saw it), the close or the rename failed:
-  // the temporary file is then gone and whatever stood at the name is untouched.
+  // Closes the file and renames a temporary one over its target. False when a write (writeError:
+  // the error number of one that failed before, as the writer saw it), the close or the rename
+  // failed: a temporary file is then gone and whatever stood at the name is untouched.
   bool commit(int writeError = 0);
-  // Closes and removes the temporary file, if one is open.
+  // Closes the file without writing what is still buffered, and removes a temporary one.
   void discard();
-  // Why the last open() or commit() failed, in the system's words ("Is a directory").
+  // Why the last open() or commit() failed, in the system's words ("Is a directory"), the reason
+  // taken from the call that failed.
   const char* reason() const { return reason_; }
+  // Whether the text goes straight into what stands at the name (a device, a FIFO): what was
+  // written there cannot be taken back.
+  bool direct() const { return file_ != nullptr && !temporary_; }
 
  private:
-  static constexpr int PATHMAX = 4096;
+  bool resolveLinks(const char* name);
+  bool openTemporary();
+  int openAsItIs(const char* name, int flags);
+  bool attach(int fd);
   void fail(int error);
+  void forget();
+
+  static ssize_t writeCookie(void* cookie, const char* data, std::size_t size);
+  static int closeCookie(void* cookie);
+  static void onStoppingSignal(int sig);
+  friend void removeTemporariesOnSignals();
 
   std::FILE* file_ = nullptr;
-  std::array<char, PATHMAX> name_{};
-  std::array<char, PATHMAX> temp_{};
-  int slot_ = -1;  // this file's place among the temporaries removed on a signal
+  int fd_ = -1;
+  int writeError_ = 0;  // the error number of the first write that failed
+  int closeError_ = 0;
+  bool discarding_ = false;  // what is still buffered is dropped
+  bool temporary_ = false;   // temp_ names a file of this object's, in the list below
+  OutputFile* nextTemporary_ = nullptr;  // the list of open temporary files a signal removes
+  std::array<char, PATH_LENGTH> target_{};  // the name, its links followed
+  std::array<char, PATH_LENGTH> temp_{};
   const char* reason_ = "";
 };
+
+// Makes SIGINT, SIGTERM, SIGHUP and SIGPIPE remove every temporary file open in the process, and
+// then end it by the same signal. A signal ignored when it runs stays ignored. Each program's
+// start-up calls it once.
+void removeTemporariesOnSignals();
 
 }  // namespace pelk

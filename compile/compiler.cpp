@@ -77,8 +77,8 @@ void Compiler::translate(const Run& r, Trace* trace) {
 
 // Writes the object file beside its name and renames it into place once standard output has been
 // written in full; false, with nothing put in place, when standard output failed. "main" is looked
-// up before the file is made, so a full table leaves nothing behind. Unless `keep`, the file is
-// written and then removed, so that the run fails as it would otherwise, with the same output.
+// up before the file is made, so a full table leaves nothing behind. Unless `keep`, every check
+// before the file is made is done and no file is opened at all.
 bool Compiler::writeObject(const Run& r, bool keep) {
   const char* name = r.outputName ? r.outputName : OBJECT_FILE;
   const int main = names.install("main");
@@ -98,14 +98,16 @@ bool Compiler::writeObject(const Run& r, bool keep) {
     if (error != 0) cannotWrite(name, std::strerror(error));
     return true;
   }
+  // The lists go out first: a.obj may lead straight into standard output (/dev/stdout).
+  if (!outputWritten(r.out)) return false;
+  if (!keep) return true;
   if (!file_.open(name)) cannotWrite(name, file_.reason());
   objectOut_.setFile(file_.file());
   const int writeError =
       writeObjectFile(objectOut_, start, heap.cells.data(), heap.nextFree, symbols);
-  const bool written = outputWritten(r.out);
-  if (!written || !keep) {
+  if (!outputWritten(r.out)) {
     file_.discard();
-    return written;
+    return false;
   }
   if (!file_.commit(writeError)) cannotWrite(name, file_.reason());
   return true;

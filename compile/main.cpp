@@ -9,6 +9,7 @@ constexpr pelk::Tool pelkcTool = {
     "object file.",
     "write the object file to FILE instead of a.obj",
     false,
+    "the lists",
 };
 
 }  // namespace

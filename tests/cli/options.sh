@@ -75,7 +75,7 @@ grep -q '(Pelk tool chain) [0-9]' "$T/expected.version.pelkc" || bad "pelkc --ve
 #            PROG's four files (fact's or, for warn, warn.pelk's); nothing else in the directory
 #            changes
 #   STDERR   the rest of the line: - (empty), * (anything), "usage TEXT" (PROGRAM: TEXT, then the
-#            usage), "~RE" (a line matches the extended regular expression RE), or "= TEXT"
+#            usage: TEXT begins with "error: " where the program speaks in the message form), "~RE" (a line matches the extended regular expression RE), or "= TEXT"
 #            (exactly TEXT, in which \n stands for a line feed)
 # (The table is the here-document at the end of the loop below.)
 
@@ -149,11 +149,11 @@ while read -r program args input status stdout files stderr; do
 done <<'EOF'
 pelkc   --help                   -         0 help      -                   -
 pelkc   --version                -         0 version   -                   -
-pelkc   -x                       -         2 -         -                   usage unknown option '-x'
-pelkc   -l,x                     -         2 -         -                   usage unknown option '-l'
-pelkc   -o                       -         2 -         -                   usage option needs a value: '-o'
-pelkc   prog.pelk,warn.pelk      -         2 -         -                   usage more than one input file: 'warn.pelk'
-pelkc   no.pelk                  -         2 -         -                   = pelkc: cannot open no.pelk: No such file or directory
+pelkc   -x                       -         2 -         -                   usage error: unknown option '-x'
+pelkc   -l,x                     -         2 -         -                   usage error: unknown option '-l'
+pelkc   -o                       -         2 -         -                   usage error: option needs a value: '-o'
+pelkc   prog.pelk,warn.pelk      -         2 -         -                   usage error: more than one input file: 'warn.pelk'
+pelkc   no.pelk                  -         2 -         -                   = pelkc: error: cannot open no.pelk: No such file or directory
 pelkc   .                        prog.pelk 0 list      a.obj=obj           -
 pelkc   prog.pelk                -         0 list      a.obj=obj           -
 pelkc   -                        prog.pelk 0 list      a.obj=obj           -
@@ -167,27 +167,34 @@ pelkc   warn.pelk                -         0 warn.list a.obj=warn.obj      ~^war
 pelkc   .                        warn.pelk 0 warn.list a.obj=warn.obj      ~^<stdin>:2:4: warning: .
 pelkc   -w,warn.pelk             -         0 warn.list a.obj=warn.obj      -
 pelkc   -                        bad.pelk  1 bad.list  -                   *
+pelkc   -o,-                     prog.pelk 2 -         -                   = pelkc: error: cannot write to standard output with -o -: it already carries the lists\n      = fix: name a file: -o FILE
+pelkc   -x,-fdiagnostics-format=json -     2 -         -                   = [{"kind": "error", "message": "unknown option '-x'", "children": [], "column-origin": 1, "locations": [], "program": "pelkc"}]
 pelkgen --help                   -         0 help      -                   -
 pelkgen --version                -         0 version   -                   -
-pelkgen -l,x                     -         2 -         -                   usage unknown option '-l'
-pelkgen prog.obj,prog.s          -         2 -         -                   usage more than one input file: 'prog.s'
-pelkgen no.obj                   -         2 -         -                   = pelkgen: cannot open no.obj: No such file or directory
+pelkgen -l,x                     -         2 -         -                   usage error: unknown option '-l'
+pelkgen prog.obj,prog.s          -         2 -         -                   usage error: more than one input file: 'prog.s'
+pelkgen no.obj                   -         2 -         -                   = pelkgen: error: cannot open no.obj: No such file or directory
 pelkgen .                        prog.obj  0 s         -                   -
 pelkgen prog.obj                 -         0 s         -                   -
 pelkgen -                        prog.obj  0 s         -                   -
 pelkgen -o,p.s,prog.obj          -         0 -         p.s=s               -
 pelkgen -w,-o,p.s                prog.obj  0 -         p.s=s               -
+pelkgen -o,-                     prog.obj  0 s         -                   -
+pelkgen -o,p.s,-o-,prog.obj      -         0 s         -                   -
+pelkgen -o,./-,prog.obj          -         0 -         -=s                 -
 kivasm  --help                   -         0 help      -                   -
 kivasm  --version                -         0 version   -                   -
-kivasm  -q                       -         2 -         -                   usage unknown option '-q'
-kivasm  -l                       -         2 -         -                   usage option needs a value: '-l'
-kivasm  no.s                     -         2 -         -                   = kivasm: cannot open no.s: No such file or directory
+kivasm  -q                       -         2 -         -                   usage error: unknown option '-q'
+kivasm  -l                       -         2 -         -                   usage error: option needs a value: '-l'
+kivasm  no.s                     -         2 -         -                   = kivasm: error: cannot open no.s: No such file or directory
 kivasm  .                        prog.s    0 kiv       a.lis=lis           -
 kivasm  prog.s                   -         0 kiv       a.lis=lis           -
 kivasm  -                        prog.s    0 kiv       a.lis=lis           -
 kivasm  -l,p.lis,prog.s          -         0 kiv       p.lis=lis           -
 kivasm  -o,p.kiv,-l,p.lis,prog.s -         0 -         p.kiv=kiv,p.lis=lis -
 kivasm  prog.s,-lp.lis,-op.kiv   -         0 -         p.kiv=kiv,p.lis=lis -
+kivasm  -o,-,prog.s              -         0 kiv       a.lis=lis           -
+kivasm  -l,-,prog.s              -         2 -         -                   = kivasm: error: cannot write the listing to standard output with -l -: it already carries the object code and the messages\n      = fix: name a file: -l FILE
 pelk    --help                   -         0 help      -                   -
 pelk    --version                -         0 version   -                   -
 pelk    .                        -         2 -         -                   usage no source given

@@ -11,7 +11,8 @@ namespace pelk {
 namespace {
 
 constexpr Tool kAssembler = {"kivasm", "Assembles.", "write the object code to FILE", true};
-constexpr Tool kCompiler = {"pelkc", "Compiles.", "write the object file to FILE", false};
+constexpr Tool kCompiler = {"pelkc", "Compiles.", "write the object file to FILE", false,
+                            "the lists"};
 
 struct Parsed {
   int status;
@@ -20,14 +21,14 @@ struct Parsed {
   std::string out, err;
 };
 
-Parsed parse(const Tool& tool, std::vector<const char*> args) {
+Parsed parse(const Tool& tool, std::vector<const char*> args, const char* outName = nullptr) {
   args.insert(args.begin(), tool.name);
   Parsed p{};
-  std::FILE* out = std::tmpfile();
+  std::FILE* out = outName ? std::fopen(outName, "w") : std::tmpfile();
   std::FILE* err = std::tmpfile();
   p.status = parseCommandLine(static_cast<int>(args.size()), args.data(), tool, p.run, p.line,
                               out, err);
-  p.out = pelktest::contents(out);
+  if (!outName) p.out = pelktest::contents(out);
   p.err = pelktest::contents(err);
   std::fclose(out);
   std::fclose(err);
@@ -48,6 +49,8 @@ TEST(CommandLine, OptionsAndOperand) {
       {{"-w", "-o", "p.kiv", "-l", "p.lis", "p.s"}, "p.s", "p.kiv", "p.lis", false},
       {{"p.s", "-op.kiv", "-lp.lis"}, "p.s", "p.kiv", "p.lis", true},
       {{"--", "-x.s"}, "-x.s", nullptr, "a.lis", true},
+      {{"-o", "p.kiv", "-o", "-"}, nullptr, nullptr, "a.lis", true},
+      {{"-o-", "./-"}, "./-", nullptr, "a.lis", true},
   };
   for (const auto& c : cases) {
     const Parsed p = parse(kAssembler, c.args);
@@ -101,25 +104,68 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(version.out, std::string("pelkc (Pelk tool chain) ") + VERSION + "\n");
 }
 
+// A usage error says what is wrong as a message about the run and then, in the text form, shows
+// the usage; the first of a usage error, --help and --version decides.
 TEST(CommandLine, UsageErrorsExit2WithTheUsageOnStandardError) {
   const struct {
     const Tool& tool;
     std::vector<const char*> args;
     const char* message;
   } cases[] = {
-      {kAssembler, {"-x"}, "kivasm: unknown option '-x'\n"},
-      {kCompiler, {"-l", "p.lis"}, "pelkc: unknown option '-l'\n"},
-      {kCompiler, {"--helpme"}, "pelkc: unknown option '--helpme'\n"},
-      {kCompiler, {"-o"}, "pelkc: option needs a value: '-o'\n"},
-      {kCompiler, {"a.pelk", "b.pelk"}, "pelkc: more than one input file: 'b.pelk'\n"},
+      {kAssembler, {"-x"}, "kivasm: error: unknown option '-x'\n"},
+      {kCompiler, {"-l", "p.lis"}, "pelkc: error: unknown option '-l'\n"},
+      {kCompiler, {"--helpme"}, "pelkc: error: unknown option '--helpme'\n"},
+      {kCompiler, {"-o"}, "pelkc: error: option needs a value: '-o'\n"},
+      {kCompiler, {"a.pelk", "b.pelk", "--help"}, "pelkc: error: more than one input file: 'b.pelk'\n"},
   };
   for (const auto& c : cases) {
     const Parsed p = parse(c.tool, c.args);
     EXPECT_EQ(p.status, 2);
     EXPECT_EQ(p.out, "");
-    const std::string usage = std::string("Usage: ") + c.tool.name + " [OPTION]... [FILE]\n";
-    EXPECT_EQ(p.err.substr(0, p.err.find('\n') + 1), c.message);
-    EXPECT_NE(p.err.find(usage), std::string::npos);
+    EXPECT_EQ(p.err, c.message + parse(c.tool, {"--help"}).out);
+  }
+}
+
+// -o - is standard output where the main output goes by default; elsewhere standard output
+// carries something else already, and "-" is refused with a fix, the usage left out.
+TEST(CommandLine, StandardOutputAsAFileName) {
+  const struct {
+    const Tool& tool;
+    std::vector<const char*> args;
+    const char* message;
+  } cases[] = {
+      {kCompiler, {"-o", "-"},
+       "pelkc: error: cannot write to standard output with -o -: it already carries the lists\n"
+       "      = fix: name a file: -o FILE\n"},
+      {kAssembler, {"-l-", "p.s"},
+       "kivasm: error: cannot write the listing to standard output with -l -: it already carries "
+       "the object code and the messages\n"
+       "      = fix: name a file: -l FILE\n"},
+  };
+  for (const auto& c : cases) {
+    const Parsed p = parse(c.tool, c.args);
+    EXPECT_EQ(p.status, 2);
+    EXPECT_EQ(p.out, "");
+    EXPECT_EQ(p.err, c.message);
+  }
+}
+
+// -fdiagnostics-format=json anywhere on the line: standard error holds the JSON list alone.
+TEST(CommandLine, UsageErrorAsJson) {
+  const Parsed p = parse(kCompiler, {"-x", "-o", "-", "-fdiagnostics-format=json"});
+  EXPECT_EQ(p.status, 2);
+  EXPECT_EQ(p.err,
+            "[{\"kind\": \"error\", \"message\": \"unknown option '-x'\", \"children\": [], "
+            "\"column-origin\": 1, \"locations\": [], \"program\": \"pelkc\"}]\n");
+}
+
+// What --help and --version print is checked like every other output.
+TEST(CommandLine, HelpThatCannotBeWrittenIsAnError) {
+  for (const char* option : {"--help", "--version"}) {
+    const Parsed p = parse(kAssembler, {option}, "/dev/full");
+    EXPECT_EQ(p.status, 1) << option;
+    EXPECT_EQ(p.err, "kivasm: error: cannot write standard output: No space left on device\n")
+        << option;
   }
 }
 

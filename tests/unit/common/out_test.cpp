@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -106,10 +107,34 @@ TEST(Out, OtherConversionsAsPrintf) {
   EXPECT_EQ(printed("%10d|%%|%c|%3s", 5, 'x', "a"), "         5|%|x|  a");
 }
 
-TEST(Out, NowhereWritesNothing) {
-  Out nowhere;
-  EXPECT_TRUE(nowhere.silent());
-  nowhere.print("%d %s\n", 1, "x");
+// What a silent pass prints is dropped: the stream named afterwards gets only what follows.
+TEST(Out, WhatIsPrintedNowhereStaysThere) {
+  std::FILE* f = std::tmpfile();
+  {
+    Out out;
+    EXPECT_TRUE(out.silent());
+    out.print("%d %s\n", 1, "silent");
+    char* line = out.room(8);
+    std::memcpy(line, "hand\n", 5);
+    out.done(line + 5);
+    EXPECT_EQ(out.finish(), 0);
+    out.setFile(f);
+    out.put("real\n");
+  }
+  EXPECT_EQ(pelktest::contents(f), "real\n");
+  std::fclose(f);
+}
+
+// The reason of a failed write is the write's, though the stream's later flushes find only its
+// error flag.
+TEST(Out, FinishTellsTheReasonOfTheWriteThatFailed) {
+  std::FILE* full = std::fopen("/dev/full", "w");
+  if (!full) GTEST_SKIP() << "no /dev/full";
+  Out out(full);
+  const std::string text(300000, 'x');
+  out.write(text.data(), text.size());
+  EXPECT_EQ(out.finish(), ENOSPC);
+  std::fclose(full);
 }
 
 }  // namespace

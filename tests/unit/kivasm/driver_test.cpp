@@ -106,26 +106,6 @@ TEST(Files, ADirectoryAtANameIsAnError) {
   }
 }
 
-// A symbolic link or a FIFO at a name is replaced; the file a link points to stays as it was.
-TEST(Files, ALinkOrFifoAtANameIsReplaced) {
-  TempDir dir;
-  writeFile("target", "untouched\n");
-  fs::create_symlink("target", "a.lis");
-  fs::create_symlink("target", "p.kiv");
-  ASSERT_EQ(mkfifo("fifo.lis", 0600), 0);
-  auto c = runCaptured(run, program, {.outputName = "p.kiv"});
-  EXPECT_EQ(c.status, 0);
-  EXPECT_FALSE(fs::is_symlink("a.lis"));
-  EXPECT_FALSE(fs::is_symlink("p.kiv"));
-  EXPECT_EQ(fileText("a.lis"), programListing);
-  EXPECT_EQ(fileText("p.kiv"), programCode);
-  EXPECT_EQ(fileText("target"), "untouched\n");
-  c = runCaptured(run, program, {.listingName = "fifo.lis"});
-  EXPECT_EQ(c.status, 0);
-  EXPECT_TRUE(fs::is_regular_file("fifo.lis"));
-  EXPECT_EQ(fileText("fifo.lis"), programListing);
-}
-
 // Files of at most limit bytes while it lives; a write beyond fails (rather than stopping the
 // process with SIGXFSZ).
 class FileSizeLimit {

@@ -142,9 +142,9 @@ TEST(Run, LostStandardOutputLeavesTheObjectFile) {
   for (std::FILE* f : {in, out, err}) std::fclose(f);
 }
 
-// What stands at the object file's name, and the names -o gives: the file is written beside the
-// name and takes it only once written in full, so a link or a FIFO there is replaced, never
-// opened, and a file that cannot be written leaves the older one.
+// The object file's name and the names -o gives: the file takes its name only once written in
+// full, and a file that cannot be written is an error that names it. (What else may stand at a
+// name, a link, a FIFO, a device, is the file writer's concern and tested with it.)
 TEST(Run, ObjectFileTakesItsNameWhole) {
   const std::string source = "(def main () () 0)\n";
   const std::string listed = "main\n(fun.0.0 (lit.0 ))\n";
@@ -160,9 +160,6 @@ TEST(Run, ObjectFileTakesItsNameWhole) {
   } cases[] = {
       {"a plain file", [] {}, nullptr, "a.obj", nullptr, nullptr},
       {"-o names another", [] {}, "x.obj", "x.obj", nullptr, nullptr},
-      {"a link to a file outside", [] { fs::create_symlink("outside", "a.obj"); }, nullptr,
-       "a.obj", nullptr, nullptr},
-      {"a FIFO", [] { mkfifo("a.obj", 0666); }, nullptr, "a.obj", nullptr, nullptr},
       {"a directory", [] { fs::create_directory("a.obj"); }, nullptr, nullptr,
        "error: cannot write a.obj at line 2\n", "pelkc: error: cannot write a.obj: Is a directory\n"},
       {"a directory that is missing", [] {}, "missing/x.obj", nullptr,
