@@ -265,6 +265,7 @@ void writeFacts(JsonWriter& json) {
   json.key("returnAddressRegister").number(pelk::RETURN_ADDRESS_REGISTER);
   json.key("stackPointerRegister").number(pelk::STACK_POINTER_REGISTER);
   json.key("returnValueRegister").number(pelk::RETURN_VALUE_REGISTER);
+  json.key("extendedOpcode").number(kivasm::EXTENDED_OPCODE);
   json.key("instructions").beginArray();
   for (const kivasm::Instruction& instruction : kivasm::INSTRUCTIONS) writeInstruction(json, instruction);
   json.endArray().key("conditions");

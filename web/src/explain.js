@@ -24,6 +24,7 @@ class Assembly {
     this.labels = new Map();
     this.lines = [];  // per line: null, or { text, mnemonic, instruction, operands (texts), address }
     this.lineOfAddress = new Map();
+    this.said = new Map();
     let section = '';
     asm.split('\n').forEach((text, i) => {
       let line = null;
@@ -43,7 +44,17 @@ class Assembly {
   }
 
   // What a plain operand names: a number, a register, a condition, a trap, a label or a data name.
+  // The same few operands come back on most lines: each is worked out once.
   describe(text) {
+    let said = this.said.get(text);
+    if (said === undefined) {
+      said = this.work(text);
+      this.said.set(text, said);
+    }
+    return said;
+  }
+
+  work(text) {
     if (/^[+-]?\d*$/.test(text)) return `the number ${Number(text)}`;
     const name = text.toUpperCase();
     const f = this.facts;
@@ -52,7 +63,7 @@ class Assembly {
       const n = Number(register[1]);
       const role = { [f.returnAddressRegister]: ', the return address', [f.stackPointerRegister]: ', the stack pointer',
         [f.returnValueRegister]: ', the value of every function' }[n] ?? '';
-      return `register r${n}${role}`;
+      return `register ${n}${role}`;
     }
     if (f.conditions.includes(name)) return `the condition ${name} (${f.conditions.indexOf(name)})`;
     if (f.traps.includes(name)) return `the trap ${name} (${f.traps.indexOf(name)})`;
@@ -194,7 +205,7 @@ export class Explainer {
         const names = d ? [...d.parameters, ...d.locals] : [];
         // After resolution the first parameter has the number lv, the last local 1.
         const name = names[names.length - value];
-        return `: the variable ${name ? `${name}, ` : ''}number ${value} (the first parameter has the number lv)`;
+        return `: the variable ${name ? `${name}, ` : ''}number ${value} (the last local is 1, the first parameter lv)`;
       }
       case 'ld': case 'st': case 'ldy': case 'sty': {
         const name = this.globals.get(value);
@@ -239,14 +250,17 @@ export class Explainer {
     const { operands, mode, record } = this.assembly.read(line);
     const [letter, opcode, ...values] = text.split(' ');
     const parts = [`the instruction at address ${address}: ${line.text} (${this.facts.files.assembly} line ${at + 1})`];
-    parts.push(`${letter} ${opcode}: ${line.instruction.mnemonic}${MODE_WORDS[mode] ? ` ${MODE_WORDS[mode]}` : ''}`);
-    (record?.fields ?? []).forEach((field, k) => {
+    const kind = `${line.instruction.mnemonic}${MODE_WORDS[mode] ? ` ${MODE_WORDS[mode]}` : ''}`;
+    const extended = Number(opcode) === this.facts.extendedOpcode;
+    parts.push(`${letter} ${opcode}: ${kind}${extended ? ', told by the function code at the end' : ''}`);
+    const fields = record?.fields ?? [];
+    fields.forEach((field, k) => {
       const value = values[k];
       if ('operand' in field) {
         const o = operands[field.operand];
         parts.push(`${value}: ${o ? `${o.text}, ${o.what}` : 'an operand not written: 0'}`);
       } else {
-        parts.push(`${value}: fixed for ${line.instruction.mnemonic}${MODE_WORDS[mode] ? ` ${MODE_WORDS[mode]}` : ''}`);
+        parts.push(`${value}: ${extended && k === fields.length - 1 ? `the function code of ${kind}` : 'not used'}`);
       }
     });
     return parts.join('\n');

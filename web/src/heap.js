@@ -6,11 +6,13 @@
 // picture.
 import { headPair, reachablePairs } from './objfile.js';
 
-const HEAD_WIDTH = 62;
+// In pixels, for the 11-pixel monospace font of the drawing.
+const CHARACTER_WIDTH = 7;
+const HEAD_WIDTH = 62;  // at least; wider when an atom needs it
 const TAIL_WIDTH = 18;
+const ARROW = 22;       // between a box and the next one along a list
 const BOX_HEIGHT = 22;
-const COLUMN = HEAD_WIDTH + TAIL_WIDTH + 22;  // a box and the arrow to the next one
-const ROW = BOX_HEIGHT + 34;                  // a box, its index above and the arrow below
+const ROW = BOX_HEIGHT + 34;  // a box, its index above and the arrow below
 const MARGIN = 14;
 
 // An atom as the lists show it: "if", "lit.5", "fun.1.2", "sys.1"; `opcodes` maps an opcode
@@ -49,7 +51,15 @@ const escape = (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;').repla
 // pair's tooltip.
 export function drawing(object, boxes, opcodes, titleOf) {
   const at = new Map(boxes.map((b) => [b.pair, b]));
-  const x = (column) => MARGIN + column * COLUMN;
+  const atoms = new Map();
+  for (const { pair: index } of boxes) {
+    const pair = object.pairs.get(index);
+    if (pair.isAtom) atoms.set(index, atomText(opcodes, pair.op, pair.value));
+  }
+  const longest = [...atoms.values()].reduce((most, t) => Math.max(most, t.length), 0);
+  const headWidth = Math.max(HEAD_WIDTH, longest * CHARACTER_WIDTH + 10);
+  const columnWidth = headWidth + TAIL_WIDTH + ARROW;
+  const x = (column) => MARGIN + column * columnWidth;
   const y = (row) => MARGIN + 12 + row * ROW;
   let columns = 0;
   let rows = 0;
@@ -61,22 +71,22 @@ export function drawing(object, boxes, opcodes, titleOf) {
     const left = x(column);
     const top = y(row);
     const middle = top + BOX_HEIGHT / 2;
-    const tailLeft = left + HEAD_WIDTH;
+    const tailLeft = left + headWidth;
     const shapes = [
       `<title>${escape(titleOf(index))}</title>`,
       `<text class="index" x="${tailLeft + TAIL_WIDTH}" y="${top - 4}">${index}</text>`,
-      `<rect class="head" x="${left}" y="${top}" width="${HEAD_WIDTH}" height="${BOX_HEIGHT}"/>`,
+      `<rect class="head" x="${left}" y="${top}" width="${headWidth}" height="${BOX_HEIGHT}"/>`,
       `<rect class="tail" x="${tailLeft}" y="${top}" width="${TAIL_WIDTH}" height="${BOX_HEIGHT}"/>`,
     ];
     const head = headPair(pair);
     if (pair.isAtom) {
-      shapes.push(`<text class="atom" x="${left + HEAD_WIDTH / 2}" y="${middle + 4}">${escape(atomText(opcodes, pair.op, pair.value))}</text>`);
+      shapes.push(`<text class="atom" x="${left + headWidth / 2}" y="${middle + 4}">${escape(atoms.get(index))}</text>`);
     } else if (head && at.has(head)) {
       const below = at.get(head);
       shapes.push(`<circle cx="${left + 10}" cy="${middle}" r="3"/>`,
         `<path class="link" marker-end="url(#heap-arrow)" d="M${left + 10} ${middle} V${y(below.row) - 1}"/>`);
     } else {
-      shapes.push(`<text class="nil" x="${left + HEAD_WIDTH / 2}" y="${middle + 4}">NIL</text>`);
+      shapes.push(`<text class="nil" x="${left + headWidth / 2}" y="${middle + 4}">NIL</text>`);
     }
     if (pair.tail > 0 && at.has(pair.tail)) {
       const next = at.get(pair.tail);
@@ -87,7 +97,7 @@ export function drawing(object, boxes, opcodes, titleOf) {
     }
     parts.push(`<g class="pair" data-pair="${index}">${shapes.join('')}</g>`);
   }
-  const width = 2 * MARGIN + Math.max(columns * COLUMN - 22, 0);
+  const width = 2 * MARGIN + Math.max(columns * columnWidth - ARROW, 0);
   const height = 2 * MARGIN + 12 + Math.max(rows * ROW - 34, 0);
   const arrowHead = '<defs><marker id="heap-arrow" viewBox="0 0 8 8" refX="8" refY="4" markerWidth="6" ' +
     'markerHeight="6" orient="auto"><path d="M0 0 L8 4 L0 8 z"/></marker></defs>';

@@ -22,8 +22,8 @@ const SHARE_LABEL_MS = 2000;
 const OUTPUT_PANES = ['lists', 'obj', 'asm', 'kiv', 'lis'];
 const EXPLAINED_PANES = ['obj', 'asm', 'lis', 'kiv'];
 const ZOOMS = [0.25, 0.4, 0.6, 0.8, 1, 1.25, 1.5];
-const HINT = 'Point at a line of a.obj, the assembly, the listing or the object code (or move to it ' +
-  'with the arrow keys) to see what it says.';
+const HINT = 'Point at a line of a.obj, the assembly, the listing or the object code, or move to it ' +
+  'with the arrow keys, to see what it says. In the editor, Escape and then Tab moves on to the panes.';
 
 const $ = (id) => document.getElementById(id);
 const views = Object.fromEntries([...OUTPUT_PANES, 'messages'].map((id) => [id, new PaneView($(id))]));
@@ -102,8 +102,11 @@ function definitionAtLine(pane, i) {
   switch (pane) {
     case 'lists':
       return v.functions.findIndex((f) => f.listLine === i || f.nameLine === i);
-    case 'obj':
-      return definitionNamed([...v.records].find(([, r]) => r.line === i)?.[0]);
+    case 'obj': {
+      const symbol = [...v.records].find(([, r]) => r.line === i)?.[0];
+      const holder = v.explainer.holders.get(2 * i);
+      return definitionNamed(symbol ?? (i > 0 && i < v.object.countLine ? nameOfFunction(v.records, holder) : undefined));
+    }
     case 'asm':
       return inRoutine(v.asmRoutines, (r) => r.from <= i && i < r.to);
     case 'lis':
@@ -142,6 +145,8 @@ function showExpression(node, { scroll, except = null }) {
   for (const g of $('heap').querySelectorAll('.pair')) g.classList.toggle('expr', marks.pairs.has(Number(g.dataset.pair)));
   editor.showExpression(node ? v.traces.rangeOfPair(node) : null);
   if (!scroll) return;
+  const pair = except !== 'heap' && $('heap').querySelector('.pair.expr');
+  if (pair) revealInHeap(pair);
   if (marks.lists.length && except !== 'lists') views.lists.reveal(marks.lists[0].line);
   for (const pane of EXPLAINED_PANES) if (marks[pane].length && pane !== except) views[pane].reveal(marks[pane][0]);
 }
@@ -181,6 +186,16 @@ function drawHeap() {
   $('heap-name').textContent = `${page.defs[page.selected].name}: ${pairs.length} pairs`;
   const marked = v.traces.marks(page.node).pairs;
   for (const g of svg.querySelectorAll('.pair')) g.classList.toggle('expr', marked.has(Number(g.dataset.pair)));
+}
+
+// Scrolls the drawing, and nothing around it, just enough to show a pair.
+function revealInHeap(pair) {
+  const view = $('heap-view');
+  const box = pair.getBoundingClientRect();
+  const frame = view.getBoundingClientRect();
+  const margin = 16;
+  if (box.left < frame.left || box.right > frame.right) view.scrollLeft += box.left - frame.left - margin;
+  if (box.top < frame.top || box.bottom > frame.bottom) view.scrollTop += box.top - frame.top - margin;
 }
 
 function zoomHeap(step) {
@@ -298,7 +313,8 @@ function runNow() {
   showTitles();
   showMessages();
   showStatus(result);
-  followCursor({ scroll: false });
+  // The first run shows the cursor a link brought; later runs leave the panes where they are.
+  followCursor({ scroll: page.runs === 0 });
   writeFragment();
   $('examples').value = EXAMPLES.find((e) => e.source === source)?.name ?? '';
   document.body.dataset.runs = String(++page.runs);

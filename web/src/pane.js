@@ -8,26 +8,23 @@ export class PaneView {
   constructor(element) {
     this.element = element;
     this.lines = [];
+    this.spans = [];   // one per line: an array, not the element's live list of children
+    this.titles = [];  // the title each span carries
     this.marked = new Map();  // class -> the spans that carry it
     this.ranged = [];         // the spans that hold a <mark>
     this.wanted = { top: 0, left: 0 };  // where the learner scrolled to
-    this.clamped = null;      // where a new text left the pane, short of `wanted`
+    this.settling = false;    // a new text is being laid out: its scrolling is not the learner's
     element.addEventListener('scroll', () => {
-      const { scrollTop: top, scrollLeft: left } = element;
-      if (this.clamped && top === this.clamped.top && left === this.clamped.left) return;
-      this.wanted = { top, left };
+      if (!this.settling) this.wanted = { top: element.scrollTop, left: element.scrollLeft };
     });
   }
 
-  get spans() {
-    return this.element.children;
-  }
-
   indexOf(span) {
-    return Array.prototype.indexOf.call(this.spans, span);
+    return this.spans.indexOf(span);
   }
 
-  // Shows a text. Lines before and after the part that changed keep their spans.
+  // Shows a text. Lines before and after the part that changed keep their spans, and so do lines
+  // within it that stay as they were.
   setText(text) {
     const next = splitLines(text);
     const old = this.lines;
@@ -40,24 +37,54 @@ export class PaneView {
     const newMiddle = next.length - prefix - suffix;
     const kept = Math.min(oldMiddle, newMiddle);
     const spans = this.spans;
-    for (let k = 0; k < kept; k++) spans[prefix + k].textContent = next[prefix + k];
+    for (let k = 0; k < kept; k++)
+      if (old[prefix + k] !== next[prefix + k]) spans[prefix + k].textContent = next[prefix + k];
     if (newMiddle > oldMiddle) {
       const fragment = document.createDocumentFragment();
+      const added = [];
       for (let k = kept; k < newMiddle; k++) {
         const span = document.createElement('span');
         span.className = 'l';
         span.textContent = next[prefix + k];
         fragment.append(span);
+        added.push(span);
       }
       this.element.insertBefore(fragment, spans[prefix + oldMiddle] ?? null);
-    } else {
-      for (let k = oldMiddle - 1; k >= kept; k--) spans[prefix + k].remove();
+      const at = prefix + kept;
+      this.spans = spans.slice(0, at).concat(added, spans.slice(at));
+      this.titles = this.titles.slice(0, at).concat(added.map(() => ''), this.titles.slice(at));
+    } else if (oldMiddle > newMiddle) {
+      const from = prefix + kept;
+      const to = prefix + oldMiddle;
+      if (from === 0 && to === spans.length) {
+        this.element.replaceChildren();
+      } else {
+        const range = document.createRange();
+        range.setStartBefore(spans[from]);
+        range.setEndAfter(spans[to - 1]);
+        range.deleteContents();
+      }
+      spans.splice(from, to - from);
+      this.titles.splice(from, to - from);
     }
     this.lines = next;
-    const pre = this.element;
-    pre.scrollTop = this.wanted.top;
-    pre.scrollLeft = this.wanted.left;
-    this.clamped = { top: pre.scrollTop, left: pre.scrollLeft };
+    this.settle();
+  }
+
+  // Once the new text is laid out (in the next frame, so that nothing waits for the layout here),
+  // scrolls back to where the learner was, as far as the text now goes.
+  settle() {
+    if (this.settling) return;
+    this.settling = true;
+    requestAnimationFrame(() => {
+      const pre = this.element;
+      if (pre.scrollTop !== this.wanted.top) pre.scrollTop = this.wanted.top;
+      if (pre.scrollLeft !== this.wanted.left) pre.scrollLeft = this.wanted.left;
+      // The scroll events of this frame come before the next one.
+      requestAnimationFrame(() => {
+        this.settling = false;
+      });
+    });
   }
 
   // Gives the lines (indices) a class, taking it from all others.
@@ -87,10 +114,13 @@ export class PaneView {
 
   // Sets each line's title from titleOf(i) ('' for none), touching only those that changed.
   setTitles(titleOf) {
-    const spans = this.spans;
+    const { spans, titles } = this;
     for (let i = 0; i < spans.length; i++) {
       const title = titleOf(i);
-      if (spans[i].title !== title) spans[i].title = title;
+      if (titles[i] !== title) {
+        spans[i].title = title;
+        titles[i] = title;
+      }
     }
   }
 
@@ -101,8 +131,10 @@ export class PaneView {
     if (!span) return;
     const top = span.offsetTop;
     const bottom = top + span.offsetHeight;
-    if (top < pre.scrollTop || bottom > pre.scrollTop + pre.clientHeight)
+    if (top < pre.scrollTop || bottom > pre.scrollTop + pre.clientHeight) {
       pre.scrollTop = Math.max(0, top - pre.clientHeight / 3);
+      this.wanted = { top: pre.scrollTop, left: pre.scrollLeft };
+    }
   }
 
   // The index within line i's text of the character under a point, or undefined.
