@@ -240,8 +240,9 @@ export class Explainer {
   // The object code, line i: the start record, an instruction record or the end record.
   kivLine(i) {
     const text = this.kiv[i];
-    if (!text) return '';
-    if (i === 0 && this.start !== null) return `the start record: the first instruction's address, ${this.start}`;
+    // Without a start record the pane holds kivasm's error, which needs no explaining.
+    if (!text || this.start === null) return '';
+    if (i === 0) return `the start record: the first instruction's address, ${this.start}`;
     if (text === 'e') return 'the end record';
     const address = this.start + i - 1;
     const at = this.assembly.lineOfAddress.get(address);

@@ -41,6 +41,7 @@ const page = {
   zoom: ZOOMS.indexOf(1),
   focus: new Map(),  // pane -> the line the keyboard is on
   pointed: null,   // the explanation of the line under the mouse
+  pickedIn: null,  // the pane a line was picked in, which keeps its scrolling
 };
 
 const range = (from, to) => Array.from({ length: Math.max(0, to - from) }, (_, k) => from + k);

@@ -23,9 +23,9 @@ const utf8Length = (codePoint) => (codePoint < 0x80 ? 1 : codePoint < 0x800 ? 2 
 const isAscii = (text) => !/[^\x00-\x7f]/.test(text);
 
 // The index in `text` of the character that holds byte `byte` of its UTF-8 form (text.length past
-// its end).
-export function indexOfByte(text, byte) {
-  if (isAscii(text)) return Math.min(byte, text.length);
+// its end). `ascii`: whether the text is known to be ASCII, for a caller that asks often.
+export function indexOfByte(text, byte, ascii = isAscii(text)) {
+  if (ascii) return Math.min(byte, text.length);
   let bytes = 0;
   let i = 0;
   while (i < text.length && bytes < byte) {
@@ -54,6 +54,7 @@ export class SourcePlaces {
   constructor(source) {
     this.source = source;
     this.lines = source.split('\n');
+    this.ascii = this.lines.map(isAscii);
     this.starts = [];
     let start = 0;
     for (const line of this.lines) {
@@ -66,8 +67,7 @@ export class SourcePlaces {
   offsetOf(line, column) {
     if (line < 1) return 0;
     if (line > this.lines.length) return this.source.length;
-    const text = this.lines[line - 1];
-    return this.starts[line - 1] + indexOfByte(text, Math.max(0, column - 1));
+    return this.starts[line - 1] + indexOfByte(this.lines[line - 1], Math.max(0, column - 1), this.ascii[line - 1]);
   }
 
   // { line, column } of an offset.
@@ -100,9 +100,10 @@ export class Traces {
     this.forms = new Set();    // the node pairs that are forms, not leaves
     for (const { line, lists: found } of run.frontEnd.printed) {
       const text = listLines[line] ?? '';
+      const ascii = isAscii(text);
       const entries = found.map(([pair, begin, end]) => {
-        const from = indexOfByte(text, begin);
-        return { line, pair, from, to: indexOfByte(text, end), isList: text[from] === '(' };
+        const from = indexOfByte(text, begin, ascii);
+        return { line, pair, from, to: indexOfByte(text, end, ascii), isList: text[from] === '(' };
       });
       this.printed.set(line, entries);
       for (const entry of entries) {

@@ -91,6 +91,8 @@ describe('messages', () => {
     const { page } = await open(source);
     assert.deepEqual((await paneLines(page, 'kiv', 'err')).map((l) => l.text).join(''), expected.kiv);
     assert.notEqual(expected.kiv, '');
+    // The error is no object code: none of its lines is explained as a record.
+    assert.deepEqual(await page.$$eval('#kiv .l', (spans) => spans.filter((s) => s.title !== '').length), 0);
     await page.close();
   });
 
