@@ -22,7 +22,7 @@ const SHARE_LABEL_MS = 2000;
 const OUTPUT_PANES = ['lists', 'obj', 'asm', 'kiv', 'lis'];
 const EXPLAINED_PANES = ['obj', 'asm', 'lis', 'kiv'];
 const ZOOMS = [0.25, 0.4, 0.6, 0.8, 1, 1.25, 1.5];
-const HINT = 'Point at a line of a.obj, the assembly, the listing or the object code, or move to it ' +
+const HINT = 'Point at a line of the object file, the assembly, the listing or the object code, or move to it ' +
   'with the arrow keys, to see what it says. In the editor, Escape and then Tab moves on to the panes.';
 
 const $ = (id) => document.getElementById(id);
@@ -173,7 +173,7 @@ function drawHeap() {
     svg.innerHTML = '';
     svg.setAttribute('width', '0');
     svg.setAttribute('height', '0');
-    $('heap-name').textContent = v?.object ? 'put the cursor in a definition' : 'no a.obj';
+    $('heap-name').textContent = v?.object ? 'put the cursor in a definition' : `no ${page.chain.facts.files.object}`;
     return;
   }
   const opcodes = new Map(page.chain.facts.opcodes.map((o) => [o.number, o]));
