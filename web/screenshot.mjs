@@ -1,32 +1,43 @@
-// Takes the picture of the playground for the documentation: the fact example, with the cursor in
-// its definition of fact, so that every pane shows that function.
+// Takes the pictures of the playground for the documentation: the fact example with the cursor in
+// the recursive call (fact (- n 1)), so that every pane shows fact and that expression, the mouse
+// on a record of the object code, whose explanation the panel shows; at 1400 pixels wide, and
+// stacked at 800 and 420.
 //
-//   node screenshot.mjs PAGE OUT.png      (PAGE: a built index.html)
+//   node screenshot.mjs PAGE OUTDIR   (PAGE: a built index.html; writes OUTDIR/playground.png,
+//                                      playground-800.png and playground-420.png)
 import { readFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { ROOT, launchBrowser, offlinePage, openPlayground } from './test/support.mjs';
 
-const [pagePath, outFile] = process.argv.slice(2);
-if (!pagePath || !outFile) {
-  console.error('usage: node screenshot.mjs PAGE OUT.png');
+const [pagePath, outDir] = process.argv.slice(2);
+if (!pagePath || !outDir) {
+  console.error('usage: node screenshot.mjs PAGE OUTDIR');
   process.exit(2);
 }
 const source = readFileSync(join(ROOT, 'examples', 'fact.pelk'), 'utf8');
-const url = `file://${resolve(pagePath)}#src=${Buffer.from(source).toString('base64url')}`;
+const call = source.split('\n').findIndex((line) => line.includes('(mul (fact (- n 1)) n)'));
+const column = source.split('\n')[call].indexOf('(fact') + 2;
+const url = `file://${resolve(pagePath)}#src=${Buffer.from(source).toString('base64url')}&at=${call + 1}:${column}`;
+const shots = [
+  { name: 'playground.png', width: 1400, height: 900 },
+  { name: 'playground-800.png', width: 800, height: 1000 },
+  { name: 'playground-420.png', width: 420, height: 900 },
+];
 const chromium = await launchBrowser();
 try {
-  const { page } = await offlinePage(chromium.browser);
-  await page.setViewport({ width: 1600, height: 900, deviceScaleFactor: 1 });
-  await openPlayground(page, url);
-  for (const line of await page.$$('.cm-content .cm-line')) {
-    if ((await line.evaluate((e) => e.textContent)).startsWith('(def fact')) {
-      const box = await line.boundingBox();
-      await page.mouse.click(box.x + 40, box.y + box.height / 2);
-      break;
+  for (const { name, width, height } of shots) {
+    const { page } = await offlinePage(chromium.browser);
+    await page.setViewport({ width, height, deviceScaleFactor: 1 });
+    await openPlayground(page, url);
+    if (width >= 900) {
+      // fact's sixth record, in view: the first run scrolls each pane to the function.
+      const records = await page.$$('#kiv .l.sel');
+      await records[5].hover();
     }
+    await page.screenshot({ path: join(outDir, name) });
+    console.log(`${join(outDir, name)} written`);
+    await page.close();
   }
-  await page.screenshot({ path: outFile });
-  console.log(`${outFile} written`);
 } finally {
   await chromium.close();
 }

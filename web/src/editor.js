@@ -1,17 +1,19 @@
-// The source editor: line numbers, bracket matching, undo, Pelk's colours, the lines that messages
-// point at, and the definition the other panes are showing.
-import { EditorState, StateEffect, StateField, RangeSet } from '@codemirror/state';
+// The source editor: line numbers, bracket matching, undo, Pelk's colours, the places messages
+// point at, the definition the other panes are showing and the expression under the cursor.
+import { Compartment, EditorState, StateEffect, StateField, RangeSet } from '@codemirror/state';
 import {
   EditorView, Decoration, GutterMarker, gutterLineClass, keymap, lineNumbers,
   highlightActiveLine, highlightActiveLineGutter, drawSelection,
 } from '@codemirror/view';
 import { defaultKeymap, history, historyKeymap, indentWithTab } from '@codemirror/commands';
 import { bracketMatching, syntaxHighlighting, defaultHighlightStyle } from '@codemirror/language';
-import { pelk } from './pelk-language.js';
+import { pelkLanguage } from './pelk-language.js';
 
-// Marks: [{ at (1-based line), severity, text }]; the selected definition: { from, to } or null.
+// Marks: [{ at (1-based line), from, to (the offsets it names within that line, or none),
+// severity, text }]; the definition and the expression shown: { from, to } or null.
 const setMarks = StateEffect.define();
 const setDefinition = StateEffect.define();
+const setExpression = StateEffect.define();
 
 class SeverityMarker extends GutterMarker {
   constructor(severity) {
@@ -40,45 +42,54 @@ const RANK = { error: 0, warning: 1, note: 2 };
 
 function build(doc, marks) {
   const byLine = new Map();
+  const spans = [];
   for (const mark of [...marks].sort((a, b) => RANK[a.severity] - RANK[b.severity])) {
     const n = Math.min(Math.max(mark.at, 1), doc.lines);
     const entry = byLine.get(n) ?? { severity: mark.severity, texts: [] };
     entry.texts.push(mark.text);
     byLine.set(n, entry);
+    const line = doc.line(n);
+    if (mark.to > mark.from && line.from + mark.from < line.to)
+      spans.push(Decoration.mark({ class: `pk-at-${mark.severity}` }).range(line.from + mark.from, Math.min(line.to, line.from + mark.to)));
   }
-  const lines = [];
+  const decorations = [...spans];
   const gutter = [];
-  for (const [n, entry] of [...byLine].sort((a, b) => a[0] - b[0])) {
+  for (const [n, entry] of byLine) {
     const from = doc.line(n).from;
-    lines.push(Decoration.line({
+    decorations.push(Decoration.line({
       class: `pk-line-${entry.severity}`,
       attributes: { title: entry.texts.join('\n') },
     }).range(from));
     gutter.push(new SeverityMarker(entry.severity).range(from));
   }
-  return { lines: Decoration.set(lines), gutter: RangeSet.of(gutter) };
+  return { lines: Decoration.set(decorations, true), gutter: RangeSet.of(gutter, true) };
 }
 
-const definitionMark = Decoration.mark({ class: 'pk-definition' });
-const definitionField = StateField.define({
-  create: () => Decoration.none,
-  update(value, tr) {
-    for (const effect of tr.effects) {
-      if (effect.is(setDefinition)) {
-        const d = effect.value;
-        return d && d.to > d.from ? Decoration.set([definitionMark.range(d.from, d.to)]) : Decoration.none;
+// A field that shows one range of the text with a class, or none.
+function rangeField(effect, className) {
+  const mark = Decoration.mark({ class: className });
+  return StateField.define({
+    create: () => Decoration.none,
+    update(value, tr) {
+      for (const e of tr.effects) {
+        if (e.is(effect)) {
+          const r = e.value;
+          return r && r.to > r.from ? Decoration.set([mark.range(r.from, Math.min(r.to, tr.state.doc.length))]) : Decoration.none;
+        }
       }
-    }
-    return value.map(tr.changes);
-  },
-  provide: (field) => EditorView.decorations.from(field),
-});
+      return value.map(tr.changes);
+    },
+    provide: (field) => EditorView.decorations.from(field),
+  });
+}
 
-export function createEditor({ parent, doc, onChange, onCursor }) {
+export function createEditor({ parent, doc, cursor = 0, onChange, onCursor }) {
+  const language = new Compartment();
   const view = new EditorView({
     parent,
     state: EditorState.create({
       doc,
+      selection: { anchor: Math.min(cursor, doc.length) },
       extensions: [
         // Only a line feed ends a line: a carriage return stays in the text, as in the source file.
         EditorState.lineSeparator.of('\n'),
@@ -88,14 +99,16 @@ export function createEditor({ parent, doc, onChange, onCursor }) {
         drawSelection(),
         history(),
         bracketMatching(),
-        pelk,
+        language.of(pelkLanguage([])),
         syntaxHighlighting(defaultHighlightStyle),
         keymap.of([...defaultKeymap, ...historyKeymap, indentWithTab]),
         marksField,
-        definitionField,
+        rangeField(setDefinition, 'pk-definition'),
+        rangeField(setExpression, 'pk-expr'),
+        EditorView.contentAttributes.of({ 'aria-label': 'the source' }),
         EditorView.updateListener.of((update) => {
           if (update.docChanged) onChange(update.state.doc.toString());
-          if (update.docChanged || update.selectionSet) onCursor(update.state.selection.main.head);
+          if (update.docChanged || update.selectionSet) onCursor(update.state.selection.main);
         }),
       ],
     }),
@@ -103,8 +116,14 @@ export function createEditor({ parent, doc, onChange, onCursor }) {
   return {
     view,
     text: () => view.state.doc.toString(),
-    setText(text) {
-      view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: text } });
+    selection: () => view.state.selection.main,
+    setKeywords: (keywords) => view.dispatch({ effects: language.reconfigure(pelkLanguage(keywords)) }),
+    setText(text, cursor = 0) {
+      view.dispatch({
+        changes: { from: 0, to: view.state.doc.length, insert: text },
+        selection: { anchor: Math.min(cursor, text.length) },
+        scrollIntoView: true,
+      });
     },
     setMarks: (marks) => view.dispatch({ effects: setMarks.of(marks) }),
     showDefinition(definition, scroll) {
@@ -112,9 +131,16 @@ export function createEditor({ parent, doc, onChange, onCursor }) {
       if (definition && scroll) effects.push(EditorView.scrollIntoView(definition.from, { y: 'nearest' }));
       view.dispatch({ effects });
     },
-    goToLine(n) {
-      const line = view.state.doc.line(Math.min(Math.max(n, 1), view.state.doc.lines));
-      view.dispatch({ selection: { anchor: line.from }, scrollIntoView: true });
+    showExpression: (range) => view.dispatch({ effects: setExpression.of(range) }),
+    // Selects a range and shows it, leaving the keyboard where it is.
+    select(range) {
+      view.dispatch({
+        selection: { anchor: range.from, head: range.to },
+        effects: EditorView.scrollIntoView(range.from, { y: 'nearest' }),
+      });
+    },
+    goTo(offset) {
+      view.dispatch({ selection: { anchor: offset }, scrollIntoView: true });
       view.focus();
     },
   };

@@ -1,79 +1,71 @@
-// The playground page: the source in an editor, every stage's output in a pane beside it, updated
-// as the source changes; the definition under the cursor (or a function picked in any pane) shown in
-// every pane; examples; and the share link in the URL fragment.
+// The playground page: the source in an editor and every stage's output in a pane beside it,
+// updated on every change; the definition and the expression under the cursor shown in every pane
+// and in the drawing of the cells; every line of a.obj, the assembly, the listing and the object
+// code explained; examples; and the share link in the URL fragment.
 import { createEditor } from './editor.js';
-import { loadChain, STAGES, OUTPUT_FILES } from './chain.js';
-import { decodeSource, fragmentFor } from './share.js';
+import { loadChain, paneOutputs } from './chain.js';
+import { fragmentFor, readFragment } from './share.js';
+import { definitionAt, definitions } from './syntax.js';
 import {
-  splitLines, definitions, definitionAt, printedFunctions, functionRecords, assemblyRoutines,
-  listingRoutines, objectRecords, recordLines, messageLocations,
+  assemblyRoutines, listingRoutines, messagesPane, objectRecords, printedFunctions, recordLines,
 } from './outputs.js';
+import { readObject, reachablePairs } from './objfile.js';
+import { SourcePlaces, Traces } from './trace.js';
+import { Explainer } from './explain.js';
+import { drawing, layOut } from './heap.js';
+import { PaneView } from './pane.js';
 
 // Every program of examples/, embedded by the build: [{ name, source }].
 const EXAMPLES = PELK_EXAMPLES;
 const FIRST_EXAMPLE = 'hello.pelk';
-const DEBOUNCE_MS = 250;
 const SHARE_LABEL_MS = 2000;
-const PANES = Object.keys(OUTPUT_FILES);
-
-const page = {
-  run: null,        // the chain, once its module is loaded
-  result: null,     // the last run's outputs
-  derived: null,    // what the views read out of them
-  defs: [],         // the source's definitions
-  selected: -1,     // the definition shown in every pane, as an index into defs
-  timer: 0,
-  pending: false,   // a run is due once the module is loaded
-  runs: 0,
-};
+const OUTPUT_PANES = ['lists', 'obj', 'asm', 'kiv', 'lis'];
+const EXPLAINED_PANES = ['obj', 'asm', 'lis', 'kiv'];
+const ZOOMS = [0.25, 0.4, 0.6, 0.8, 1, 1.25, 1.5];
+const HINT = 'Point at a line of the object file, the assembly, the listing or the object code, or move to it ' +
+  'with the arrow keys, to see what it says. In the editor, Escape and then Tab moves on to the panes.';
 
 const $ = (id) => document.getElementById(id);
+const views = Object.fromEntries([...OUTPUT_PANES, 'messages'].map((id) => [id, new PaneView($(id))]));
 
-// A pane holds one span per line, each with its line feed, so that its text is exactly the output.
-function renderPane(id, text) {
-  const pre = $(id);
-  if (pre.textContent === text) return;
-  const { scrollTop, scrollLeft } = pre;
-  const fragment = document.createDocumentFragment();
-  for (const line of splitLines(text)) {
-    const span = document.createElement('span');
-    span.className = 'l';
-    span.textContent = line;
-    fragment.append(span);
-  }
-  pre.replaceChildren(fragment);
-  pre.scrollTop = scrollTop;
-  pre.scrollLeft = scrollLeft;
-}
-
-// Gives the lines (indices) of a pane a class, taking it from all others.
-function markLines(id, className, lines) {
-  const pre = $(id);
-  for (const span of pre.querySelectorAll(`.${className}`)) span.classList.remove(className);
-  for (const i of lines) pre.children[i]?.classList.add(className);
-}
-
-// Scrolls a pane just enough to show its line i.
-function reveal(id, i) {
-  const pre = $(id);
-  const span = pre.children[i];
-  if (!span) return;
-  const top = span.offsetTop;
-  const bottom = top + span.offsetHeight;
-  if (top < pre.scrollTop || bottom > pre.scrollTop + pre.clientHeight)
-    pre.scrollTop = Math.max(0, top - pre.clientHeight / 3);
-}
+const page = {
+  chain: null,     // { facts, run }, once the module is loaded
+  view: null,      // the last run and what the page read out of it
+  defs: [],        // the source's definitions
+  selected: -1,    // the definition shown in every pane, as an index into defs
+  node: 0,         // the node pair of the expression under the cursor
+  frame: 0,        // the animation frame a run is due in
+  runs: 0,
+  notice: null,    // { text, source }: a word about the link, shown while the source is unchanged
+  heapKey: '',     // what the drawing of the cells shows
+  zoom: ZOOMS.indexOf(1),
+  focus: new Map(),  // pane -> the line the keyboard is on
+  pointed: null,   // the explanation of the line under the mouse
+  pickedIn: null,  // the pane a line was picked in, which keeps its scrolling
+};
 
 const range = (from, to) => Array.from({ length: Math.max(0, to - from) }, (_, k) => from + k);
 
-function derive(outputs) {
+// What the page reads out of one run.
+function readRun(source, result) {
+  const { facts } = page.chain;
+  const outputs = paneOutputs(result);
+  const messages = messagesPane(result, facts.programs);
+  outputs.messages = messages.text;
+  const object = readObject(outputs.obj);
+  const places = new SourcePlaces(source);
+  const funName = facts.opcodes.find((o) => o.form === 'function').name;
+  const records = new Map();  // function name -> { val, line }
+  for (const s of object?.symbols ?? [])
+    if (s.type === facts.symbolTypes.function && !records.has(s.name)) records.set(s.name, { val: s.val, line: s.line });
   return {
-    functions: printedFunctions(outputs.lists),
-    records: functionRecords(outputs.obj),
+    source, result, outputs, object, places, messages, records, objectLines: outputs.obj.split('\n'),
+    traces: new Traces({ run: result, lists: outputs.lists, object, places, functionType: facts.symbolTypes.function }),
+    explainer: new Explainer({ facts, object, defs: page.defs, ...outputs }),
+    functions: printedFunctions(outputs.lists, funName),
     asmRoutines: assemblyRoutines(outputs.asm),
     lisRoutines: listingRoutines(outputs.lis),
     objectCode: objectRecords(outputs.kiv),
-    messages: messageLocations(outputs.messages),
   };
 }
 
@@ -83,98 +75,204 @@ const definitionNamed = (name) => (name === undefined ? -1 : page.defs.findIndex
 // The lines of each pane that belong to definition k.
 function linesOf(k) {
   const lines = { lists: [], obj: [], asm: [], kiv: [], lis: [] };
-  const d = page.derived;
-  if (k < 0 || !d) return lines;
-  const printed = d.functions[k];
+  const v = page.view;
+  if (k < 0 || !v) return lines;
+  const printed = v.functions[k];
   if (printed) lines.lists = [printed.nameLine, printed.listLine].filter((i) => i >= 0);
-  const record = d.records.get(page.defs[k].name);
+  const record = v.records.get(page.defs[k].name);
   if (!record) return lines;
   lines.obj = [record.line];
-  const routine = d.asmRoutines.get(record.val);
+  const routine = v.asmRoutines.get(record.val);
   if (routine) lines.asm = range(routine.from, routine.to);
-  const listed = d.lisRoutines.get(record.val);
+  const listed = v.lisRoutines.get(record.val);
   if (listed) {
     lines.lis = range(listed.from, listed.to);
-    lines.kiv = recordLines(d.objectCode, listed.first, listed.end);
+    lines.kiv = recordLines(v.objectCode, listed.first, listed.end);
   }
   return lines;
 }
 
 // The definition whose function line i of a pane belongs to, or -1.
 function definitionAtLine(pane, i) {
-  const d = page.derived;
-  if (!d) return -1;
+  const v = page.view;
+  if (!v) return -1;
   const inRoutine = (routines, test) => {
-    for (const [n, r] of routines) if (test(r)) return definitionNamed(nameOfFunction(d.records, n));
+    for (const [n, r] of routines) if (test(r)) return definitionNamed(nameOfFunction(v.records, n));
     return -1;
   };
   switch (pane) {
     case 'lists':
-      return d.functions.findIndex((f) => f.listLine === i || f.nameLine === i);
-    case 'obj':
-      return definitionNamed([...d.records].find(([, r]) => r.line === i)?.[0]);
+      return v.functions.findIndex((f) => f.listLine === i || f.nameLine === i);
+    case 'obj': {
+      const symbol = [...v.records].find(([, r]) => r.line === i)?.[0];
+      const holder = v.explainer.holders.get(2 * i);
+      return definitionNamed(symbol ?? (i > 0 && i < v.object.countLine ? nameOfFunction(v.records, holder) : undefined));
+    }
     case 'asm':
-      return inRoutine(d.asmRoutines, (r) => r.from <= i && i < r.to);
+      return inRoutine(v.asmRoutines, (r) => r.from <= i && i < r.to);
     case 'lis':
-      return inRoutine(d.lisRoutines, (r) => r.from <= i && i < r.to);
+      return inRoutine(v.lisRoutines, (r) => r.from <= i && i < r.to);
     case 'kiv': {
-      const address = d.objectCode.start + i - 1;
-      if (i < 1 || i > d.objectCode.count) return -1;
-      return inRoutine(d.lisRoutines, (r) => r.first <= address && address < r.end);
+      const address = v.objectCode.start + i - 1;
+      if (i < 1 || i > v.objectCode.count) return -1;
+      return inRoutine(v.lisRoutines, (r) => r.first <= address && address < r.end);
     }
     default:
       return -1;
   }
 }
 
-// Shows definition k in every pane and in the editor. `scroll` (a new choice, not a new run)
-// scrolls each pane to it, and the editor too when it was picked in a pane.
-function select(k, { scroll, fromPane }) {
+// Shows definition k in every pane, in the editor and in the drawing of the cells. `scroll` (a new
+// choice, not a new run) scrolls each pane but `except` to it, and the editor too when it was
+// picked in a pane.
+function select(k, { scroll, fromPane = false, except = null }) {
   page.selected = k;
   const lines = linesOf(k);
   for (const [pane, list] of Object.entries(lines)) {
-    markLines(pane, 'sel', list);
-    if (scroll && list.length) reveal(pane, list[0]);
+    views[pane].mark('sel', list);
+    if (scroll && list.length && pane !== except) views[pane].reveal(list[0]);
   }
   editor.showDefinition(k >= 0 ? page.defs[k] : null, scroll && fromPane);
+  drawHeap();
 }
 
-// The messages: coloured in their pane, marked at the lines they name in the editor and the panes.
+// Marks the expression under the cursor in every pane, the drawing and the editor.
+function showExpression(node, { scroll, except = null }) {
+  page.node = node;
+  const v = page.view;
+  const marks = v.traces.marks(node);
+  views.lists.markRanges(marks.lists);
+  for (const pane of EXPLAINED_PANES) views[pane].mark('expr', marks[pane]);
+  for (const g of $('heap').querySelectorAll('.pair')) g.classList.toggle('expr', marks.pairs.has(Number(g.dataset.pair)));
+  editor.showExpression(node ? v.traces.rangeOfPair(node) : null);
+  if (!scroll) return;
+  const pair = except !== 'heap' && $('heap').querySelector('.pair.expr');
+  if (pair) revealInHeap(pair);
+  if (marks.lists.length && except !== 'lists') views.lists.reveal(marks.lists[0].line);
+  for (const pane of EXPLAINED_PANES) if (marks[pane].length && pane !== except) views[pane].reveal(marks[pane][0]);
+}
+
+// The definition and the expression at the editor's selection.
+function followCursor({ scroll, except = null }) {
+  const { from, to } = editor.selection();
+  const k = definitionAt(page.defs, from);
+  if (k !== page.selected || !scroll) select(k, { scroll, except });
+  if (page.view) showExpression(page.view.traces.nodeAt(from, to), { scroll, except });
+}
+
+// The drawing of the selected function's cells, made again only when they changed.
+function drawHeap() {
+  const v = page.view;
+  const record = page.selected >= 0 && v?.object ? v.records.get(page.defs[page.selected].name) : null;
+  const pairs = record ? reachablePairs(v.object, record.val) : [];
+  const key = pairs.map((p) => v.objectLines[v.object.pairs.get(p).line]).join('\n');
+  if (key === page.heapKey && key !== '') return;
+  page.heapKey = key;
+  const svg = $('heap');
+  if (!record) {
+    svg.innerHTML = '';
+    svg.setAttribute('width', '0');
+    svg.setAttribute('height', '0');
+    $('heap-name').textContent = v?.object ? 'put the cursor in a definition' : `no ${page.chain.facts.files.object}`;
+    return;
+  }
+  const opcodes = new Map(page.chain.facts.opcodes.map((o) => [o.number, o]));
+  const picture = drawing(v.object, layOut(v.object, record.val), opcodes,
+    (pair) => v.explainer.obj(v.object.pairs.get(pair).line));
+  svg.innerHTML = picture.markup;
+  svg.dataset.width = String(picture.width);
+  svg.dataset.height = String(picture.height);
+  svg.setAttribute('viewBox', `0 0 ${picture.width} ${picture.height}`);
+  zoomHeap(0);
+  $('heap-name').textContent = `${page.defs[page.selected].name}: ${pairs.length} pairs`;
+  const marked = v.traces.marks(page.node).pairs;
+  for (const g of svg.querySelectorAll('.pair')) g.classList.toggle('expr', marked.has(Number(g.dataset.pair)));
+}
+
+// Scrolls the drawing, and nothing around it, just enough to show a pair.
+function revealInHeap(pair) {
+  const view = $('heap-view');
+  const box = pair.getBoundingClientRect();
+  const frame = view.getBoundingClientRect();
+  const margin = 16;
+  if (box.left < frame.left || box.right > frame.right) view.scrollLeft += box.left - frame.left - margin;
+  if (box.top < frame.top || box.bottom > frame.bottom) view.scrollTop += box.top - frame.top - margin;
+}
+
+function zoomHeap(step) {
+  page.zoom = Math.min(ZOOMS.length - 1, Math.max(0, page.zoom + step));
+  const svg = $('heap');
+  const scale = ZOOMS[page.zoom];
+  svg.setAttribute('width', String(Math.round(Number(svg.dataset.width ?? 0) * scale)));
+  svg.setAttribute('height', String(Math.round(Number(svg.dataset.height ?? 0) * scale)));
+  $('heap-zoom').textContent = `${Math.round(scale * 100)}%`;
+}
+
+// The messages: coloured in their pane, and marked at the places they name in the editor and the
+// panes; the failing stage's own error, on its standard output, is marked in its pane.
 function showMessages() {
-  const d = page.derived;
-  const texts = splitLines(page.result.outputs.messages);
+  const { facts } = page.chain;
+  const v = page.view;
   const editorMarks = [];
   const paneMarks = { obj: [], asm: [] };
   const bySeverity = { error: [], warning: [], note: [] };
-  for (const m of d.messages) {
-    bySeverity[m.severity].push(m.line);
-    const text = texts[m.line].trimEnd();
-    if (m.pane === 'source') editorMarks.push({ at: m.at, severity: m.severity, text });
-    else if (m.pane === 'function') {
-      const k = definitionNamed(nameOfFunction(d.records, m.at));
-      if (k >= 0) {
-        const at = editor.view.state.doc.lineAt(page.defs[k].from).number;
-        editorMarks.push({ at, severity: m.severity, text });
-      }
-    } else paneMarks[m.pane].push(m.at - 1);
+  for (const m of v.messages.placed) {
+    bySeverity[m.severity]?.push(...range(m.first, m.first + m.count));
+    if (m.line < 1) continue;
+    if (m.file === facts.files.source) {
+      const line = v.places.lines[m.line - 1] ?? '';
+      const from = m.column > 0 ? v.places.offsetOf(m.line, m.column) - v.places.starts[m.line - 1] : 0;
+      const to = m.column > 0 ? v.places.offsetOf(m.line, m.column + m.length) - v.places.starts[m.line - 1] : 0;
+      editorMarks.push({ at: m.line, from, to: Math.min(to, line.length), severity: m.severity, text: m.text });
+    } else if (m.file === facts.files.object) {
+      paneMarks.obj.push(m.line - 1);
+    } else if (m.file === facts.files.assembly) {
+      paneMarks.asm.push(m.line - 1);
+    }
   }
+  const [frontEnd, , assembler] = v.result.stages;
+  const failed = (stage) => stage.ran && stage.status !== 0;
+  const lists = views.lists.lines.length;
   editor.setMarks(editorMarks);
-  for (const [pane, lines] of Object.entries(paneMarks)) markLines(pane, 'err', lines);
-  for (const [severity, lines] of Object.entries(bySeverity)) markLines('messages', severity, lines);
+  views.lists.mark('err', failed(frontEnd) && lists ? [lists - 1] : []);
+  views.kiv.mark('err', failed(assembler) ? range(0, views.kiv.lines.length) : []);
+  for (const [pane, lines] of Object.entries(paneMarks)) views[pane].mark('err', lines);
+  for (const [severity, lines] of Object.entries(bySeverity)) views.messages.mark(severity, lines);
+  const notice = page.notice && page.notice.source === v.source ? page.notice.text : '';
+  $('notice').textContent = notice;
+  $('notice').hidden = notice === '';
 }
 
-function showStatus({ succeeded, status }) {
-  const parts = STAGES.map((stage, i) => {
-    if (i < succeeded) return `<span class="ok">${stage} ✓</span>`;
-    if (i === succeeded) return `<span class="failed">${stage}: exit status ${status}</span>`;
-    return `<span class="skipped">${stage}: not run</span>`;
+function showStatus({ stages, succeeded }) {
+  const { programs } = page.chain.facts;
+  const parts = programs.map((program, i) => {
+    if (i < succeeded) return `<span class="ok">${program} ✓</span>`;
+    if (i === succeeded) return `<span class="failed">${program}: exit status ${stages[i].status}</span>`;
+    return `<span class="skipped">${program}: not run</span>`;
   });
   $('status').innerHTML = parts.join(' · ');
 }
 
-// Keeps the fragment in step with the source, so that the address is always the share link.
-function writeFragment(source) {
-  const fragment = fragmentFor(source);
+function showTitles() {
+  const { explainer } = page.view;
+  views.obj.setTitles((i) => explainer.obj(i));
+  views.asm.setTitles((i) => explainer.asm(i));
+  views.lis.setTitles((i) => explainer.lis(i));
+  views.kiv.setTitles((i) => explainer.kivLine(i));
+}
+
+// The panel under the panes: the line under the mouse, else the one the keyboard is on.
+function showExplanation() {
+  let text = page.pointed;
+  const pane = document.activeElement?.id;
+  if (!text && page.focus.has(pane)) text = views[pane]?.spans[page.focus.get(pane)]?.title;
+  $('explain').textContent = text || HINT;
+}
+
+// Keeps the fragment in step with the source and the cursor, so that the address is always the
+// share link.
+function writeFragment() {
+  const fragment = fragmentFor(editor.text(), page.view?.places.placeOf(editor.selection().head));
   if (location.hash === fragment) return;
   try {
     history.replaceState(null, '', fragment);
@@ -183,20 +281,16 @@ function writeFragment(source) {
   }
 }
 
-// The module stopped inside a run (its programs recurse on nested forms, and the browser gives
-// them less stack than a process has): no pane may show what it left. A fresh module takes over.
-function showBrowserFailure(error) {
-  page.run = null;
-  page.result = null;
-  page.derived = null;
-  for (const pane of PANES) renderPane(pane, '');
+// The module stopped inside a run: no pane may show what it left. A fresh module takes over.
+function showFailure(error) {
+  page.chain = null;
+  page.view = null;
+  for (const view of Object.values(views)) view.setText('');
   editor.setMarks([]);
-  const stack = /stack/i.test(String(error));
   $('status').innerHTML = '';
   $('status').append(Object.assign(document.createElement('span'), {
     className: 'failed',
-    textContent: `The page could not run this source (${error})` +
-      (stack ? ': it nests deeper than the programs can go in a browser; the command-line programs run it.' : '.'),
+    textContent: `The page could not run this source (${error}).`,
   }));
   document.body.dataset.runs = String(++page.runs);
   document.body.dataset.state = 'failed';
@@ -204,46 +298,128 @@ function showBrowserFailure(error) {
 }
 
 function runNow() {
-  clearTimeout(page.timer);
-  page.timer = 0;
-  page.pending = !page.run;
-  if (page.pending) return;
+  cancelAnimationFrame(page.frame);
+  page.frame = 0;
+  if (!page.chain) return;
   const source = editor.text();
+  let result;
   try {
-    page.result = page.run(source);
+    result = page.chain.run(source);
   } catch (error) {
-    showBrowserFailure(error);
+    showFailure(error);
     return;
   }
-  page.derived = derive(page.result.outputs);
-  for (const pane of PANES) renderPane(pane, page.result.outputs[pane]);
+  page.view = readRun(source, result);
+  for (const [id, view] of Object.entries(views)) view.setText(page.view.outputs[id]);
+  showTitles();
   showMessages();
-  showStatus(page.result);
-  select(page.selected, { scroll: false, fromPane: false });
-  writeFragment(source);
+  showStatus(result);
+  // The first run shows the cursor a link brought; later runs leave the panes where they are.
+  followCursor({ scroll: page.runs === 0 });
+  writeFragment();
   $('examples').value = EXAMPLES.find((e) => e.source === source)?.name ?? '';
   document.body.dataset.runs = String(++page.runs);
   document.body.dataset.state = 'ready';
 }
 
+// Every change runs the chain, once per frame however many changes the frame saw.
 function onChange(source) {
   page.defs = definitions(source);
-  clearTimeout(page.timer);
-  page.timer = setTimeout(runNow, DEBOUNCE_MS);
+  if (!page.frame) page.frame = requestAnimationFrame(runNow);
 }
 
-function onCursor(offset) {
-  const k = definitionAt(page.defs, offset);
-  if (k !== page.selected) select(k, { scroll: true, fromPane: false });
+function onCursor() {
+  if (page.frame || !page.view) return;  // the run due shows the cursor
+  followCursor({ scroll: true, except: page.pickedIn });
+  page.pickedIn = null;
 }
 
-function loadSource(source) {
-  editor.setText(source);
+function loadSource(source, at) {
+  editor.setText(source, at ? new SourcePlaces(source).offsetOf(at.line, at.column) : 0);
   runNow();
 }
 
-const initial = decodeSource(location.hash) ?? EXAMPLES.find((e) => e.name === FIRST_EXAMPLE)?.source ?? '';
-const editor = createEditor({ parent: $('editor'), doc: initial, onChange, onCursor });
+// A line of a pane was picked: the cursor goes to the source it came from, or, where the page
+// knows no more, the function it belongs to is shown.
+function pick(pane, i, at) {
+  const v = page.view;
+  if (!v) return;
+  const pair = v.traces.pairOfLine(pane, i, at);
+  const source = pair ? v.traces.rangeOfPair(pair) : null;
+  if (source) {
+    page.pickedIn = pane;
+    editor.select(source);
+  } else {
+    select(definitionAtLine(pane, i), { scroll: true, fromPane: true, except: pane });
+  }
+}
+
+// A message was picked: the editor goes to its place, or the pane it names to its line.
+function pickMessage(i) {
+  const v = page.view;
+  const m = v?.messages.placed.find((x) => x.first <= i && i < x.first + x.count);
+  if (!m || m.line < 1) return;
+  const { files } = page.chain.facts;
+  if (m.file === files.source) editor.goTo(v.places.offsetOf(m.line, Math.max(m.column, 1)));
+  else if (m.file === files.object) views.obj.reveal(m.line - 1);
+  else if (m.file === files.assembly) views.asm.reveal(m.line - 1);
+}
+
+// The keyboard in a pane: the arrow keys, Page Up and Down, Home and End move along its lines;
+// Enter picks the line.
+const MOVES = { ArrowDown: 1, ArrowUp: -1, PageDown: 20, PageUp: -20 };
+function onPaneKey(event, id) {
+  const view = views[id];
+  const count = view.lines.length;
+  if (!count) return;
+  const current = page.focus.get(id) ?? -1;
+  let next = current;
+  if (event.key in MOVES) next = current < 0 ? 0 : current + MOVES[event.key];
+  else if (event.key === 'Home') next = 0;
+  else if (event.key === 'End') next = count - 1;
+  else if ((event.key === 'Enter' || event.key === ' ') && current >= 0) {
+    event.preventDefault();
+    if (id === 'messages') pickMessage(current);
+    else pick(id, current);
+    return;
+  } else return;
+  event.preventDefault();
+  next = Math.min(count - 1, Math.max(0, next));
+  page.focus.set(id, next);
+  view.mark('focus', [next]);
+  view.reveal(next);
+  showExplanation();
+}
+
+function startChain() {
+  loadChain().then(
+    (chain) => {
+      page.chain = chain;
+      editor.setKeywords(chain.facts.keywords);
+      fillFileNames(chain.facts.files);
+      runNow();
+    },
+    (error) => {
+      $('status').textContent = `The programs could not be loaded: ${error}`;
+    },
+  );
+}
+
+// The panes' headings name the files as the programs do.
+function fillFileNames(files) {
+  for (const element of document.querySelectorAll('[data-file]')) element.textContent = files[element.dataset.file];
+}
+
+const opened = readFragment(location.hash);
+const initial = opened.source ?? EXAMPLES.find((e) => e.name === FIRST_EXAMPLE)?.source ?? '';
+if (opened.problem) page.notice = { text: `this link does not hold a source: ${opened.problem}`, source: initial };
+const editor = createEditor({
+  parent: $('editor'),
+  doc: initial,
+  cursor: opened.at ? new SourcePlaces(initial).offsetOf(opened.at.line, opened.at.column) : 0,
+  onChange,
+  onCursor,
+});
 page.defs = definitions(initial);
 
 const examples = $('examples');
@@ -253,31 +429,56 @@ examples.addEventListener('change', () => {
   if (example) loadSource(example.source);
 });
 
-for (const pane of ['lists', 'obj', 'asm', 'kiv', 'lis']) {
-  $(pane).addEventListener('click', (event) => {
+for (const id of [...OUTPUT_PANES, 'messages']) {
+  const pre = $(id);
+  pre.addEventListener('click', (event) => {
     const span = event.target.closest('.l');
     if (!span || window.getSelection().toString()) return;
-    const i = Array.prototype.indexOf.call($(pane).children, span);
-    select(definitionAtLine(pane, i), { scroll: true, fromPane: true });
+    const i = views[id].indexOf(span);
+    page.focus.set(id, i);
+    views[id].mark('focus', [i]);
+    if (id === 'messages') pickMessage(i);
+    else pick(id, i, id === 'lists' ? views.lists.characterAt(i, event.clientX, event.clientY) : undefined);
+  });
+  pre.addEventListener('keydown', (event) => onPaneKey(event, id));
+  pre.addEventListener('focus', showExplanation);
+  pre.addEventListener('blur', showExplanation);
+}
+for (const id of EXPLAINED_PANES) {
+  $(id).addEventListener('mouseover', (event) => {
+    page.pointed = event.target.closest('.l')?.title || null;
+    showExplanation();
+  });
+  $(id).addEventListener('mouseleave', () => {
+    page.pointed = null;
+    showExplanation();
   });
 }
 
-$('messages').addEventListener('click', (event) => {
-  const span = event.target.closest('.l');
-  if (!span || !page.derived) return;
-  const i = Array.prototype.indexOf.call($('messages').children, span);
-  const m = page.derived.messages.find((x) => x.line === i);
-  if (!m) return;
-  if (m.pane === 'source') editor.goToLine(m.at);
-  else if (m.pane === 'function') {
-    const k = definitionNamed(nameOfFunction(page.derived.records, m.at));
-    if (k >= 0) editor.goToLine(editor.view.state.doc.lineAt(page.defs[k].from).number);
-  } else reveal(m.pane, m.at - 1);
+const heap = $('heap');
+heap.addEventListener('click', (event) => {
+  const g = event.target.closest('.pair');
+  const source = g && page.view?.traces.rangeOfPair(Number(g.dataset.pair));
+  if (source) {
+    page.pickedIn = 'heap';
+    editor.select(source);
+  }
 });
+heap.addEventListener('mouseover', (event) => {
+  const g = event.target.closest('.pair');
+  page.pointed = g ? g.querySelector('title')?.textContent ?? null : null;
+  showExplanation();
+});
+heap.addEventListener('mouseleave', () => {
+  page.pointed = null;
+  showExplanation();
+});
+$('zoom-out').addEventListener('click', () => zoomHeap(-1));
+$('zoom-in').addEventListener('click', () => zoomHeap(1));
 
 $('share').addEventListener('click', async () => {
-  if (page.timer) runNow();
-  writeFragment(editor.text());
+  if (page.frame) runNow();
+  writeFragment();
   const link = $('link');
   link.value = location.href;
   link.hidden = false;
@@ -295,21 +496,14 @@ $('share').addEventListener('click', async () => {
 });
 
 window.addEventListener('hashchange', () => {
-  const source = decodeSource(location.hash);
-  if (source !== null && source !== editor.text()) loadSource(source);
+  const read = readFragment(location.hash);
+  if (read.problem) {
+    page.notice = { text: `this link does not hold a source: ${read.problem}`, source: editor.text() };
+    if (page.view) showMessages();
+  } else if (read.source !== null && read.source !== editor.text()) {
+    loadSource(read.source, read.at);
+  }
 });
 
-// Loads the programs' module, and runs the source once it is there (at once on the first load).
-function startChain() {
-  loadChain().then(
-    (run) => {
-      page.run = run;
-      if (page.runs === 0 || page.pending) runNow();
-    },
-    (error) => {
-      $('status').textContent = `The programs could not be loaded: ${error}`;
-    },
-  );
-}
-
+showExplanation();
 startChain();

@@ -1,7 +1,7 @@
-// What the page reads out of a source and the chain's outputs: the definitions in the source, each
-// function's printed list, its symbol record, its routine in the assembly and the listing, and its
-// records in the object code; and where each message points. Everything is derived from the
-// texts the programs write, so the views agree with them by construction.
+// What the page reads out of the chain's outputs: each function's printed list, its routine in the
+// assembly and the listing, and its records in the object code; and where each message stands in
+// the messages pane. The function views are derived from the texts the programs write, so they
+// agree with them by construction.
 
 // Splits a text into lines, each keeping its line feed, so that joining them gives the text back.
 export function splitLines(text) {
@@ -11,82 +11,16 @@ export function splitLines(text) {
 // A line without its line feed.
 const bare = (line) => (line.endsWith('\n') ? line.slice(0, -1) : line);
 
-// The tokens of a Pelk source, with their offsets: "(" and ")" stand alone; every other token
-// runs to the next parenthesis, space, tab or line feed; a ";" where a token would begin starts a
-// comment that runs to the end of the line.
-function* tokens(source) {
-  const delimiter = (c) => c === '(' || c === ')' || c === ' ' || c === '\t' || c === '\n';
-  let i = 0;
-  while (i < source.length) {
-    const c = source[i];
-    if (c === ' ' || c === '\t' || c === '\n') {
-      i++;
-    } else if (c === ';') {
-      while (i < source.length && source[i] !== '\n') i++;
-    } else if (c === '(' || c === ')') {
-      yield { text: c, from: i, to: ++i };
-    } else {
-      const from = i;
-      while (i < source.length && !delimiter(source[i])) i++;
-      yield { text: source.slice(from, i), from, to: i };
-    }
-  }
-}
-
-// The top-level forms headed by `def`, in source order: { name, from, to }, `to` just past the
-// form's closing parenthesis (or the end of the source for a form never closed). `name` is null
-// when the word after `def` is no name.
-export function definitions(source) {
-  const found = [];
-  let depth = 0;
-  let form = null;  // the top-level form being read: its start, the tokens read in it so far
-  for (const token of tokens(source)) {
-    if (form && depth === 1 && form.words < 2) {
-      if (form.words === 0) form.isDef = token.text === 'def';
-      else if (form.isDef) form.name = token.text === '(' || token.text === ')' ? null : token.text;
-      form.words++;
-    }
-    if (token.text === '(') {
-      if (depth++ === 0) form = { from: token.from, words: 0, isDef: false, name: null };
-    } else if (token.text === ')' && depth > 0 && --depth === 0) {
-      if (form.isDef) found.push({ name: form.name, from: form.from, to: token.to });
-      form = null;
-    }
-  }
-  if (form?.isDef) found.push({ name: form.name, from: form.from, to: source.length });
-  return found;
-}
-
-// The definition that holds a source offset (the cursor), as an index into `defs`, or -1.
-export function definitionAt(defs, offset) {
-  return defs.findIndex((d) => d.from <= offset && offset < d.to);
-}
-
 // pelkc's standard output: each function is its name line followed by its list line, which begins
-// with "(fun."; the k-th list is the k-th definition's. Returns { nameLine, listLine } per function.
-export function printedFunctions(lists) {
+// with "(" and the fun atom's name; the k-th list is the k-th definition's. Returns { nameLine,
+// listLine } per function.
+export function printedFunctions(lists, funName) {
   const found = [];
+  const start = `(${funName}.`;
   splitLines(lists).forEach((line, i) => {
-    if (line.startsWith('(fun.')) found.push({ nameLine: i - 1, listLine: i });
+    if (line.startsWith(start)) found.push({ nameLine: i - 1, listLine: i });
   });
   return found;
-}
-
-// The function records of a.obj: name -> { val, line }. The file is the header line, the pair
-// lines, the count line (a single number), then that many symbol lines "name type val arity lv".
-const FUNCTION_TYPE = 3;
-export function functionRecords(obj) {
-  const lines = splitLines(obj).map(bare);
-  const records = new Map();
-  const countLine = lines.findIndex((line, i) => i > 0 && /^\d+$/.test(line));
-  if (countLine < 0) return records;
-  const count = Number(lines[countLine]);
-  for (let i = countLine + 1; i <= countLine + count && i < lines.length; i++) {
-    const [name, type, val] = lines[i].split(' ');
-    if (Number(type) === FUNCTION_TYPE && !records.has(name))
-      records.set(name, { val: Number(val), line: i });
-  }
-  return records;
 }
 
 // The routines of an assembly text, given as its lines' texts: label number n -> { from, to,
@@ -115,8 +49,8 @@ export function assemblyRoutines(asm) {
   return routines(splitLines(asm).map(bare));
 }
 
-// The listing's lines: "%4d " with the location counter, then the line as read.
-function listingLines(lis) {
+// The listing's lines: "%4d " with the location counter, then the line as read: { loc, text }.
+export function listingLines(lis) {
   return splitLines(lis).map((line) => {
     const m = /^ *(-?\d+) (.*)$/s.exec(bare(line));
     return m ? { loc: Number(m[1]), text: m[2] } : { loc: NaN, text: bare(line) };
@@ -156,26 +90,40 @@ export function recordLines(records, first, end) {
   return lines;
 }
 
-// Where each message line points: { line (index into the messages), severity, pane, at (1-based
-// line in that pane) }. A failing stage's error names a line of its input: pelkc's "error: ... at
-// line N" the source, pelkgen's "error: line N: ..." a.obj and its "error: function N ..." the
-// function whose number is N (pane 'function'), kivasm's "line N error : ..." the assembly; a
-// warning or note "FILE:N: warning: ..." names its input file.
-export const INPUT_PANES = { 'prog.pelk': 'source', 'a.obj': 'obj', 'prog.s': 'asm' };
-export function messageLocations(messages) {
-  const found = [];
-  splitLines(messages).map(bare).forEach((text, line) => {
-    let m;
-    if ((m = /^([^:\s]+):(\d+): (warning|note|error): /.exec(text)) && INPUT_PANES[m[1]])
-      found.push({ line, severity: m[3], pane: INPUT_PANES[m[1]], at: Number(m[2]) });
-    else if ((m = /^error: line (\d+): /.exec(text)))
-      found.push({ line, severity: 'error', pane: 'obj', at: Number(m[1]) });
-    else if ((m = /^error: function (\d+) /.exec(text)))
-      found.push({ line, severity: 'error', pane: 'function', at: Number(m[1]) });
-    else if ((m = /^error: .* at line (\d+)$/.exec(text)))
-      found.push({ line, severity: 'error', pane: 'source', at: Number(m[1]) });
-    else if ((m = /^line (\d+) error : /.exec(text)))
-      found.push({ line, severity: 'error', pane: 'asm', at: Number(m[1]) });
+// The messages pane: each stage's standard error in turn, as the stage wrote it, and where each
+// message (and each of its notes) stands in that text: { text, placed: [{ first, count (its
+// lines in the pane), severity, file, line, column, length, text }] }. A message is found by its
+// text as rendered, from where the one before it ended; what a stage wrote otherwise is shown as it
+// is, unplaced.
+export function messagesPane(run, programs) {
+  let text = '';
+  let lines = 0;
+  const placed = [];
+  run.stages.forEach((stage, s) => {
+    if (!stage.ran) return;
+    const err = stage.err;
+    let at = 0;
+    let line = lines;
+    for (const message of run.messages.filter((m) => m.program === programs[s])) {
+      for (const part of [message, ...message.notes]) {
+        const found = part.rendered === '' ? -1 : err.indexOf(part.rendered, at);
+        if (found < 0) continue;
+        line += countLines(err.slice(at, found));
+        const count = countLines(part.rendered);
+        placed.push({ first: line, count, severity: part.severity, file: part.file, line: part.line,
+          column: part.column, length: part.length, text: bare(part.rendered.split('\n')[0]) });
+        line += count;
+        at = found + part.rendered.length;
+      }
+    }
+    text += err;
+    lines += countLines(err);
   });
-  return found;
+  return { text, placed };
 }
+
+const countLines = (text) => {
+  let n = 0;
+  for (let i = text.indexOf('\n'); i >= 0; i = text.indexOf('\n', i + 1)) n++;
+  return n;
+};

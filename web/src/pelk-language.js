@@ -1,25 +1,23 @@
-// Pelk's tokens for the editor's colours and bracket matching: "(" and ")", comments from a ";"
-// where a token would begin to the end of the line, numbers, keywords and names.
+// Pelk's colours and bracket matching in the editor, from the page's one tokenizer. The keywords
+// are pelkc's own, as the module reports them, and the definition word.
 import { StreamLanguage } from '@codemirror/language';
+import { DEFINITION_WORD, isNumber, scanToken } from './syntax.js';
 
-const KEYWORDS = new Set([
-  'def', 'let', 'if', 'while', 'do', 'set', 'setv', 'vec', 'new', 'sys', '+', '-', '=', '<', '>',
-]);
-const WORD = /^[^() \t\n]+/;
+const STYLES = { blank: null, comment: 'comment', paren: 'paren' };
 
-export const pelk = StreamLanguage.define({
-  name: 'pelk',
-  token(stream) {
-    if (stream.eatSpace()) return null;
-    if (stream.peek() === ';') {
-      stream.skipToEnd();
-      return 'comment';
-    }
-    if (stream.eat('(') || stream.eat(')')) return 'paren';
-    const word = stream.match(WORD)[0];
-    if (KEYWORDS.has(word)) return 'keyword';
-    if (/^-?\d*$/.test(word)) return 'number';
-    return 'variableName';
-  },
-  languageData: { commentTokens: { line: ';' } },
-});
+export function pelkLanguage(keywords) {
+  const isKeyword = new Set([DEFINITION_WORD, ...keywords]);
+  return StreamLanguage.define({
+    name: 'pelk',
+    token(stream) {
+      // A line is a text of its own: no token runs past a line feed.
+      const { kind, to } = scanToken(stream.string, stream.pos);
+      const word = stream.string.slice(stream.pos, to);
+      stream.pos = to;
+      if (kind !== 'word') return STYLES[kind];
+      if (isKeyword.has(word)) return 'keyword';
+      return isNumber(word) ? 'number' : 'variableName';
+    },
+    languageData: { commentTokens: { line: ';' } },
+  });
+}

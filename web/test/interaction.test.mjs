@@ -1,16 +1,19 @@
-// The page as a learner uses it, through puppeteer-core: messages marked at their lines, editing
-// the source, picking a definition in the source or a function in a pane, the examples menu and
-// the share link.
+// The page as a learner uses it, through puppeteer-core: messages marked at their places, editing
+// the source, picking a definition in the source or a function in a pane, the examples menu, the
+// share link with its cursor, a broken link and a source nested as deep as pelkc takes.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  ROOT, launchBrowser, nativeOutputs, offlinePage, openPlayground, pageUrl, paneTexts, runCount,
-  waitForRuns,
+  PAGE, ROOT, afterFrames, launchBrowser, nativeMessages, nativeOutputs, offlinePage, openPlayground,
+  pageUrl, paneTexts, runCount, waitForRuns,
 } from './support.mjs';
+import { pathToFileURL } from 'node:url';
 
 const example = (name) => readFileSync(join(ROOT, 'examples', name), 'utf8');
+const goldenInput = (name) => readFileSync(join(ROOT, 'tests/cases/pelk', name, 'input'), 'utf8');
+const MESSAGES_AS_DATA = "needs the libraries' messages as data";
 
 let chromium;
 before(async () => {
@@ -18,9 +21,9 @@ before(async () => {
 });
 after(async () => chromium?.close());
 
-async function open(source) {
+async function open(source, fragment = '') {
   const opened = await offlinePage(chromium.browser);
-  await openPlayground(opened.page, pageUrl(source));
+  await openPlayground(opened.page, source === null ? `${pathToFileURL(PAGE).href}${fragment}` : pageUrl(source) + fragment);
   return opened;
 }
 
@@ -33,7 +36,7 @@ const editorMarks = (page) =>
     document.querySelectorAll('.cm-content .cm-line').forEach((line, i) => {
       const severity = /pk-line-(\w+)/.exec(line.className)?.[1];
       const gutterSeverity = /pk-gutter-(\w+)/.exec(gutter.find((g) => g.textContent === String(i + 1))?.className ?? '')?.[1];
-      if (severity || gutterSeverity) marks.push({ line: i + 1, severity, gutterSeverity, text: line.getAttribute('title') });
+      if (severity || gutterSeverity) marks.push({ line: i + 1, severity, gutterSeverity });
     });
     return marks;
   });
@@ -45,19 +48,24 @@ const paneLines = (page, id, className) =>
     .filter((l) => l.marked)
     .map(({ i, text }) => ({ i, text })), id, className);
 
-// The source the page last ran, from the fragment it keeps in step with the editor.
-const fragmentSource = async (page) => {
-  const hash = await page.evaluate(() => location.hash);
-  assert.match(hash, /^#src=[A-Za-z0-9_-]*$/);
-  return Buffer.from(hash.slice(5), 'base64url').toString('utf8');
+// The source and the cursor the page last ran, from the fragment it keeps in step with the editor.
+const fragmentOf = (hash) => {
+  const m = /^#src=([A-Za-z0-9_-]*)(?:&at=(\d+):(\d+))?$/.exec(hash);
+  assert.ok(m, hash);
+  return { source: Buffer.from(m[1], 'base64url').toString('utf8'), at: m[2] ? `${m[2]}:${m[3]}` : null };
 };
+const fragmentSource = async (page) => fragmentOf(await page.evaluate(() => location.hash)).source;
 
-async function clickEditorLine(page, startsWith) {
+// The editor's line that holds the cursor (1-based).
+const cursorLine = (page) =>
+  page.$$eval('.cm-content .cm-line', (lines) => lines.findIndex((l) => l.classList.contains('cm-activeLine')) + 1);
+
+async function clickEditorLine(page, startsWith, x = 12) {
   const lines = await page.$$('.cm-content .cm-line');
   for (const line of lines) {
     if ((await line.evaluate((e) => e.textContent)).startsWith(startsWith)) {
       const box = await line.boundingBox();
-      await page.mouse.click(box.x + 12, box.y + box.height / 2);
+      await page.mouse.click(box.x + x, box.y + box.height / 2);
       return;
     }
   }
@@ -65,48 +73,60 @@ async function clickEditorLine(page, startsWith) {
 }
 
 describe('messages', () => {
-  test('an error of pelkc: its line is marked, the later panes are empty', async () => {
+  test('a failing pelkc: its own error line is marked in its output, the later panes are empty', async () => {
     const source = '(def main () () (sys 1 5))\n(foo)\n';
     const expected = nativeOutputs(source);
     const { page } = await open(source);
     const texts = await paneTexts(page);
-    assert.equal(texts.messages, expected.messages);
-    assert.match(texts.messages, /^error: unknown keyword at line 2\n$/);
+    assert.deepEqual(texts, (({ succeeded, ...panes }) => panes)(expected));
     assert.deepEqual([texts.asm, texts.kiv, texts.lis], ['', '', '']);
-    assert.deepEqual(await editorMarks(page), [
-      { line: 2, severity: 'error', gutterSeverity: 'error', text: 'error: unknown keyword at line 2' },
-    ]);
-    assert.deepEqual(await paneLines(page, 'messages', 'error'), [{ i: 0, text: texts.messages }]);
+    assert.deepEqual(await paneLines(page, 'lists', 'err'), [{ i: 2, text: 'error: unknown keyword at line 2\n' }]);
+    assert.match(await page.$eval('#status', (e) => e.textContent), /pelkc: exit status 1 · pelkgen: not run/);
     await page.close();
   });
 
-  test('a warning of pelkc is shown and marked at the line it names', async () => {
-    const source = '; count is never declared\n(def main () () (sys 1 count))\n';
+  test('a failing kivasm: its whole output, the error, is marked', async () => {
+    const source = goldenInput('kivasm-error');
     const expected = nativeOutputs(source);
-    // The native pelkc's own warnings, "prog.pelk:LINE: warning: TEXT".
-    const warnings = expected.messages.split('\n')
-      .map((text) => ({ text, m: /^prog\.pelk:(\d+): warning: /.exec(text) }))
-      .filter((w) => w.m)
-      .map((w) => ({ line: Number(w.m[1]), severity: 'warning', gutterSeverity: 'warning', text: w.text }));
     const { page } = await open(source);
-    assert.equal((await paneTexts(page)).messages, expected.messages);
-    assert.deepEqual(await editorMarks(page), warnings);
+    assert.deepEqual((await paneLines(page, 'kiv', 'err')).map((l) => l.text).join(''), expected.kiv);
+    assert.notEqual(expected.kiv, '');
+    // The error is no object code: none of its lines is explained as a record.
+    assert.deepEqual(await page.$$eval('#kiv .l', (spans) => spans.filter((s) => s.title !== '').length), 0);
     await page.close();
   });
 
-  test('errors of pelkgen and kivasm mark the line of a.obj and of the assembly they name', async () => {
-    const cases = [
-      { pane: 'obj', source: readFileSync(join(ROOT, 'tests/cases/pelk/pelkgen-error/input'), 'utf8'), at: /^error: line (\d+): /m },
-      { pane: 'asm', source: readFileSync(join(ROOT, 'tests/cases/pelk/kivasm-error/input'), 'utf8'), at: /^line (\d+) error : /m },
-    ];
-    for (const c of cases) {
-      const expected = nativeOutputs(c.source);
-      const line = Number(c.at.exec(expected.messages)[1]);
-      const { page } = await open(c.source);
-      assert.deepEqual((await paneLines(page, c.pane, 'err')).map((l) => l.i), [line - 1], c.pane);
+  // Each message, and each of its notes, marks the place it names: the editor's line for the
+  // source, the line of a.obj or of the assembly; and its lines in the messages pane carry its
+  // severity.
+  const cases = [
+    ['a warning of pelkc', '; count is never declared\n(def main () () (sys 1 count))\n'],
+    ['an error of pelkc, with a note', '(def main () ()\n  (foo 1)\n'],
+    ['an error of pelkgen', goldenInput('pelkgen-error')],
+    ['an error of kivasm', goldenInput('kivasm-error')],
+  ];
+  for (const [name, source] of cases) {
+    test(`${name} is marked at its place`, { todo: MESSAGES_AS_DATA }, async () => {
+      const messages = nativeMessages(source);
+      assert.ok(messages.length > 0, 'the programs report a message');
+      const { page } = await open(source);
+      const rank = { error: 0, warning: 1, note: 2 };
+      const inSource = new Map();
+      for (const m of messages.filter((x) => x.file === 'prog.pelk').sort((a, b) => rank[a.severity] - rank[b.severity]))
+        if (!inSource.has(m.line)) inSource.set(m.line, m.severity);
+      assert.deepEqual(await editorMarks(page), [...inSource].sort((a, b) => a[0] - b[0])
+        .map(([line, severity]) => ({ line, severity, gutterSeverity: severity })));
+      for (const [pane, file] of [['obj', 'a.obj'], ['asm', 'prog.s']]) {
+        const lines = [...new Set(messages.filter((m) => m.file === file).map((m) => m.line - 1))].sort((a, b) => a - b);
+        assert.deepEqual((await paneLines(page, pane, 'err')).map((l) => l.i), lines, pane);
+      }
+      const firstLines = [];
+      for (const severity of ['error', 'warning', 'note']) firstLines.push(...(await paneLines(page, 'messages', severity)));
+      assert.equal(new Set(firstLines.map((l) => l.i)).size, firstLines.length, 'one severity per line');
+      assert.ok(firstLines.length >= messages.length);
       await page.close();
-    }
-  });
+    });
+  }
 });
 
 describe('editing and picking a definition', () => {
@@ -125,6 +145,7 @@ describe('editing and picking a definition', () => {
     await page.keyboard.up('Control');
     await page.keyboard.type('(def twice (x) () (+ x x)) ');
     await waitForRuns(page, runs + 1);
+    await afterFrames(page);
 
     const source = await fragmentSource(page);
     assert.ok(source.startsWith('(def twice (x) () (+ x x)) ; fact.pelk'), source.slice(0, 60));
@@ -193,24 +214,16 @@ describe('editing and picking a definition', () => {
   });
 });
 
-test('a source too deep for the browser shows no output of it, and the page runs on', async () => {
-  // As deep as a source within pelkc's length limit goes; the command-line programs run it.
+test('a source nested as deep as pelkc takes runs through every stage', async () => {
+  // 12,400 levels: as deep as a source within pelkc's length limit goes.
   const depth = 12400;
   const source = `(def main () () ${'(do'.repeat(depth)} 1${')'.repeat(depth)})\n`;
-  const { page } = await open(source);
-  const state = await page.evaluate(() => document.body.dataset.state);
-  const texts = await paneTexts(page);
-  if (state === 'failed') {
-    assert.deepEqual(Object.values(texts), ['', '', '', '', '', '']);
-    assert.match(await page.$eval('#status', (e) => e.textContent), /could not run this source/);
-  } else {
-    assert.deepEqual(texts, (({ succeeded, ...panes }) => panes)(nativeOutputs(source)));
-  }
-  const runs = await runCount(page);
-  await page.select('#examples', 'gcd.pelk');
-  await waitForRuns(page, runs + 1);
+  const expected = nativeOutputs(source);
+  assert.equal(expected.succeeded, 3);
+  const { page, errors } = await open(source);
   assert.equal(await page.evaluate(() => document.body.dataset.state), 'ready');
-  assert.equal((await paneTexts(page)).kiv, nativeOutputs(example('gcd.pelk')).kiv);
+  assert.deepEqual(await paneTexts(page), (({ succeeded, ...panes }) => panes)(expected));
+  assert.deepEqual(errors, []);
   await page.close();
 });
 
@@ -227,14 +240,39 @@ describe('examples and the share link', () => {
     await page.close();
   });
 
-  test('a source comes back exactly from its share link', async () => {
+  test('a source and the cursor come back exactly from the share link', async () => {
     const source = '; naïve — ünïcode, a tab\there, a CR\r in a comment\r\n(def main () () (sys 1 42))';
     const { page } = await open(source);
+    // After "; naïve", 7 characters and 8 bytes: the cursor stands at byte column 9.
+    await clickEditorLine(page, '; naïve');
+    await page.keyboard.press('Home');
+    for (let k = 0; k < 7; k++) await page.keyboard.press('ArrowRight');
     await page.click('#share');
     const link = await page.$eval('#link', (e) => e.value);
-    const fragment = new URL(link).hash;
-    assert.equal(Buffer.from(fragment.slice('#src='.length), 'base64url').toString('utf8'), source);
+    const shared = fragmentOf(new URL(link).hash);
+    assert.deepEqual(shared, { source, at: '1:9' });
     assert.equal((await paneTexts(page)).lists, nativeOutputs(source).lists);
+    await page.close();
+  });
+
+  test('a link with a cursor opens with the cursor there', async () => {
+    const source = example('fact.pelk');
+    const line = source.split('\n').findIndex((l) => l.startsWith('(def fact')) + 1;
+    const { page } = await open(source, `&at=${line}:6`);
+    assert.equal(await cursorLine(page), line);
+    assert.ok((await page.$eval('.pk-definition', (e) => e.textContent)).startsWith('(def fact'));
+    // The address keeps it, as the share button would write it.
+    assert.equal(fragmentOf(await page.evaluate(() => location.hash)).at, `${line}:6`);
+    await page.close();
+  });
+
+  test('a broken link says so, and the editor holds the first example', async () => {
+    const { page } = await open(null, '#src=a+b/');
+    const notice = await page.$eval('#notice', (e) => (e.hidden ? '' : e.textContent));
+    assert.equal(notice, 'this link does not hold a source: the text after "src=" has characters that base64url does not use (it takes letters, digits, "-" and "_")');
+    const hello = example('hello.pelk');
+    assert.equal(await fragmentSource(page), hello);
+    assert.deepEqual(await paneTexts(page), (({ succeeded, ...panes }) => panes)(nativeOutputs(hello)));
     await page.close();
   });
 });

@@ -1,9 +1,11 @@
 // The page's readings of a source and of the outputs, on the cases a browser run does not reach:
-// token rules that hide or show a parenthesis, forms left open, and share links in every shape.
+// token rules that hide or show a parenthesis, forms left open, messages in a stage's standard
+// error, and share links in every shape.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { definitions, listingRoutines, messageLocations, objectRecords, recordLines, splitLines } from '../src/outputs.js';
-import { decodeSource, encodeSource, fragmentFor } from '../src/share.js';
+import { listingRoutines, messagesPane, objectRecords, recordLines, splitLines } from '../src/outputs.js';
+import { definitions } from '../src/syntax.js';
+import { encodeSource, fragmentFor, readFragment } from '../src/share.js';
 
 test('definitions follow the reader: comments, tokens and forms left open', () => {
   const table = [
@@ -18,6 +20,13 @@ test('definitions follow the reader: comments, tokens and forms left open', () =
   ];
   for (const [source, expected] of table)
     assert.deepEqual(definitions(source).map((d) => [d.name, d.from, d.to]), expected, source);
+});
+
+test('definitions keep their parameters and locals', () => {
+  const [d] = definitions('(def f (a b) (t) (+ a (vec t b)))');
+  assert.deepEqual([d.parameters, d.locals], [['a', 'b'], ['t']]);
+  const [e] = definitions('(def g () (x (y) z) 0)');
+  assert.deepEqual([e.parameters, e.locals], [[], ['x', 'z']]);
 });
 
 test('splitLines gives the text back', () => {
@@ -40,29 +49,62 @@ test('routines in the listing, and their records, from a start address other tha
   assert.deepEqual(recordLines(records, 9, 10), [3]);
 });
 
-test('messages point at the lines they name', () => {
-  const messages = [
-    'prog.pelk:3: warning: count is not declared; it is taken as global 0',
-    'prog.pelk:1: note: first seen here',
-    'error: unexpected end of input at line 4',
-    'error: line 6: function record 1 (main) has 28 parameters and locals, outside 0 to 27',
-    'error: function 14 calls 6, which no function record names',
-    'line 11 error : undefined symbol symbol G0',
-    '(def main () () (let x))',
-    '',
-  ].join('\n');
-  assert.deepEqual(messageLocations(messages).map(({ line, severity, pane, at }) => [line, severity, pane, at]), [
-    [0, 'warning', 'source', 3], [1, 'note', 'source', 1], [2, 'error', 'source', 4],
-    [3, 'error', 'obj', 6], [4, 'error', 'function', 14], [5, 'error', 'asm', 11],
+// A message as the module hands it: its place and its text as the stage rendered it.
+const message = (program, severity, file, line, column, rendered, notes = []) =>
+  ({ program, severity, file, line, column, length: 1, text: '', fix: '', rendered, notes });
+
+test('each message is found in its stage\'s standard error, notes and all', () => {
+  const warning = 'prog.pelk:2:5: warning: w\n    2 | (a b)\n      |     ^\n';
+  const note = 'prog.pelk:1:1: note: here\n';
+  const error = 'prog.s:3:1: error: e\n';
+  const run = {
+    stages: [
+      { ran: true, err: `${warning}${note}` },
+      { ran: true, err: 'written by hand, not a message\n' },
+      { ran: true, err: `${error}${error}` },
+    ],
+    messages: [
+      message('pelkc', 'warning', 'prog.pelk', 2, 5, warning, [message('pelkc', 'note', 'prog.pelk', 1, 1, note)]),
+      // The same text twice: each message takes the next place, not the first again.
+      message('kivasm', 'error', 'prog.s', 3, 1, error),
+      message('kivasm', 'error', 'prog.s', 3, 1, error),
+      // A message of a stage that does not hold its text is left out.
+      message('pelkgen', 'error', 'a.obj', 1, 0, 'a.obj:1: error: not written\n'),
+    ],
+  };
+  const pane = messagesPane(run, ['pelkc', 'pelkgen', 'kivasm']);
+  assert.equal(pane.text, run.stages.map((s) => s.err).join(''));
+  assert.deepEqual(pane.placed.map((p) => [p.first, p.count, p.severity, p.file, p.line, p.text]), [
+    [0, 3, 'warning', 'prog.pelk', 2, 'prog.pelk:2:5: warning: w'],
+    [3, 1, 'note', 'prog.pelk', 1, 'prog.pelk:1:1: note: here'],
+    [5, 1, 'error', 'prog.s', 3, 'prog.s:3:1: error: e'],
+    [6, 1, 'error', 'prog.s', 3, 'prog.s:3:1: error: e'],
   ]);
+  const stopped = messagesPane({ stages: [{ ran: true, err: 'x\n' }, { ran: false, err: '' }, { ran: false, err: '' }], messages: [] },
+    ['pelkc', 'pelkgen', 'kivasm']);
+  assert.deepEqual(stopped, { text: 'x\n', placed: [] });
 });
 
-test('share links carry the UTF-8 bytes in base64url', () => {
+test('share links carry the UTF-8 bytes in base64url, and the cursor', () => {
   for (const source of ['', 'a', 'ab', 'abc', '(def main () () (sys 1 42))\n', 'é\r\n\t€ 𝄞 \u007f', '\ufeffBOM'])
-    assert.equal(decodeSource(fragmentFor(source)), source);
+    assert.deepEqual(readFragment(fragmentFor(source)), { source, at: null, problem: null });
   assert.equal(encodeSource('\u00ff\u00fe?>'), 'w7_Dvj8-');
-  assert.equal(decodeSource('#src=YWI='), 'ab', 'padding is accepted');
-  assert.equal(decodeSource('#src=YWI'), 'ab');
-  for (const fragment of ['', '#', '#source=YQ', '#src=a+b/', '#src=Y'])
-    assert.equal(decodeSource(fragment), null, fragment);
+  assert.equal(fragmentFor('ab', { line: 3, column: 14 }), '#src=YWI&at=3:14');
+  assert.deepEqual(readFragment('#src=YWI&at=3:14'), { source: 'ab', at: { line: 3, column: 14 }, problem: null });
+  assert.equal(readFragment('#src=YWI=').source, 'ab', 'padding is accepted');
+  for (const at of ['0:1', '1:0', '1', 'x:y', ''])
+    assert.deepEqual(readFragment(`#src=YWI&at=${at}`), { source: 'ab', at: null, problem: null }, at);
+  for (const fragment of ['', '#'])
+    assert.deepEqual(readFragment(fragment), { source: null, at: null, problem: null }, fragment);
+});
+
+test('a broken share link says what is wrong with it', () => {
+  const table = [
+    ['#source=YQ', 'it has no "src=" part, only "#source=YQ"'],
+    ['#src', 'it has no "src=" part, only "#src"'],
+    ['#src=a+b/', 'the text after "src=" has characters that base64url does not use (it takes letters, digits, "-" and "_")'],
+    ['#src=YWIxY', 'the text after "src=" is cut short: its last group of four characters holds only one'],
+  ];
+  for (const [fragment, problem] of table)
+    assert.deepEqual(readFragment(fragment), { source: null, at: null, problem }, fragment);
 });

@@ -48,13 +48,11 @@ export function sources() {
 }
 
 const decode = (bytes) => new TextDecoder('utf-8', { ignoreBOM: true }).decode(bytes);
-const lastLine = (text) => text.slice(text.lastIndexOf('\n', text.length - 2) + 1);
 
 // What each pane must show for a source, from the native programs run by hand in a fresh
 // directory, each on the file the one before it left: pelkc prog.pelk (a.obj), pelkgen a.obj >
 // prog.s, kivasm prog.s (a.lis). A stage runs only after the one before it succeeded. The messages
-// are each stage's standard error, and the error message a failing pelkc (its last line) or
-// kivasm (all of it) prints on standard output.
+// are each stage's standard error.
 export function nativeOutputs(source) {
   const dir = mkdtempSync(join(tmpdir(), 'pelk-web-native-'));
   try {
@@ -71,10 +69,7 @@ export function nativeOutputs(source) {
     out.obj = file('a.obj');
     out.messages = pelkc.stderr;
     out.succeeded = 0;
-    if (pelkc.status !== 0) {
-      out.messages += lastLine(pelkc.stdout);
-      return out;
-    }
+    if (pelkc.status !== 0) return out;
     const pelkgen = run('pelkgen', 'a.obj');
     out.asm = pelkgen.stdout;
     out.messages += pelkgen.stderr;
@@ -85,13 +80,43 @@ export function nativeOutputs(source) {
     out.kiv = kivasm.stdout;
     out.lis = file('a.lis');
     out.messages += kivasm.stderr;
-    if (kivasm.status !== 0) out.messages += kivasm.stdout;
     out.succeeded = kivasm.status === 0 ? 3 : 2;
     return out;
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }
 }
+
+// Every message the native programs report for a source, as data: the chain run by hand as above,
+// each stage with -fdiagnostics-format=json, its messages and their notes in order: { program,
+// severity, file, line, column }.
+export function nativeMessages(source) {
+  const dir = mkdtempSync(join(tmpdir(), 'pelk-web-json-'));
+  try {
+    writeFileSync(join(dir, 'prog.pelk'), source);
+    const found = [];
+    const stages = [['pelkc', 'prog.pelk'], ['pelkgen', 'a.obj'], ['kivasm', 'prog.s']];
+    for (const [program, input] of stages) {
+      const r = spawnSync(join(BIN, program), ['-fdiagnostics-format=json', input], { cwd: dir });
+      const add = (m) => {
+        const caret = m.locations[0]?.caret;
+        found.push({ program, severity: m.kind, file: caret?.file ?? '', line: caret?.line ?? 0, column: caret?.column ?? 0 });
+        for (const child of m.children) add(child);
+      };
+      for (const m of JSON.parse(decode(r.stderr))) add(m);
+      if (r.status !== 0) break;
+      if (program === 'pelkgen') writeFileSync(join(dir, 'prog.s'), r.stdout);
+    }
+    return found;
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// Waits until the runs the page's last changes asked for have happened: a change runs the chain
+// in the next animation frame.
+export const afterFrames = (page) =>
+  page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
 
 const freshProfile = () => mkdtempSync(join(tmpdir(), 'pelk-web-chromium-'));
 

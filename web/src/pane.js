@@ -1,0 +1,153 @@
+// One pane of output: a <pre> with one span per line, each with its line feed, so that the pane's
+// text is exactly the output. A new text replaces only the lines that changed, so a keystroke
+// costs what it changed. A pane stays scrolled where the learner left it, also across the runs
+// in which a half-typed source leaves it short or empty.
+import { splitLines } from './outputs.js';
+
+export class PaneView {
+  constructor(element) {
+    this.element = element;
+    this.lines = [];
+    this.spans = [];   // one per line: an array, not the element's live list of children
+    this.titles = [];  // the title each span carries
+    this.marked = new Map();  // class -> the spans that carry it
+    this.ranged = [];         // the spans that hold a <mark>
+    this.wanted = { top: 0, left: 0 };  // where the learner scrolled to
+    this.settling = false;    // a new text is being laid out: its scrolling is not the learner's
+    element.addEventListener('scroll', () => {
+      if (!this.settling) this.wanted = { top: element.scrollTop, left: element.scrollLeft };
+    });
+  }
+
+  indexOf(span) {
+    return this.spans.indexOf(span);
+  }
+
+  // Shows a text. Lines before and after the part that changed keep their spans, and so do lines
+  // within it that stay as they were.
+  setText(text) {
+    const next = splitLines(text);
+    const old = this.lines;
+    let prefix = 0;
+    while (prefix < old.length && prefix < next.length && old[prefix] === next[prefix]) prefix++;
+    let suffix = 0;
+    while (suffix < old.length - prefix && suffix < next.length - prefix &&
+           old[old.length - 1 - suffix] === next[next.length - 1 - suffix]) suffix++;
+    const oldMiddle = old.length - prefix - suffix;
+    const newMiddle = next.length - prefix - suffix;
+    const kept = Math.min(oldMiddle, newMiddle);
+    const spans = this.spans;
+    for (let k = 0; k < kept; k++)
+      if (old[prefix + k] !== next[prefix + k]) spans[prefix + k].textContent = next[prefix + k];
+    if (newMiddle > oldMiddle) {
+      const fragment = document.createDocumentFragment();
+      const added = [];
+      for (let k = kept; k < newMiddle; k++) {
+        const span = document.createElement('span');
+        span.className = 'l';
+        span.textContent = next[prefix + k];
+        fragment.append(span);
+        added.push(span);
+      }
+      this.element.insertBefore(fragment, spans[prefix + oldMiddle] ?? null);
+      const at = prefix + kept;
+      this.spans = spans.slice(0, at).concat(added, spans.slice(at));
+      this.titles = this.titles.slice(0, at).concat(added.map(() => ''), this.titles.slice(at));
+    } else if (oldMiddle > newMiddle) {
+      const from = prefix + kept;
+      const to = prefix + oldMiddle;
+      if (from === 0 && to === spans.length) {
+        this.element.replaceChildren();
+      } else {
+        const range = document.createRange();
+        range.setStartBefore(spans[from]);
+        range.setEndAfter(spans[to - 1]);
+        range.deleteContents();
+      }
+      spans.splice(from, to - from);
+      this.titles.splice(from, to - from);
+    }
+    this.lines = next;
+    this.settle();
+  }
+
+  // Once the new text is laid out (in the next frame, so that nothing waits for the layout here),
+  // scrolls back to where the learner was, as far as the text now goes.
+  settle() {
+    if (this.settling) return;
+    this.settling = true;
+    requestAnimationFrame(() => {
+      const pre = this.element;
+      if (pre.scrollTop !== this.wanted.top) pre.scrollTop = this.wanted.top;
+      if (pre.scrollLeft !== this.wanted.left) pre.scrollLeft = this.wanted.left;
+      // The scroll events of this frame come before the next one.
+      requestAnimationFrame(() => {
+        this.settling = false;
+      });
+    });
+  }
+
+  // Gives the lines (indices) a class, taking it from all others.
+  mark(className, lines) {
+    const now = new Set();
+    for (const i of lines) if (this.spans[i]) now.add(this.spans[i]);
+    for (const span of this.marked.get(className) ?? []) if (!now.has(span)) span.classList.remove(className);
+    for (const span of now) span.classList.add(className);
+    this.marked.set(className, now);
+  }
+
+  // Marks characters within lines: [{ line, from, to }] as <mark class="expr">, the rest plain.
+  markRanges(ranges) {
+    for (const span of this.ranged) if (span.firstElementChild) span.textContent = span.textContent;
+    this.ranged = [];
+    for (const { line, from, to } of ranges) {
+      const span = this.spans[line];
+      if (!span) continue;
+      const text = this.lines[line];
+      const mark = document.createElement('mark');
+      mark.className = 'expr';
+      mark.textContent = text.slice(from, to);
+      span.replaceChildren(text.slice(0, from), mark, text.slice(to));
+      this.ranged.push(span);
+    }
+  }
+
+  // Sets each line's title from titleOf(i) ('' for none), touching only those that changed.
+  setTitles(titleOf) {
+    const { spans, titles } = this;
+    for (let i = 0; i < spans.length; i++) {
+      const title = titleOf(i);
+      if (titles[i] !== title) {
+        spans[i].title = title;
+        titles[i] = title;
+      }
+    }
+  }
+
+  // Scrolls just enough to show line i.
+  reveal(i) {
+    const pre = this.element;
+    const span = this.spans[i];
+    if (!span) return;
+    const top = span.offsetTop;
+    const bottom = top + span.offsetHeight;
+    if (top < pre.scrollTop || bottom > pre.scrollTop + pre.clientHeight) {
+      pre.scrollTop = Math.max(0, top - pre.clientHeight / 3);
+      this.wanted = { top: pre.scrollTop, left: pre.scrollLeft };
+    }
+  }
+
+  // The index within line i's text of the character under a point, or undefined.
+  characterAt(i, x, y) {
+    const span = this.spans[i];
+    const caret = document.caretRangeFromPoint?.(x, y);
+    if (!span || !caret || !span.contains(caret.startContainer)) return undefined;
+    let offset = 0;
+    const walker = document.createTreeWalker(span, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      if (node === caret.startContainer) return offset + caret.startOffset;
+      offset += node.length;
+    }
+    return undefined;
+  }
+}
