@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 
 namespace kivasm {
@@ -42,8 +43,15 @@ const char* Reader::next() {
 // newline becomes a blank.
 bool Reader::readLine() {
   if (blockPos_ == blockEnd_ && !fill()) return false;  // the last line stays as it is
+  if (keepLine_) {  // lineText is overwritten now
+    std::memcpy(keptLine_.data(), lineText_, static_cast<std::size_t>(textLength_));
+    keptLength_ = textLength_;
+    keptLineNumber_ = lineNumber_;
+    keepLine_ = false;
+  }
+  if (addresses_) addresses_->push_back(location_);
   char* entry = listing_->room(PREFIX + LINE_BUFFER);
-  char* text = putDecimal(entry, location_, LOCATION_COLUMNS);
+  char* text = pelk::writeDecimal(entry, location_, LOCATION_COLUMNS);
   *text++ = ' ';
   int n = 0;
   bool newline = false;
@@ -66,12 +74,13 @@ bool Reader::readLine() {
   lineText_ = text;
   lineLength_ = n;
   std::memcpy(line_.data(), text, static_cast<std::size_t>(n));
-  if (lineNumber_ < INT32_MAX) lineNumber_++;
+  lineNumber_++;  // 64 bits: no input has that many lines
 
-  bool crlf = n >= 2 && line_[n - 1] == '\n' && line_[n - 2] == '\r';
-  if (!crlf && n == LINE_BUFFER - 1 && line_[n - 1] == '\r')  // the newline is the next piece
+  bool crlf = newline && n >= 2 && line_[n - 2] == '\r';
+  if (!newline && n == LINE_BUFFER - 1 && line_[n - 1] == '\r')  // the newline is the next piece
     crlf = (blockPos_ < blockEnd_ || fill()) && block_[blockPos_] == '\n';
-  if (crlf) line_[line_[n - 1] == '\n' ? n - 2 : n - 1] = ' ';
+  textLength_ = n - (newline ? 1 : 0) - (crlf ? 1 : 0);
+  if (crlf) line_[textLength_] = ' ';
   line_[n] = '\0';
   length_ = n;
   pos_ = 0;
@@ -81,9 +90,22 @@ bool Reader::readLine() {
 // Reads the next block of the input; false at its end. Taking the input a block at a time costs
 // less than a getc for every byte.
 bool Reader::fill() {
+  errno = 0;
   blockEnd_ = std::fread(block_.data(), 1, block_.size(), in_);
   blockPos_ = 0;
+  if (readError_ == 0 && std::ferror(in_)) readError_ = errno != 0 ? errno : EIO;
   return blockEnd_ > 0;
+}
+
+bool Reader::textOf(int64_t line, std::string_view& text) const {
+  if (line <= 0) return false;
+  if (line == lineNumber_)
+    text = {lineText_, static_cast<std::size_t>(textLength_)};
+  else if (line == keptLineNumber_)
+    text = {keptLine_.data(), static_cast<std::size_t>(keptLength_)};
+  else
+    return false;
+  return true;
 }
 
 // Cuts the next token out of line_, upper-cased, ending it with a NUL in place of its separator.
