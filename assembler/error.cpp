@@ -8,7 +8,7 @@ void Error::print(std::FILE* to) const {
   switch (form) {
     case Form::AtLine:
       std::fprintf(to, "line %" PRId64 " error : %s symbol %s\n", line, message, subject);
-      std::fwrite(lineText.data(), 1, lineText.size(), to);
+      if (!lineText.empty()) std::fwrite(lineText.data(), 1, lineText.size(), to);
       break;
     case Form::AboutFile:
       std::fprintf(to, "%s %s\n", message, subject);

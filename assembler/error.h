@@ -1,5 +1,6 @@
-// The one error type of the assembler. Whatever stops a run throws it; the run catches it, prints
-// it once on standard output in the assembler's own form, and reports it on standard error.
+// The one error type of the assembler. Whatever stops a run throws it (a full symbol table is
+// turned into one where it is caught); the run catches it, prints it once on standard output in
+// the assembler's own form, and reports it on standard error.
 #pragma once
 
 #include <cstdint>
