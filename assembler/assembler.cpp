@@ -35,7 +35,7 @@ int Assembler::assemble() {
   try {
     openListing();
     enterPredefinedSymbols(symbols_);
-    findRegisters();
+    findPredefinedSlots();
     try {
       readProgram();
     } catch (const SymbolTable::Full& full) {
@@ -57,11 +57,22 @@ int Assembler::assemble() {
   return failed ? 1 : 0;
 }
 
-void Assembler::findRegisters() {
+void Assembler::findPredefinedSlots() {
   char name[NAME_FIELD];
   for (int r = 0; r < REGISTERS; r++) {
     std::snprintf(name, sizeof name, "R%d", r);
     registerSlots_[r] = symbols_.find(name);
+  }
+  const auto enter = [&](const char* mnemonic) {
+    const uint32_t name = packedName({mnemonic, static_cast<int>(std::strlen(mnemonic))});
+    if (name == 0) return;
+    int k = mnemonicHome(name);
+    while (mnemonics_[k].name != 0) k = (k + 1) % MNEMONIC_CACHE;
+    mnemonics_[k] = {name, symbols_.find(mnemonic)};
+  };
+  for (const Instruction& row : INSTRUCTIONS) {
+    enter(row.mnemonic);
+    if (row.secondMnemonic) enter(row.secondMnemonic);
   }
 }
 

@@ -158,7 +158,10 @@ class Assembler {
   [[gnu::format(printf, 2, 3)]] void setFix(const char* format, ...);
 
   // assembler.cpp: the files and streams of the run.
-  void findRegisters();
+  void findPredefinedSlots();
+  static uint32_t packedName(Token name);
+  static int mnemonicHome(uint32_t name);
+  int mnemonicSlot(Token mnemonic) const;
   void openListing();
   void commitListing();
   void commitListingAfterError();
@@ -184,21 +187,32 @@ class Assembler {
   Reader reader_;
   SymbolTable symbols_;
   std::array<int, REGISTERS> registerSlots_{};  // the slots of "R0" to "R31"
+  // The slots of the mnemonics, each under its name's bytes as one number: after the registers
+  // the most frequent names, found without the symbol table's lookup (their entries never move).
+  // A mnemonic longer than MNEMONIC_BYTES is left to the lookup.
+  static constexpr int MNEMONIC_CACHE_BITS = 6;
+  static constexpr int MNEMONIC_CACHE = 1 << MNEMONIC_CACHE_BITS;
+  static constexpr int MNEMONIC_BYTES = 4;
+  static_assert(2 * (INSTRUCTION_COUNT + secondMnemonics()) <= MNEMONIC_CACHE);
+  struct MnemonicEntry {
+    uint32_t name;  // 0: none
+    int slot;
+  };
+  std::array<MnemonicEntry, MNEMONIC_CACHE> mnemonics_{};
   std::array<InstructionRecord, MAX_INSTRUCTIONS> records_;  // 0 to instructions_ - 1 are read
   int instructions_ = 0;
   std::array<char, NAME_FIELD> dataName_{};  // a data name while its value is read
   TokenPlace dataNamePlace_;
 
   // The instruction read last (or being read): its operation number, its mnemonic as a slot in
-  // the symbol table and where it stands, the operand due, and where its last token on the
-  // mnemonic's line ends (in the reader's line buffer). The line of its last operand, and the last
-  // line warned of holding a further instruction.
+  // the symbol table and where it stands, the operand due, and whether its operands were warned
+  // of running on. The line of its last operand, and the last line warned of holding a further
+  // instruction.
   int32_t instruction_ = 0;
   int mnemonicSlot_ = 0;
   TokenPlace mnemonicPlace_;
   int dueRead_ = 0;
   Part duePart_ = Part::Whole;
-  const char* mnemonicLineEnd_ = nullptr;
   bool runOnWarned_ = false;
   int64_t instructionEnd_ = 0;
   int64_t lineWarnedOfInstructions_ = 0;

@@ -1,6 +1,5 @@
 #include "assembler/hash.h"
 
-#include <cstring>
 
 namespace kivasm {
 
@@ -64,8 +63,9 @@ int SymbolTable::storeEntry(const char* name, int32_t value, bool defined) {
   defined_[slot] = defined;
   if (name[0] != '\0') {
     char* kept = names_[slot].data();
-    std::strncpy(kept, name, NAME_LENGTH);
-    kept[NAME_LENGTH] = '\0';
+    int n = 0;
+    for (; n < NAME_LENGTH && name[n] != '\0'; n++) kept[n] = name[n];  // short: no call, no padding
+    kept[n] = '\0';
     skip_[slot] = static_cast<int16_t>((slot + 1) % SYMBOL_TABLE_SIZE);
     const int pos = findIndex(kept);
     if (index_[pos] < 0) index_[pos] = static_cast<int16_t>(slot);

@@ -245,8 +245,9 @@ void Assembler::warnOfRunOn(Token operand) {
   std::string_view line;
   const bool known = reader_.textOf(reader_.lineNumber(), line);
   addNote(reader_.placeOf(operand.text, operand.length), line, known);
-  TokenPlace at = mnemonicPlace_;
-  at.length = reader_.placeOf(mnemonicLineEnd_, 0).column - at.column;
+  TokenPlace at = mnemonicPlace_;  // the instruction as far as its line holds it
+  std::string_view first;
+  if (reader_.textOf(at.line, first)) at.length = tokensEnd(first, at.column) - at.column;
   reporter_.report(messageAt(pelk::Severity::Warning, at));
 }
 

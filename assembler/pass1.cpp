@@ -24,6 +24,32 @@ Assembler::Token afterFirst(Assembler::Token t) { return {t.text + 1, t.length -
 
 }  // namespace
 
+// The bytes of a name of at most MNEMONIC_BYTES as one number (a name holds no NUL, so no two
+// names give the same one), or 0 for a longer name.
+uint32_t Assembler::packedName(Token name) {
+  if (name.length > MNEMONIC_BYTES) return 0;
+  uint32_t packed = 0;
+  for (int i = 0; i < name.length; i++)
+    packed = packed << 8 | static_cast<unsigned char>(name.text[i]);
+  return packed;
+}
+
+// Where the cache keeps a mnemonic: the top bits of a multiplicative hash of its bytes.
+int Assembler::mnemonicHome(uint32_t name) {
+  return static_cast<int>((name * 2654435761u) >> (32 - MNEMONIC_CACHE_BITS));
+}
+
+// The slot of the name in mnemonic position: a mnemonic's from its cache, any other from the
+// symbol table.
+int Assembler::mnemonicSlot(Token mnemonic) const {
+  const uint32_t name = packedName(mnemonic);
+  if (name != 0) {
+    for (int k = mnemonicHome(name); mnemonics_[k].name != 0; k = (k + 1) % MNEMONIC_CACHE)
+      if (mnemonics_[k].name == name) return mnemonics_[k].slot;
+  }
+  return symbols_.find(mnemonic.text);
+}
+
 void Assembler::readProgram() {
   takeToken(Due::DataCommand);
   for (Token t = takeToken(Due::DataNameOrStart); !isCommand(t.text);
@@ -60,7 +86,7 @@ void Assembler::readInstruction(Token mnemonic) {
     warnOfInstructionAfter(mnemonic, at);
   }
   checkName(mnemonic);
-  const int slot = symbols_.find(mnemonic.text);
+  const int slot = mnemonicSlot(mnemonic);
   const int32_t number = slot < 0 ? -1 : symbols_.value(slot);
   if (number < 0 || number >= INSTRUCTION_COUNT) notAMnemonic(mnemonic, slot, number);
   if (instructions_ == MAX_INSTRUCTIONS) tooManyInstructions();
@@ -68,11 +94,11 @@ void Assembler::readInstruction(Token mnemonic) {
   instruction_ = number;
   mnemonicSlot_ = slot;
   mnemonicPlace_ = at;
-  mnemonicLineEnd_ = mnemonic.text + mnemonic.length;
   runOnWarned_ = false;
   reader_.keepLine(true);  // operands on later lines: messages can still show the mnemonic's
   const Instruction& row = INSTRUCTIONS[number];
-  InstructionRecord record{};
+  InstructionRecord& record = records_[instructions_];  // counted once it is whole
+  record = {};
   record.operation = static_cast<uint8_t>(number);
   record.mode = AddressingMode::Plain;
   for (int i = 0; i < row.shape.count; i++) {
@@ -92,7 +118,7 @@ void Assembler::readInstruction(Token mnemonic) {
   }
   reader_.keepLine(false);
   record.line = reader_.lineNumber();
-  records_[instructions_++] = record;
+  instructions_++;
   instructionEnd_ = record.line;
   if (trace_)
     trace_->recordLines.push_back(
@@ -203,9 +229,7 @@ Assembler::Token Assembler::takeToken(Due due) {
 Assembler::Token Assembler::takeOperandToken(Part part) {
   duePart_ = part;
   const Token t = takeToken(Due::Operand);
-  if (reader_.lineNumber() == mnemonicPlace_.line) {
-    mnemonicLineEnd_ = t.text + t.length;
-  } else if (!runOnWarned_) {
+  if (reader_.lineNumber() != mnemonicPlace_.line && !runOnWarned_) {
     runOnWarned_ = true;
     warnOfRunOn(t);
   }

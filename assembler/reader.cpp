@@ -35,6 +35,7 @@ const char* Reader::next() {
     token_ = cutToken();
   }
   lastToken_ = token_;
+  lastTokenLength_ = tokenLength_;
   return token_;
 }
 
@@ -44,8 +45,8 @@ const char* Reader::next() {
 bool Reader::readLine() {
   if (blockPos_ == blockEnd_ && !fill()) return false;  // the last line stays as it is
   if (keepLine_) {  // lineText is overwritten now
-    std::memcpy(keptLine_.data(), lineText_, static_cast<std::size_t>(textLength_));
-    keptLength_ = textLength_;
+    keptLength_ = textLength();
+    std::memcpy(keptLine_.data(), lineText_, static_cast<std::size_t>(keptLength_));
     keptLineNumber_ = lineNumber_;
     keepLine_ = false;
   }
@@ -68,7 +69,7 @@ bool Reader::readLine() {
   }
   listing_->done(text + n);
   if (lastToken_ != keptToken_.data()) {  // it stands in line_, which is overwritten now
-    std::memcpy(keptToken_.data(), lastToken_, std::strlen(lastToken_) + 1);
+    std::memcpy(keptToken_.data(), lastToken_, static_cast<std::size_t>(lastTokenLength_) + 1);
     lastToken_ = keptToken_.data();
   }
   lineText_ = text;
@@ -79,8 +80,7 @@ bool Reader::readLine() {
   bool crlf = newline && n >= 2 && line_[n - 2] == '\r';
   if (!newline && n == LINE_BUFFER - 1 && line_[n - 1] == '\r')  // the newline is the next piece
     crlf = (blockPos_ < blockEnd_ || fill()) && block_[blockPos_] == '\n';
-  textLength_ = n - (newline ? 1 : 0) - (crlf ? 1 : 0);
-  if (crlf) line_[textLength_] = ' ';
+  if (crlf) line_[newline ? n - 2 : n - 1] = ' ';
   line_[n] = '\0';
   length_ = n;
   pos_ = 0;
@@ -97,10 +97,19 @@ bool Reader::fill() {
   return blockEnd_ > 0;
 }
 
+// The line read last without its line end: a line feed, and a carriage return before it, which
+// the working copy holds as a blank (or as the NUL that ends a token) rather than as itself.
+int Reader::textLength() const {
+  int n = lineLength_;
+  if (n > 0 && lineText_[n - 1] == '\n') n--;
+  if (n > 0 && lineText_[n - 1] == '\r' && line_[n - 1] != '\r') n--;
+  return n;
+}
+
 bool Reader::textOf(int64_t line, std::string_view& text) const {
   if (line <= 0) return false;
   if (line == lineNumber_)
-    text = {lineText_, static_cast<std::size_t>(textLength_)};
+    text = {lineText_, static_cast<std::size_t>(textLength())};
   else if (line == keptLineNumber_)
     text = {keptLine_.data(), static_cast<std::size_t>(keptLength_)};
   else
@@ -125,6 +134,18 @@ char* Reader::cutToken() {
   if (pos < length_) line[pos++] = '\0';
   pos_ = pos;
   return line + start;
+}
+
+int tokensEnd(std::string_view line, int column) {
+  std::size_t i = static_cast<std::size_t>(column - 1), end = i;
+  while (i < line.size()) {
+    while (i < line.size() && isSeparator(line[i])) i++;
+    const std::size_t start = i;
+    while (i < line.size() && !isSeparator(line[i])) i++;
+    if (i - start == 2 && line[start] == ';' && line[start + 1] == ';') break;
+    if (i > start) end = i;
+  }
+  return static_cast<int>(end) + 1;
 }
 
 bool isCommand(const char* token) { return token[0] == '.'; }

@@ -74,6 +74,7 @@ class Reader {
  private:
   bool readLine();
   bool fill();
+  int textLength() const;
   char* cutToken();
 
   std::FILE* in_;
@@ -92,12 +93,12 @@ class Reader {
                 PREFIX + LINE_BUFFER <= pelk::Out::MOST_ROOM);
   const char* lineText_ = "";
   int lineLength_ = 0;
-  int textLength_ = 0;  // of lineText, without its line end
-  int length_ = 0;      // bytes in line_
-  int pos_ = 0;         // where the next token search starts
+  int length_ = 0;  // bytes in line_
+  int pos_ = 0;     // where the next token search starts
   int tokenLength_ = 0;
   char* token_ = nullptr;  // the current token, or none
   const char* lastToken_ = "";
+  int lastTokenLength_ = 0;
   std::array<char, LINE_BUFFER> keptToken_{};  // lastToken, once its line is gone
   int64_t lineNumber_ = 0;
   bool keepLine_ = false;
@@ -106,6 +107,9 @@ class Reader {
   std::array<char, LINE_BUFFER> keptLine_;
 };
 
+// The column just past the last token on line from column on, a comment left out: the extent of
+// the statement that begins there when nothing after it on the line belongs to another.
+int tokensEnd(std::string_view line, int column);
 // Whether the token begins with ".": a section command.
 bool isCommand(const char* token);
 // Whether s is an optional sign followed by digits only (the empty text included).

@@ -95,6 +95,13 @@ TEST(Cases, Warnings) {
            "<stdin>:5:3: error: the input ends before the end command .e\n    5 | .e\n"
            "      |   ^\n      = fix: end the program with .e\n",
        sectionsListed + "   0 add r1 r2\n   0 .e\n", 1},
+      {"the instruction's extent: up to a comment, a tab among its operands",
+       sections + "add\tr1 r2  ;; x y\nr3\n.e\n", "a 0\nX 31 1 2 3 0\ne\n",
+       "<stdin>:4:1: warning: ADD's line ends before its third operand, a register or #value: it "
+       "is read from line 5\n    4 | add     r1 r2  ;; x y\n      | ^" + std::string(12, '~') +
+           "\n" + addTakes +
+           "<stdin>:5:1: note: R3 is read as ADD's third operand\n    5 | r3\n      | ^~\n",
+       sectionsListed + "   0 add\tr1 r2  ;; x y\n   0 r3\n   1 .e\n", 0},
       {"the one operand on the next line", sections + "jr\nr29\n.e\n",
        "a 0\nX 31 29 0 0 11\ne\n",
        "<stdin>:4:1: warning: JR's line ends before its first operand, a register: it is read "
@@ -188,9 +195,10 @@ TEST(Cases, Warnings) {
   for (const Case& k : cases) expectRun(k);
 }
 
-// Register operands are names like any other: a label may give R1 another value, and a name
-// that only looks like a register is a symbol of its own.
-TEST(Cases, RegisterNames) {
+// Registers and mnemonics are names like any other: a label may give R1 or ADD another value (a
+// data line cannot: a name's first entry is the one found), and a name that only looks like a
+// register is a symbol of its own.
+TEST(Cases, PredefinedNames) {
   const std::string registers = "      = fix: the registers are R0 to R31\n";
   const Case cases[] = {
       {"every register", sections + "add r0 r9 r10\nadd r19 r20 r31\n.e\n",
@@ -199,6 +207,12 @@ TEST(Cases, RegisterNames) {
       {"a label named R1", sections + "jr r1\njr r2\n:r1\njr R1\n.e\n",
        "a 0\nX 31 2 0 0 11\nX 31 2 0 0 11\nX 31 2 0 0 11\ne\n", "",
        sectionsListed + "   0 jr r1\n   1 jr r2\n   2 :r1\n   2 jr R1\n   3 .e\n", 0},
+      {"a mnemonic given a value",
+       ".s\nADD 12\n.a 0\n.c\nadd r1 r2 r3\njr r1\n:add\nadd always 0\n.e\n",
+       "a 0\nX 31 1 2 3 0\nX 31 1 0 0 11\nL 5 0 0\ne\n", "",
+       "   0 .s\n   0 ADD 12\n   0 .a 0\n   0 .c\n   0 add r1 r2 r3\n   1 jr r1\n   2 :add\n"
+       "   2 add always 0\n   3 .e\n",
+       0},
       {"R32", sections + "jr r32\n.e\n", "line 4 error : undefined symbol symbol R32\n",
        "<stdin>:4:4: error: R32 is used but never defined\n    4 | jr r32\n      |    ^~~\n" +
            registers,
@@ -292,6 +306,11 @@ TEST(Messages, ColumnsAndCarets) {
        "    5 | \n      | ^\n" +
            ldTakes + "<stdin>:4:1: note: LD begins here\n    4 | ld r1\n      | ^~\n",
        sectionsListed + "   0 ld r1\n   0 \n", 1},
+      {"the end of the input after a comment on the last token's line", sections + "jr r29 ;; c\n",
+       "line 4 error : unexpected end of input symbol R29\njr r29 ;; c\n",
+       "<stdin>:4:12: error: the input ends before the end command .e\n    4 | jr r29 ;; c\n"
+       "      |            ^\n      = fix: end the program with .e\n",
+       sectionsListed + "   0 jr r29 ;; c\n", 1},
       {"the end of the input in a memory operand", sections + "st +r2\n",
        "line 4 error : unexpected end of input symbol +R2\nst +r2\n",
        "<stdin>:4:7: error: the input ends before ST's second index register, after the first\n"
