@@ -112,12 +112,15 @@ class Assembler {
   // pass1.cpp: the data section, the start address, labels and instruction records.
   void readProgram();
   void readInstruction(Token mnemonic);
+  static uint32_t packedName(Token name);
+  static int mnemonicHome(uint32_t name);
+  int mnemonicSlot(Token mnemonic) const;
   Operand readPlain(Part part = Part::Whole);
   void readMemory(InstructionRecord& record, int operand);
   void readRegisterOrImmediate(InstructionRecord& record, int operand);
   Operand operandOf(Token text);
   int slotOf(Token name);
-  [[gnu::noinline]] int slotOfOther(Token name);
+  [[gnu::noinline]] int slotOfOther(Token name);  // out of line: slotOf stays short for registers
   void noteFirstUse(int slot, Token name);
   int32_t parseNumber(Token text);
   void checkName(Token name);
@@ -159,9 +162,6 @@ class Assembler {
 
   // assembler.cpp: the files and streams of the run.
   void findPredefinedSlots();
-  static uint32_t packedName(Token name);
-  static int mnemonicHome(uint32_t name);
-  int mnemonicSlot(Token mnemonic) const;
   void openListing();
   void commitListing();
   void commitListingAfterError();

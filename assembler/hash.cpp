@@ -64,7 +64,7 @@ int SymbolTable::storeEntry(const char* name, int32_t value, bool defined) {
   if (name[0] != '\0') {
     char* kept = names_[slot].data();
     int n = 0;
-    for (; n < NAME_LENGTH && name[n] != '\0'; n++) kept[n] = name[n];  // short: no call, no padding
+    for (; n < NAME_LENGTH && name[n] != '\0'; n++) kept[n] = name[n];  // no call, no padding
     kept[n] = '\0';
     skip_[slot] = static_cast<int16_t>((slot + 1) % SYMBOL_TABLE_SIZE);
     const int pos = findIndex(kept);
