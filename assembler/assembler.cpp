@@ -1,116 +1,161 @@
-// The driver: the listing, the predefined symbols, pass 1, pass 2, and where messages are printed.
+// The driver: the listing, the predefined symbols, pass 1, pass 2, and where messages go.
 #include "assembler/assembler.h"
 
-#include <cerrno>
-#include <cstdarg>
 #include <cstring>
 #include <memory>
 #include <new>
 
 namespace kivasm {
 
-Assembler::Assembler(const pelk::Run& r)
+Assembler::Assembler(const pelk::Run& r, Trace* trace)
     : out_(r.out),
-      err_(r.err),
       inputName_(r.inputName ? r.inputName : pelk::STDIN_NAME),
       outputName_(r.outputName),
       listingName_(r.listingName ? r.listingName : pelk::LISTING_FILE),
       listingStream_(r.listingStream),
-      warnings_(r.messages.warnings),
-      reader_(r.in, location_) {}
+      reporter_(PROGRAM_NAME, r.err, r.messages, r.collect),
+      trace_(trace),
+      reader_(r.in, location_) {
+  if (trace_) {
+    trace_->lineAddresses.clear();
+    trace_->recordLines.clear();
+    reader_.recordAddressesIn(&trace_->lineAddresses);
+  }
+}
 
 // The listing is written on every run, up to the line where an error stops it; the object code
-// only after a run without error.
+// only after a run without error, and without a warning that -Werror makes one.
 int Assembler::assemble() {
   bool failed = false;
-  try {
-    openListing();
-    enterPredefinedSymbols(symbols_);
-    findRegisters();
-    readProgram();
-    commitListing();
-    checkUndefined();
-    writeObjectCode();
-  } catch (const Error& e) {
+  const auto stopped = [&](const Error& e) {
     report(e);
     commitListingAfterError();
     failed = true;
+  };
+  try {
+    openListing();
+    enterPredefinedSymbols(symbols_);
+    findPredefinedSlots();
+    try {
+      readProgram();
+    } catch (const SymbolTable::Full& full) {
+      throw tableFull(full);
+    }
+    commitListing();
+    checkUndefined();
+    if (reporter_.warningsFailed())
+      failed = true;
+    else
+      writeObjectCode();
+  } catch (const Error& e) {
+    stopped(e);
+  } catch (const std::bad_alloc&) {  // only a trace or a collecting sink allocates
+    stopped(outOfMemory());
   }
   if (!wroteStandardOutput()) failed = true;
+  reporter_.finish();
   return failed ? 1 : 0;
 }
 
-void Assembler::findRegisters() {
+void Assembler::findPredefinedSlots() {
   char name[NAME_FIELD];
   for (int r = 0; r < REGISTERS; r++) {
     std::snprintf(name, sizeof name, "R%d", r);
     registerSlots_[r] = symbols_.find(name);
   }
+  const auto enter = [&](const char* mnemonic) {
+    const uint32_t name = packedName({mnemonic, static_cast<int>(std::strlen(mnemonic))});
+    if (name == 0) return;
+    int k = mnemonicHome(name);
+    while (mnemonics_[k].name != 0) k = (k + 1) % MNEMONIC_CACHE;
+    mnemonics_[k] = {name, symbols_.find(mnemonic)};
+  };
+  for (const Instruction& row : INSTRUCTIONS) {
+    enter(row.mnemonic);
+    if (row.secondMnemonic) enter(row.secondMnemonic);
+  }
 }
 
 void Assembler::openListing() {
   if (listingStream_) {
-    listing_.sendTo(listingStream_);
+    listing_.setFile(listingStream_);
   } else {
-    if (!listingFile_.open(listingName_)) throw Error::aboutFile("cannot create", listingName_);
-    listing_.sendTo(listingFile_.file());
+    if (!listingFile_.open(listingName_))
+      throw fileError("cannot create", listingName_, listingFile_.reason());
+    listing_.setFile(listingFile_.file());
   }
   listingOpen_ = true;
   reader_.listTo(listing_);
 }
 
+namespace {
+
+// Flushes the listing and closes its file; false when it was not written in full, and *reason
+// then says why.
+bool closeListing(pelk::Out& listing, pelk::OutputFile& file, std::FILE* stream,
+                  const char** reason) {
+  listing.flush();
+  int error = listing.error();
+  listing.setFile(nullptr);
+  if (stream) {
+    if (error == 0) error = pelk::flushError(stream);
+    *reason = error != 0 ? std::strerror(error) : "";
+    return error == 0;
+  }
+  const bool written = file.commit(error);
+  *reason = file.reason();
+  return written;
+}
+
+}  // namespace
+
 void Assembler::commitListing() {
-  listing_.flush();
   listingOpen_ = false;
-  if (!listingStream_ && !listingFile_.commit())
-    throw Error::aboutFile("cannot write", listingName_);
+  const char* reason = "";
+  if (!closeListing(listing_, listingFile_, listingStream_, &reason))
+    throw fileError("cannot write", listingName_, reason);
 }
 
 // A listing that cannot be written in full is reported after the error that stopped the run.
 void Assembler::commitListingAfterError() {
   if (!listingOpen_) return;
-  listing_.flush();
   listingOpen_ = false;
-  if (!listingStream_ && !listingFile_.commit())
-    report(Error::aboutFile("cannot write", listingName_));
+  const char* reason = "";
+  if (!closeListing(listing_, listingFile_, listingStream_, &reason))
+    report(fileError("cannot write", listingName_, reason));
 }
 
-// Every message of the assembler is printed here.
-void Assembler::report(const Error& e) const { e.print(out_); }
-
-// Names the message, the token taken last and the line read last, as written.
-void Assembler::error(const char* message) const {
-  throw Error::atLine(message, reader_.lineNumber(), reader_.lastToken(), reader_.lineText(),
-                      reader_.lineLength());
+// Every error: its line on standard output, its message on standard error.
+void Assembler::report(const Error& e) {
+  e.print(out_);
+  reporter_.report(e.diagnostic);
 }
 
-bool Assembler::wroteStandardOutput() const {
-  const int error = pelk::flushError(out_);
+bool Assembler::wroteStandardOutput() {
+  int error = codeToStandardOutput_ ? code_.error() : 0;
+  if (error == 0) error = pelk::flushError(out_);
   if (error == 0) return true;
-  std::fprintf(err_, "%s: cannot write standard output: %s\n", PROGRAM_NAME, std::strerror(error));
+  setText("cannot write standard output: %s", std::strerror(error));
+  pelk::Diagnostic d;
+  d.text = text_.data();
+  reporter_.report(d);
   return false;
-}
-
-void Assembler::warn(int32_t line, const char* format, ...) const {
-  if (!warnings_) return;
-  std::fprintf(err_, "%s:%d: warning: ", inputName_, line);
-  va_list args;
-  va_start(args, format);
-  std::vfprintf(err_, format, args);
-  va_end(args);
-  std::fputc('\n', err_);
 }
 
 int run(const pelk::Run& r) { return run(r, nullptr); }
 
-int run(const pelk::Run& r, Trace* /*trace*/) {
+int run(const pelk::Run& r, Trace* trace) {
+  std::unique_ptr<Assembler> assembler;
   try {
-    const std::unique_ptr<Assembler> assembler(new Assembler(r));
-    return assembler->assemble();
+    assembler.reset(new Assembler(r, trace));
   } catch (const std::bad_alloc&) {
-    std::fprintf(r.err, "%s: out of memory\n", PROGRAM_NAME);
+    pelk::Reporter reporter(PROGRAM_NAME, r.err, r.messages, r.collect);
+    pelk::Diagnostic d;
+    d.text = "out of memory";
+    reporter.report(d);
     return 1;
   }
+  return assembler->assemble();
 }
 
 }  // namespace kivasm

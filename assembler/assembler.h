@@ -2,9 +2,12 @@
 // object code: a start record, one record per instruction, an end record.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "assembler/error.h"
@@ -12,6 +15,7 @@
 #include "assembler/instructions.h"
 #include "assembler/reader.h"
 #include "common/contract.h"
+#include "common/out.h"
 #include "common/outfile.h"
 
 namespace kivasm {
@@ -29,18 +33,51 @@ enum class OperandKind : uint8_t {
 };
 
 struct Operand {
-  OperandKind kind = OperandKind::None;
-  int32_t value = 0;
+  OperandKind kind;
+  int32_t value;
 };
 
-// One instruction as pass 1 reads it.
+// One instruction as pass 1 reads it. Its operands' kinds and values lie apart, so that a record
+// takes 32 bytes. (No member initializers: the array of records is not written before pass 1
+// fills it, so a short program touches only the memory it uses. A record{} has no operands.)
 struct InstructionRecord {
+  int64_t line;  // the line holding the last operand
+  std::array<int32_t, RECORD_OPERANDS> values;
+  std::array<OperandKind, RECORD_OPERANDS> kinds;
   uint8_t operation;  // the operation number: its row in INSTRUCTIONS
   AddressingMode mode;
-  std::array<Operand, RECORD_OPERANDS> operands;
-  int32_t line;  // the line holding the last operand
+
+  Operand operand(int k) const { return {kinds[k], values[k]}; }
+  void setOperand(int k, Operand o) {
+    kinds[k] = o.kind;
+    values[k] = o.value;
+  }
 };
 static_assert(INSTRUCTION_COUNT <= UINT8_MAX + 1);
+static_assert(std::is_trivially_default_constructible_v<InstructionRecord> &&
+              sizeof(InstructionRecord) == 32);
+
+// What each input line became, recorded only when a run is asked for it. A run fills it from
+// empty; after an error it holds what was read up to the error. Lines count as the listing counts
+// them: each piece of a line longer than LINE_BUFFER - 1 bytes is a line.
+struct Trace {
+  // For each input line (counting from 0): the address the listing shows for it.
+  std::vector<int> lineAddresses;
+  // For each instruction record (counting from 0; it is object-code line k + 1): the input lines
+  // (counting from 0) of its mnemonic and of its last operand.
+  struct Lines {
+    int first, last;
+    bool operator==(const Lines&) const = default;
+  };
+  std::vector<Lines> recordLines;
+};
+
+// A message names at most two tokens, each shorter than a line buffer, or a path, besides its own
+// words.
+constexpr int MESSAGE_SPACE = std::max(2 * LINE_BUFFER, pelk::PATH_LENGTH) + 256;
+// Copies of the lines where names are first used, so that a name found undefined at the end can
+// be shown in its line. Lines beyond this space are named by their number alone.
+constexpr int FIRST_USE_LINES_SPACE = 128 * 1024;
 
 class Assembler {
  public:
@@ -50,8 +87,8 @@ class Assembler {
     int length;
   };
 
-  // Takes the streams, names and options of the run.
-  explicit Assembler(const pelk::Run& r);
+  // Takes the streams, names and options of the run, and the trace to fill (nullptr: none).
+  explicit Assembler(const pelk::Run& r, Trace* trace = nullptr);
   Assembler(const Assembler&) = delete;
   Assembler& operator=(const Assembler&) = delete;
 
@@ -59,84 +96,152 @@ class Assembler {
   int assemble();
 
  private:
+  // What pass 1 takes a token for; when the input ends there, the message names it.
+  enum class Due : uint8_t {
+    DataCommand,
+    DataNameOrStart,
+    DataValue,
+    StartAddress,
+    CodeCommand,
+    Statement,
+    Operand,  // the operand dueRead_ of the instruction being read, or its register part
+  };
+  // The part of a memory operand due: the operand itself, or the register after its first token.
+  enum class Part : uint8_t { Whole, BaseRegister, SecondRegister };
+
   // pass1.cpp: the data section, the start address, labels and instruction records.
   void readProgram();
   void readInstruction(Token mnemonic);
-  void warnOfInstructionAfter(Token mnemonic, int32_t line) const;
-  void warnOfOperandLines(int32_t lastLine) const;
-  Operand readPlain();
+  static uint32_t packedName(Token name);
+  static int mnemonicHome(uint32_t name);
+  int mnemonicSlot(Token mnemonic) const;
+  Operand readPlain(Part part = Part::Whole);
   void readMemory(InstructionRecord& record, int operand);
   void readRegisterOrImmediate(InstructionRecord& record, int operand);
   Operand operandOf(Token text);
   int slotOf(Token name);
-  int32_t parseNumber(const char* text);
-  void checkName(int length);
-  Token takeToken();
-  Token takeOperandToken();
+  [[gnu::noinline]] int slotOfOther(Token name);  // out of line: slotOf stays short for registers
+  void noteFirstUse(int slot, Token name);
+  int32_t parseNumber(Token text);
+  void checkName(Token name);
+  Token takeToken(Due due);
+  Token takeOperandToken(Part part = Part::Whole);
 
   // pass2.cpp: the object code.
-  void checkUndefined() const;
+  void checkUndefined();
   void writeObjectCode();
   void writeInstruction(const InstructionRecord& record);
-  int32_t valueOf(const Operand& operand) const;
+  int32_t valueOf(Operand operand) const;
 
-  void findRegisters();
+  // messages.cpp: the warnings, and the errors that stop a run, with their texts. They are cold:
+  // the paths that call them stay short.
+  [[gnu::cold]] void warnOfInstructionAfter(Token mnemonic, TokenPlace at);
+  [[gnu::cold]] void warnOfRunOn(Token operand);
+  [[gnu::cold]] [[noreturn]] void endOfInput(Due due);
+  [[gnu::cold]] [[noreturn]] void notAMnemonic(Token mnemonic, int slot, int32_t value);
+  [[gnu::cold]] [[noreturn]] void tooManyInstructions();
+  [[gnu::cold]] [[noreturn]] void immediateStore(Token operand);
+  [[gnu::cold]] [[noreturn]] void nameTooLong(Token name);
+  [[gnu::cold]] [[noreturn]] void numberOutOfRange(Token number);
+  [[gnu::cold]] [[noreturn]] void addressOutOfRange();
+  [[gnu::cold]] [[noreturn]] void undefinedSymbol(const InstructionRecord& record, int slot);
+  [[gnu::cold]] Error tableFull(const SymbolTable::Full& full);
+  [[gnu::cold]] Error fileError(const char* what, const char* file, const char* reason);
+  [[gnu::cold]] Error outOfMemory();
+  Error lineError(const char* message) const;
+  [[noreturn]] void stop(const char* message, TokenPlace at);
+  void describeOperand(char* to, std::size_t size, bool withRole) const;
+  void describeShape(char* to, std::size_t size) const;
+  void suggestMnemonic(const char* name);
+  const char* nearestDefinedName(const char* name) const;
+  pelk::Diagnostic messageAt(pelk::Severity severity, TokenPlace at);
+  void locate(pelk::Diagnostic& d, TokenPlace at, std::string_view line, bool lineKnown) const;
+  void addNote(TokenPlace at, std::string_view line, bool lineKnown);
+  [[gnu::format(printf, 2, 3)]] void setText(const char* format, ...);
+  [[gnu::format(printf, 2, 3)]] void setFix(const char* format, ...);
+
+  // assembler.cpp: the files and streams of the run.
+  void findPredefinedSlots();
   void openListing();
   void commitListing();
   void commitListingAfterError();
-  void report(const Error& e) const;
-  [[noreturn]] void error(const char* message) const;
-  bool wroteStandardOutput() const;
-  [[gnu::format(printf, 3, 4)]] void warn(int32_t line, const char* format, ...) const;
+  void report(const Error& e);
+  bool wroteStandardOutput();
 
   std::FILE* out_;
-  std::FILE* err_;
   const char* inputName_;
   const char* outputName_;  // nullptr: the object code goes to out_
   const char* listingName_;
   std::FILE* listingStream_;  // the listing goes here instead of a file, when set
   bool listingOpen_ = false;
-  bool warnings_;
+  pelk::Reporter reporter_;
+  Trace* trace_;
 
   pelk::OutputFile listingFile_;
   pelk::OutputFile objectFile_;
-  TextOutput listing_;
-  TextOutput code_;  // the object code, to out_ or objectFile_
+  pelk::Out listing_;
+  pelk::Out code_;  // the object code, to out_ or objectFile_
+  bool codeToStandardOutput_ = false;
   int32_t location_ = 0;  // the address of the next instruction
   int32_t start_ = 0;
   Reader reader_;
   SymbolTable symbols_;
   std::array<int, REGISTERS> registerSlots_{};  // the slots of "R0" to "R31"
+  // The slots of the mnemonics, each under its name's bytes as one number: after the registers
+  // the most frequent names, found without the symbol table's lookup (their entries never move).
+  // A mnemonic longer than MNEMONIC_BYTES is left to the lookup.
+  static constexpr int MNEMONIC_CACHE_BITS = 6;
+  static constexpr int MNEMONIC_CACHE = 1 << MNEMONIC_CACHE_BITS;
+  static constexpr int MNEMONIC_BYTES = 4;
+  static_assert(2 * (INSTRUCTION_COUNT + secondMnemonics()) <= MNEMONIC_CACHE);
+  struct MnemonicEntry {
+    uint32_t name;  // 0: none
+    int slot;
+  };
+  std::array<MnemonicEntry, MNEMONIC_CACHE> mnemonics_{};
   std::array<InstructionRecord, MAX_INSTRUCTIONS> records_;  // 0 to instructions_ - 1 are read
   int instructions_ = 0;
   std::array<char, NAME_FIELD> dataName_{};  // a data name while its value is read
+  TokenPlace dataNamePlace_;
 
-  // For the warnings: the mnemonic of the instruction read last (or being read), as its slot in
-  // the symbol table, and its line; the line of its last operand, and where its operand tokens
-  // stood.
+  // The instruction read last (or being read): its operation number, its mnemonic as a slot in
+  // the symbol table and where it stands, the operand due, and whether its operands were warned
+  // of running on. The line of its last operand, and the last line warned of holding a further
+  // instruction.
+  int32_t instruction_ = 0;
   int mnemonicSlot_ = 0;
-  int32_t mnemonicLine_ = 0;
-  int32_t instructionEnd_ = 0;
-  int operandTokens_ = 0;
-  int operandTokensOnLine_ = 0;  // on the mnemonic's line
-  int32_t firstOtherLine_ = 0;   // of the first operand token on another line, or 0
-  int32_t lineWarnedOfInstructions_ = 0;
-};
+  TokenPlace mnemonicPlace_;
+  int dueRead_ = 0;
+  Part duePart_ = Part::Whole;
+  bool runOnWarned_ = false;
+  int64_t instructionEnd_ = 0;
+  int64_t lineWarnedOfInstructions_ = 0;
 
-// What each input line became, recorded only when a run is asked for it.
-struct Trace {
-  // For each input line (counting from 0): the address the listing shows for it.
-  std::vector<int> lineAddresses;
-  // For each instruction record (counting from 0; it is object-code line k + 1): the input lines
-  // (counting from 0) of its mnemonic and of its last operand.
-  struct Lines {
-    int first, last;
+  // Where each name that was stored as undefined was used first, in the order they were stored,
+  // and the text of those lines. (Plain fields: the array is not written before it is used.)
+  struct FirstUse {
+    int slot;
+    int64_t line;
+    int column, length;
+    int textStart;  // in firstUseLines_, or -1: the line was not kept
+    int textLength;
   };
-  std::vector<Lines> recordLines;
+  std::array<FirstUse, MAX_SYMBOL_STORES> firstUses_;
+  int firstUseCount_ = 0;
+  std::array<char, FIRST_USE_LINES_SPACE> firstUseLines_;
+  int firstUseLinesEnd_ = 0;
+  int64_t lastKeptUseLine_ = 0;
+  int lastKeptUseStart_ = 0, lastKeptUseLength_ = 0;
+
+  // The texts of the message being put together, valid until the next one is.
+  std::array<char, MESSAGE_SPACE> text_, fix_, noteText_;
+  pelk::Diagnostic note_;
+  bool hasNote_ = false;
 };
 
 // Assembles r.in: the object code on r.out (or into r.outputName), the listing into
-// r.listingName, messages on r.out, warnings on r.err. Returns the exit status.
+// r.listingName (or r.listingStream). An error is printed on r.out in the assembler's own form;
+// every message, the errors too, goes through one Reporter to r.err. Returns the exit status.
 int run(const pelk::Run& r);
 int run(const pelk::Run& r, Trace* trace);
 

@@ -1,46 +1,34 @@
-// The one error type of the assembler. Whatever stops a run throws it; the run catches it and
-// prints it, once, on standard output.
+// The one error type of the assembler. Whatever stops a run throws it (a full symbol table is
+// turned into one where it is caught); the run catches it, prints it once on standard output in
+// the assembler's own form, and reports it on standard error.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
+
+#include "common/diagnostic.h"
 
 namespace kivasm {
 
-class Error {
- public:
-  // "line LINE error : MESSAGE symbol TOKEN", then the input line exactly as read (lineLength
-  // bytes of lineText; none when lineLength is 0). The texts must outlive the error.
-  static Error atLine(const char* message, int32_t line, const char* token, const char* lineText,
-                      int lineLength) {
-    return Error(Form::AtLine, message, line, token, lineText, lineLength);
-  }
-  // "MESSAGE FILE", about a file the run writes: "cannot create a.lis".
-  static Error aboutFile(const char* message, const char* file) {
-    return Error(Form::AboutFile, message, 0, file, "", 0);
-  }
-  // The message alone.
-  static Error plain(const char* message) { return Error(Form::Plain, message, 0, "", "", 0); }
+struct Error {
+  // How standard output shows it.
+  enum class Form : uint8_t {
+    AtLine,     // "line LINE error : MESSAGE symbol SUBJECT", then lineText exactly as read
+    AboutFile,  // "MESSAGE SUBJECT", SUBJECT a file the run writes: "cannot create a.lis"
+    Plain,      // the message alone
+    None,       // nothing: the message is on standard error only
+  };
+
+  Form form = Form::Plain;
+  const char* message = "";
+  int64_t line = 0;
+  const char* subject = "";
+  std::string_view lineText;  // with its line end; empty after a line that is gone
+  // How standard error shows it. Its texts, like those above, must outlive the error.
+  pelk::Diagnostic diagnostic;
 
   void print(std::FILE* to) const;
-
- private:
-  enum class Form { AtLine, AboutFile, Plain };
-  Error(Form form, const char* message, int32_t line, const char* subject, const char* lineText,
-        int lineLength)
-      : form_(form),
-        message_(message),
-        line_(line),
-        subject_(subject),
-        lineText_(lineText),
-        lineLength_(lineLength) {}
-
-  Form form_;
-  const char* message_;
-  int32_t line_;
-  const char* subject_;  // the token, or the file
-  const char* lineText_;
-  int lineLength_;
 };
 
 }  // namespace kivasm

@@ -1,8 +1,5 @@
 #include "assembler/hash.h"
 
-#include <cstring>
-
-#include "assembler/error.h"
 
 namespace kivasm {
 
@@ -55,14 +52,20 @@ int SymbolTable::freeSlotFrom(int slot) const {
   return root;
 }
 
-int SymbolTable::store(const char* name, int32_t value) {
-  if (++stores_ > MAX_SYMBOL_STORES) throw Error::plain("too many symbols. increase table size");
+int SymbolTable::store(const char* name, int32_t value) { return storeEntry(name, value, true); }
+
+int SymbolTable::storeUndefined(const char* name) { return storeEntry(name, UNDEFINED, false); }
+
+int SymbolTable::storeEntry(const char* name, int32_t value, bool defined) {
+  if (++stores_ > MAX_SYMBOL_STORES) throw Full{name};
   const int slot = freeSlotFrom(homeSlot(name));
   values_[slot] = value;
+  defined_[slot] = defined;
   if (name[0] != '\0') {
     char* kept = names_[slot].data();
-    std::strncpy(kept, name, NAME_LENGTH);
-    kept[NAME_LENGTH] = '\0';
+    int n = 0;
+    for (; n < NAME_LENGTH && name[n] != '\0'; n++) kept[n] = name[n];  // no call, no padding
+    kept[n] = '\0';
     skip_[slot] = static_cast<int16_t>((slot + 1) % SYMBOL_TABLE_SIZE);
     const int pos = findIndex(kept);
     if (index_[pos] < 0) index_[pos] = static_cast<int16_t>(slot);
@@ -84,9 +87,13 @@ int32_t SymbolTable::valueOf(const char* name) const {
 
 int SymbolTable::install(const char* name) {
   int slot = find(name);
-  return slot < 0 ? store(name, UNDEFINED) : slot;
+  return slot < 0 ? storeUndefined(name) : slot;
 }
 
-void SymbolTable::define(const char* name, int32_t value) { setValue(install(name), value); }
+void SymbolTable::define(const char* name, int32_t value) {
+  const int slot = install(name);
+  values_[slot] = value;
+  defined_[slot] = true;
+}
 
 }  // namespace kivasm

@@ -18,32 +18,41 @@ constexpr int NAME_FIELD = NAME_LENGTH + 1;
 // At most this many stores, so more than half of the table stays empty and every probe ends.
 constexpr int MAX_SYMBOL_STORES = SYMBOL_TABLE_SIZE / 2;
 static_assert(2 * MAX_SYMBOL_STORES < SYMBOL_TABLE_SIZE);
-// The value of a name that is used but not (yet) defined.
+// The value of a name that is used but not (yet) defined. Whether a name is defined is kept apart
+// from its value: a data name or label may have this value too.
 constexpr int32_t UNDEFINED = INT32_MIN;
 
 class SymbolTable {
  public:
+  // What store() throws when the table is full: the name it was asked to store.
+  struct Full {
+    const char* name;
+  };
+
   SymbolTable();
 
   // The home slot: the sum of the name's bytes (taken as 0 to 255) modulo SYMBOL_TABLE_SIZE.
   static int homeSlot(const char* name);
 
-  // Stores a new entry, even when the name is already present, and returns its slot. The store
-  // after MAX_SYMBOL_STORES throws the Error "too many symbols. increase table size". A name is
-  // kept to its first NAME_LENGTH bytes.
+  // Stores a new entry, defined with the value, even when the name is already present, and
+  // returns its slot. The store after MAX_SYMBOL_STORES throws Full. A name is kept to its first
+  // NAME_LENGTH bytes.
   int store(const char* name, int32_t value);
+  // Stores a new entry for a name that is used but not defined: its value is UNDEFINED.
+  int storeUndefined(const char* name);
   // The value of the first entry stored under the name, or -1.
   int32_t valueOf(const char* name) const;
   // The slot of the first entry stored under the name, or -1. The empty name is found in the
   // first empty entry at or after slot 0 (whose value a label ":" sets).
   int find(const char* name) const;
-  void setValue(int slot, int32_t value) { values_[slot] = value; }
   int32_t value(int slot) const { return values_[slot]; }
 
-  // The slot of the name, stored first with value UNDEFINED when absent.
+  // The slot of the name, stored first as undefined when absent.
   int install(const char* name);
-  // Gives the name (stored if absent) a new value.
+  // Gives the name (stored if absent) a new value, and makes it defined.
   void define(const char* name, int32_t value);
+  // Whether a data line, a label or the predefined names gave the slot its value.
+  bool isDefined(int slot) const { return defined_[slot]; }
 
   // Whether no name has been stored in the slot (the empty name leaves it empty).
   bool isEmpty(int slot) const { return skip_[slot] == slot; }
@@ -62,10 +71,12 @@ class SymbolTable {
   static uint32_t indexHash(const char* name);
   int findIndex(const char* name) const;  // index position holding the name, or of the empty one
   int freeSlotFrom(int slot) const;       // the first empty entry at or after slot, cyclically
+  int storeEntry(const char* name, int32_t value, bool defined);
 
   // A slot's name is written when a name is stored there, and read only then; values start at 0.
   std::array<std::array<char, NAME_FIELD>, SYMBOL_TABLE_SIZE> names_;
   std::array<int32_t, SYMBOL_TABLE_SIZE> values_{};
+  std::array<bool, SYMBOL_TABLE_SIZE> defined_;  // written with each value; read for those only
   int stores_ = 0;
   std::array<int16_t, INDEX_SIZE> index_;
   // For each slot, a slot at or before the first empty entry at or after it (path-compressed):

@@ -10,7 +10,7 @@ namespace {
 
 constexpr bool readsForm(const OperandShape& shape, OperandForm form) {
   for (int i = 0; i < shape.count; i++)
-    if (shape.reads[i].form == form) return true;
+    if (shape.reads[i].form() == form) return true;
   return false;
 }
 
@@ -38,7 +38,7 @@ constexpr bool hasOperand(const OperandShape& shape, AddressingMode mode, int op
   for (int i = 0; i < shape.count; i++) {
     const OperandRead& read = shape.reads[i];
     if (read.operand == operand) return true;
-    if (read.form == OperandForm::Memory && read.operand + 1 == operand)
+    if (read.form() == OperandForm::Memory && read.operand + 1 == operand)
       return mode == AddressingMode::Displacement || mode == AddressingMode::Index;
   }
   return false;
@@ -66,7 +66,7 @@ constexpr bool rowsAreSound() {
     bool filled[RECORD_OPERANDS] = {};
     for (int i = 0; i < row.shape.count; i++) {
       const OperandRead& read = row.shape.reads[i];
-      const int last = read.operand + (read.form == OperandForm::Memory ? 1 : 0);
+      const int last = read.operand + (read.form() == OperandForm::Memory ? 1 : 0);
       if (read.operand < 0 || last >= RECORD_OPERANDS) return false;
       for (int k = read.operand; k <= last; k++) {
         if (filled[k]) return false;
@@ -76,7 +76,7 @@ constexpr bool rowsAreSound() {
     for (int m = 0; m < ADDRESSING_MODES; m++) {
       const auto mode = static_cast<AddressingMode>(m);
       const bool refusedStore = mode == AddressingMode::Immediate &&
-                                row.shape.reads[0].form == OperandForm::Memory;
+                                row.shape.reads[0].form() == OperandForm::Memory;
       if (row.record(mode).exists() && (!canGive(row.shape, mode) || !fieldsFit(row, mode)))
         return false;
       if (!row.record(mode).exists() && canGive(row.shape, mode) && !refusedStore) return false;
@@ -86,20 +86,30 @@ constexpr bool rowsAreSound() {
 }
 static_assert(rowsAreSound());
 
-constexpr int secondMnemonics() {
-  int n = 0;
-  for (const Instruction& row : INSTRUCTIONS) n += row.secondMnemonic ? 1 : 0;
-  return n;
-}
-
-constexpr int PREDEFINED_SYMBOLS = INSTRUCTION_COUNT + secondMnemonics() + REGISTERS +
-                                   static_cast<int>(std::size(CONDITIONS) + std::size(TRAPS));
 static_assert(PREDEFINED_SYMBOLS < MAX_SYMBOL_STORES);
 
 // "R" and the register number must fit a name.
 static_assert(REGISTERS <= 100 && NAME_LENGTH >= 3);
 
 }  // namespace
+
+const char* roleName(OperandRole role) {
+  switch (role) {
+    case OperandRole::Register:
+      return "a register";
+    case OperandRole::Condition:
+      return "a condition";
+    case OperandRole::Target:
+      return "a target";
+    case OperandRole::TrapName:
+      return "a trap name";
+    case OperandRole::Memory:
+      return "a memory operand";
+    case OperandRole::RegisterOrImmediate:
+      return "a register or #value";
+  }
+  return "";
+}
 
 void enterPredefinedSymbols(SymbolTable& symbols) {
   for (const Instruction& row : INSTRUCTIONS) symbols.store(row.mnemonic, row.number);

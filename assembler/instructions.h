@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 
 #include "common/contract.h"
 
@@ -26,21 +27,45 @@ enum class AddressingMode : uint8_t {
 };
 constexpr int ADDRESSING_MODES = static_cast<int>(AddressingMode::Plain) + 1;
 
-// What an operand token is written as.
+// What an operand token is written as: it decides how pass 1 reads the token.
 enum class OperandForm : uint8_t {
   Plain,                // one token: a number or a symbol
   Memory,               // "#x", "@x BASE", "+x SECOND" or an address; sets the mode
   RegisterOrImmediate,  // "#x" or a register; sets the mode
 };
 
+// What an operand stands for. Plain operands are not checked against their role (any symbol or
+// number is taken); the role names the operand in messages and gives its form.
+enum class OperandRole : uint8_t {
+  Register,             // plain: R0 to R31, or a number
+  Condition,            // plain: ALWAYS, EQ, NEQ, LT, LE, GE or GT
+  Target,               // plain: where to jump, normally a label
+  TrapName,             // plain: STOP, PRINT, PRINTC or NEW
+  Memory,               // a memory operand
+  RegisterOrImmediate,  // a register, or "#" and a value
+};
+
+constexpr OperandForm formOf(OperandRole role) {
+  switch (role) {
+    case OperandRole::Memory:
+      return OperandForm::Memory;
+    case OperandRole::RegisterOrImmediate:
+      return OperandForm::RegisterOrImmediate;
+    default:
+      return OperandForm::Plain;
+  }
+}
+
 // An instruction record holds three operands; a memory operand fills its own and, in the
 // displacement and index forms, the next one with its register.
 constexpr int RECORD_OPERANDS = 3;
 
-// One operand an instruction reads, in source order: its form and the record operand it fills.
+// One operand an instruction reads, in source order: its role and the record operand it fills.
 struct OperandRead {
-  OperandForm form;
+  OperandRole role;
   int8_t operand;
+
+  constexpr OperandForm form() const { return formOf(role); }
 };
 
 // The operands of an instruction, in the order they stand in the source.
@@ -56,20 +81,33 @@ constexpr OperandShape shapeOf(std::initializer_list<OperandRead> reads) {
 }
 
 constexpr OperandShape REGISTER_THEN_MEMORY =
-    shapeOf({{OperandForm::Plain, 0}, {OperandForm::Memory, 1}});
+    shapeOf({{OperandRole::Register, 0}, {OperandRole::Memory, 1}});
 constexpr OperandShape MEMORY_THEN_REGISTER =
-    shapeOf({{OperandForm::Memory, 1}, {OperandForm::Plain, 0}});
-constexpr OperandShape ONE_PLAIN = shapeOf({{OperandForm::Plain, 0}});
-constexpr OperandShape TWO_PLAIN = shapeOf({{OperandForm::Plain, 0}, {OperandForm::Plain, 1}});
-constexpr OperandShape TWO_REGISTERS_THEN_REGISTER_OR_IMMEDIATE = shapeOf(
-    {{OperandForm::Plain, 0}, {OperandForm::Plain, 1}, {OperandForm::RegisterOrImmediate, 2}});
+    shapeOf({{OperandRole::Memory, 1}, {OperandRole::Register, 0}});
+constexpr OperandShape CONDITION_THEN_TARGET =
+    shapeOf({{OperandRole::Condition, 0}, {OperandRole::Target, 1}});
+constexpr OperandShape REGISTER_THEN_TARGET =
+    shapeOf({{OperandRole::Register, 0}, {OperandRole::Target, 1}});
+constexpr OperandShape ONE_REGISTER = shapeOf({{OperandRole::Register, 0}});
+constexpr OperandShape TWO_REGISTERS =
+    shapeOf({{OperandRole::Register, 0}, {OperandRole::Register, 1}});
+constexpr OperandShape TRAP_THEN_REGISTER =
+    shapeOf({{OperandRole::TrapName, 0}, {OperandRole::Register, 1}});
+constexpr OperandShape TWO_REGISTERS_THEN_REGISTER_OR_IMMEDIATE =
+    shapeOf({{OperandRole::Register, 0},
+             {OperandRole::Register, 1},
+             {OperandRole::RegisterOrImmediate, 2}});
+
+// How messages name an operand of the role: "a register", "a memory operand".
+const char* roleName(OperandRole role);
 
 // A value of an object-code record: one of the record's operands, resolved, or a fixed number.
 struct Field {
   bool isOperand;
   int32_t value;  // the operand (0 to 2), or the number
 };
-constexpr Field A1{true, 0}, A2{true, 1}, A3{true, 2}, ZERO{false, 0};
+constexpr Field OPERAND_1{true, 0}, OPERAND_2{true, 1}, OPERAND_3{true, 2};
+constexpr Field FIXED_ZERO{false, 0};
 
 // The machine opcode of every "X" record; its last value is a function code.
 constexpr int32_t EXTENDED_OPCODE = 31;
@@ -85,11 +123,16 @@ struct RecordForm {
   constexpr bool exists() const { return letter != '\0'; }
 };
 
-constexpr RecordForm L(int32_t opcode, Field a, Field b) { return {'L', opcode, {a, b}, 2}; }
-constexpr RecordForm D(int32_t opcode, Field a, Field b, Field c) {
+// "L opcode a b"
+constexpr RecordForm twoValueRecord(int32_t opcode, Field a, Field b) {
+  return {'L', opcode, {a, b}, 2};
+}
+// "D opcode a b c"
+constexpr RecordForm threeValueRecord(int32_t opcode, Field a, Field b, Field c) {
   return {'D', opcode, {a, b, c}, 3};
 }
-constexpr RecordForm X(Field a, Field b, Field c, int32_t function) {
+// "X 31 a b c function"
+constexpr RecordForm functionRecord(Field a, Field b, Field c, int32_t function) {
   return {'X', EXTENDED_OPCODE, {a, b, c, Field{false, function}}, 4};
 }
 constexpr RecordForm NO_RECORD{};
@@ -129,32 +172,51 @@ struct Instruction {
   }
 };
 
-// In the displacement forms the base register (A3) comes before the displacement (A2).
+// In the displacement forms the base register (OPERAND_3) comes before the displacement
+// (OPERAND_2).
 constexpr Instruction INSTRUCTIONS[] = {
     {"LD", nullptr, 0, REGISTER_THEN_MEMORY,
-     memoryRecords(L(0, A1, A2), D(1, A1, A3, A2), X(A1, A2, A3, 9), L(2, A1, A2))},
+     memoryRecords(twoValueRecord(0, OPERAND_1, OPERAND_2),
+                   threeValueRecord(1, OPERAND_1, OPERAND_3, OPERAND_2),
+                   functionRecord(OPERAND_1, OPERAND_2, OPERAND_3, 9),
+                   twoValueRecord(2, OPERAND_1, OPERAND_2))},
     {"ST", nullptr, 1, MEMORY_THEN_REGISTER,
-     memoryRecords(L(3, A1, A2), D(4, A1, A3, A2), X(A1, A2, A3, 10), NO_RECORD)},
-    {"JMP", nullptr, 2, TWO_PLAIN, plainRecord(L(5, A1, A2))},
-    {"JAL", nullptr, 3, TWO_PLAIN, plainRecord(L(6, A1, A2))},
-    {"JR", nullptr, 4, ONE_PLAIN, plainRecord(X(A1, ZERO, ZERO, 11))},
+     memoryRecords(twoValueRecord(3, OPERAND_1, OPERAND_2),
+                   threeValueRecord(4, OPERAND_1, OPERAND_3, OPERAND_2),
+                   functionRecord(OPERAND_1, OPERAND_2, OPERAND_3, 10), NO_RECORD)},
+    {"JMP", nullptr, 2, CONDITION_THEN_TARGET,
+     plainRecord(twoValueRecord(5, OPERAND_1, OPERAND_2))},
+    {"JAL", nullptr, 3, REGISTER_THEN_TARGET,
+     plainRecord(twoValueRecord(6, OPERAND_1, OPERAND_2))},
+    {"JR", nullptr, 4, ONE_REGISTER,
+     plainRecord(functionRecord(OPERAND_1, FIXED_ZERO, FIXED_ZERO, 11))},
     {"ADD", nullptr, 5, TWO_REGISTERS_THEN_REGISTER_OR_IMMEDIATE,
-     arithmeticRecords(X(A1, A2, A3, 0), D(7, A1, A2, A3))},
+     arithmeticRecords(functionRecord(OPERAND_1, OPERAND_2, OPERAND_3, 0),
+                       threeValueRecord(7, OPERAND_1, OPERAND_2, OPERAND_3))},
     {"SUB", nullptr, 6, TWO_REGISTERS_THEN_REGISTER_OR_IMMEDIATE,
-     arithmeticRecords(X(A1, A2, A3, 1), D(8, A1, A2, A3))},
+     arithmeticRecords(functionRecord(OPERAND_1, OPERAND_2, OPERAND_3, 1),
+                       threeValueRecord(8, OPERAND_1, OPERAND_2, OPERAND_3))},
     {"MUL", nullptr, 7, TWO_REGISTERS_THEN_REGISTER_OR_IMMEDIATE,
-     arithmeticRecords(X(A1, A2, A3, 2), D(9, A1, A2, A3))},
+     arithmeticRecords(functionRecord(OPERAND_1, OPERAND_2, OPERAND_3, 2),
+                       threeValueRecord(9, OPERAND_1, OPERAND_2, OPERAND_3))},
     {"DIV", nullptr, 8, TWO_REGISTERS_THEN_REGISTER_OR_IMMEDIATE,
-     arithmeticRecords(X(A1, A2, A3, 3), D(10, A1, A2, A3))},
+     arithmeticRecords(functionRecord(OPERAND_1, OPERAND_2, OPERAND_3, 3),
+                       threeValueRecord(10, OPERAND_1, OPERAND_2, OPERAND_3))},
     {"AND", nullptr, 9, TWO_REGISTERS_THEN_REGISTER_OR_IMMEDIATE,
-     arithmeticRecords(X(A1, A2, A3, 4), D(11, A1, A2, A3))},
+     arithmeticRecords(functionRecord(OPERAND_1, OPERAND_2, OPERAND_3, 4),
+                       threeValueRecord(11, OPERAND_1, OPERAND_2, OPERAND_3))},
     {"OR", "MOV", 10, TWO_REGISTERS_THEN_REGISTER_OR_IMMEDIATE,
-     arithmeticRecords(X(A1, A2, A3, 5), D(12, A1, A2, A3))},
+     arithmeticRecords(functionRecord(OPERAND_1, OPERAND_2, OPERAND_3, 5),
+                       threeValueRecord(12, OPERAND_1, OPERAND_2, OPERAND_3))},
     {"XOR", nullptr, 11, TWO_REGISTERS_THEN_REGISTER_OR_IMMEDIATE,
-     arithmeticRecords(X(A1, A2, A3, 6), D(13, A1, A2, A3))},
-    {"SHL", nullptr, 12, TWO_PLAIN, plainRecord(X(A1, A2, ZERO, 7))},
-    {"SHR", nullptr, 13, TWO_PLAIN, plainRecord(X(A1, A2, ZERO, 8))},
-    {"TRAP", nullptr, 14, TWO_PLAIN, plainRecord(X(A1, A2, ZERO, 12))},
+     arithmeticRecords(functionRecord(OPERAND_1, OPERAND_2, OPERAND_3, 6),
+                       threeValueRecord(13, OPERAND_1, OPERAND_2, OPERAND_3))},
+    {"SHL", nullptr, 12, TWO_REGISTERS,
+     plainRecord(functionRecord(OPERAND_1, OPERAND_2, FIXED_ZERO, 7))},
+    {"SHR", nullptr, 13, TWO_REGISTERS,
+     plainRecord(functionRecord(OPERAND_1, OPERAND_2, FIXED_ZERO, 8))},
+    {"TRAP", nullptr, 14, TRAP_THEN_REGISTER,
+     plainRecord(functionRecord(OPERAND_1, OPERAND_2, FIXED_ZERO, 12))},
 };
 constexpr int INSTRUCTION_COUNT = sizeof INSTRUCTIONS / sizeof INSTRUCTIONS[0];
 
@@ -163,6 +225,15 @@ constexpr const char* CONDITIONS[] = {"ALWAYS", "EQ", "NEQ", "LT", "LE", "GE", "
 constexpr const char* TRAPS[] = {"STOP", "PRINT", "PRINTC", "NEW"};
 // Registers are named "R0" to "R31".
 constexpr int REGISTERS = pelk::KIV_REGISTERS;
+
+constexpr int secondMnemonics() {
+  int n = 0;
+  for (const Instruction& row : INSTRUCTIONS) n += row.secondMnemonic ? 1 : 0;
+  return n;
+}
+// How many names the symbol table holds before a program adds its own.
+constexpr int PREDEFINED_SYMBOLS = INSTRUCTION_COUNT + secondMnemonics() + REGISTERS +
+                                   static_cast<int>(std::size(CONDITIONS) + std::size(TRAPS));
 
 // Enters the mnemonics (each row's first, then the second names, in row order), the registers,
 // the conditions and the traps into the symbol table, in that order.

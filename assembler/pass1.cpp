@@ -1,5 +1,4 @@
 // Pass 1: data names, the start address, labels, and one record per instruction.
-#include <cstdio>
 #include <cstring>
 
 #include "assembler/assembler.h"
@@ -21,26 +20,59 @@ int registerNumber(Assembler::Token name) {
   return r < REGISTERS ? r : -1;
 }
 
+Assembler::Token afterFirst(Assembler::Token t) { return {t.text + 1, t.length - 1}; }
+
 }  // namespace
 
+// The bytes of a name of at most MNEMONIC_BYTES as one number (a name holds no NUL, so no two
+// names give the same one), or 0 for a longer name.
+uint32_t Assembler::packedName(Token name) {
+  if (name.length > MNEMONIC_BYTES) return 0;
+  uint32_t packed = 0;
+  for (int i = 0; i < name.length; i++)
+    packed = packed << 8 | static_cast<unsigned char>(name.text[i]);
+  return packed;
+}
+
+// Where the cache keeps a mnemonic: the top bits of a multiplicative hash of its bytes.
+int Assembler::mnemonicHome(uint32_t name) {
+  return static_cast<int>((name * 2654435761u) >> (32 - MNEMONIC_CACHE_BITS));
+}
+
+// The slot of the name in mnemonic position: a mnemonic's from its cache, any other from the
+// symbol table.
+int Assembler::mnemonicSlot(Token mnemonic) const {
+  const uint32_t name = packedName(mnemonic);
+  if (name != 0) {
+    for (int k = mnemonicHome(name); mnemonics_[k].name != 0; k = (k + 1) % MNEMONIC_CACHE)
+      if (mnemonics_[k].name == name) return mnemonics_[k].slot;
+  }
+  return symbols_.find(mnemonic.text);
+}
+
 void Assembler::readProgram() {
-  takeToken();  // the data-section command
-  for (Token t = takeToken(); !isCommand(t.text); t = takeToken()) {
-    checkName(t.length);
+  takeToken(Due::DataCommand);
+  for (Token t = takeToken(Due::DataNameOrStart); !isCommand(t.text);
+       t = takeToken(Due::DataNameOrStart)) {
+    checkName(t);
     std::memcpy(dataName_.data(), t.text, static_cast<std::size_t>(t.length) + 1);
-    const int32_t value = parseNumber(takeToken().text);
+    dataNamePlace_ = reader_.place();
+    reader_.keepLine(true);  // a value on a later line: messages can still show the name's line
+    const int32_t value = parseNumber(takeToken(Due::DataValue));
+    reader_.keepLine(false);
     symbols_.store(dataName_.data(), value);
   }
-  location_ = start_ = parseNumber(takeToken().text);
-  takeToken();  // the code-section command
-  for (Token t = takeToken(); !isCommand(t.text); t = takeToken()) {
+  location_ = start_ = parseNumber(takeToken(Due::StartAddress));
+  takeToken(Due::CodeCommand);
+  for (Token t = takeToken(Due::Statement); !isCommand(t.text); t = takeToken(Due::Statement)) {
     if (t.text[0] == ':') {
-      checkName(t.length - 1);
-      symbols_.define(t.text + 1, location_);
+      const Token name = afterFirst(t);
+      checkName(name);
+      symbols_.define(name.text, location_);
       continue;
     }
     readInstruction(t);
-    if (location_ == INT32_MAX) error("address out of range");
+    if (location_ == INT32_MAX) addressOutOfRange();
     location_++;
   }
 }
@@ -48,100 +80,78 @@ void Assembler::readProgram() {
 // A mnemonic is any name whose value is an operation number; its operands are read as its row
 // says.
 void Assembler::readInstruction(Token mnemonic) {
-  const int32_t line = reader_.lineNumber();
-  if (line == instructionEnd_ && line != lineWarnedOfInstructions_) {
-    lineWarnedOfInstructions_ = line;  // once a line: the first of its further instructions
-    warnOfInstructionAfter(mnemonic, line);
+  const TokenPlace at = reader_.place();
+  if (at.line == instructionEnd_ && at.line != lineWarnedOfInstructions_) {
+    lineWarnedOfInstructions_ = at.line;  // once a line: the first of its further instructions
+    warnOfInstructionAfter(mnemonic, at);
   }
-  checkName(mnemonic.length);
-  const int slot = symbols_.find(mnemonic.text);
+  checkName(mnemonic);
+  const int slot = mnemonicSlot(mnemonic);
   const int32_t number = slot < 0 ? -1 : symbols_.value(slot);
-  if (number < 0) error("undefined op");
-  if (number >= INSTRUCTION_COUNT) error("undefine op");
-  if (instructions_ == MAX_INSTRUCTIONS) error("too many instructions");
+  if (number < 0 || number >= INSTRUCTION_COUNT) notAMnemonic(mnemonic, slot, number);
+  if (instructions_ == MAX_INSTRUCTIONS) tooManyInstructions();
 
+  instruction_ = number;
   mnemonicSlot_ = slot;
-  mnemonicLine_ = line;
-  operandTokens_ = operandTokensOnLine_ = 0;
-  firstOtherLine_ = 0;
+  mnemonicPlace_ = at;
+  runOnWarned_ = false;
+  reader_.keepLine(true);  // operands on later lines: messages can still show the mnemonic's
   const Instruction& row = INSTRUCTIONS[number];
-  InstructionRecord record{};
+  InstructionRecord& record = records_[instructions_];  // counted once it is whole
+  record = {};
   record.operation = static_cast<uint8_t>(number);
   record.mode = AddressingMode::Plain;
   for (int i = 0; i < row.shape.count; i++) {
+    dueRead_ = i;
     const OperandRead& read = row.shape.reads[i];
-    switch (read.form) {
+    switch (read.form()) {
       case OperandForm::Plain:
-        record.operands[read.operand] = readPlain();
+        record.setOperand(read.operand, readPlain());
         break;
       case OperandForm::Memory:
         readMemory(record, read.operand);
-        // The one mode that a row leaves without a record (see instructions.cpp).
-        if (!row.record(record.mode).exists()) error("immediate store");
         break;
       case OperandForm::RegisterOrImmediate:
         readRegisterOrImmediate(record, read.operand);
         break;
     }
   }
+  reader_.keepLine(false);
   record.line = reader_.lineNumber();
-  if (firstOtherLine_ != 0) warnOfOperandLines(record.line);
-  records_[instructions_++] = record;
+  instructions_++;
   instructionEnd_ = record.line;
+  if (trace_)
+    trace_->recordLines.push_back(
+        {static_cast<int>(mnemonicPlace_.line - 1), static_cast<int>(record.line - 1)});
 }
 
-void Assembler::warnOfInstructionAfter(Token mnemonic, int32_t line) const {
-  const char* before = symbols_.name(mnemonicSlot_);
-  if (line == mnemonicLine_)
-    warn(line, "%s follows the operands of %s on this line: it is read as another instruction",
-         mnemonic.text, before);
-  else
-    warn(line,
-         "%s follows the operands of %s (line %d) on this line: it is read as another "
-         "instruction",
-         mnemonic.text, before, mnemonicLine_);
-}
-
-void Assembler::warnOfOperandLines(int32_t lastLine) const {
-  char held[NUMBER_TEXT + 1] = "none";
-  if (operandTokensOnLine_ > 0) std::snprintf(held, sizeof held, "%d", operandTokensOnLine_);
-  const char* mnemonic = symbols_.name(mnemonicSlot_);
-  const char* plural = operandTokens_ == 1 ? "" : "s";
-  if (lastLine == firstOtherLine_)
-    warn(mnemonicLine_, "%s takes %d operand%s but its line holds %s: it reads on into line %d",
-         mnemonic, operandTokens_, plural, held, lastLine);
-  else
-    warn(mnemonicLine_,
-         "%s takes %d operand%s but its line holds %s: it reads on into lines %d to %d",
-         mnemonic, operandTokens_, plural, held, firstOtherLine_, lastLine);
-}
-
-Operand Assembler::readPlain() { return operandOf(takeOperandToken()); }
+Operand Assembler::readPlain(Part part) { return operandOf(takeOperandToken(part)); }
 
 // A memory operand: "#" immediate, "@" displacement then base register, "+" first index register
 // then second, or else an absolute address. The register of the two-token forms goes into the
 // operand after it.
 void Assembler::readMemory(InstructionRecord& record, int operand) {
   const Token t = takeOperandToken();
-  const Token rest = {t.text + 1, t.length - 1};
   switch (t.text[0]) {
     case '#':
       record.mode = AddressingMode::Immediate;
-      record.operands[operand] = operandOf(rest);
+      record.setOperand(operand, operandOf(afterFirst(t)));
+      // The one mode that a row leaves without a record (see instructions.cpp).
+      if (!INSTRUCTIONS[instruction_].record(record.mode).exists()) immediateStore(t);
       break;
     case '@':
       record.mode = AddressingMode::Displacement;
-      record.operands[operand] = operandOf(rest);
-      record.operands[operand + 1] = readPlain();
+      record.setOperand(operand, operandOf(afterFirst(t)));
+      record.setOperand(operand + 1, readPlain(Part::BaseRegister));
       break;
     case '+':
       record.mode = AddressingMode::Index;
-      record.operands[operand] = operandOf(rest);
-      record.operands[operand + 1] = readPlain();
+      record.setOperand(operand, operandOf(afterFirst(t)));
+      record.setOperand(operand + 1, readPlain(Part::SecondRegister));
       break;
     default:
       record.mode = AddressingMode::Absolute;
-      record.operands[operand] = operandOf(t);
+      record.setOperand(operand, operandOf(t));
       break;
   }
 }
@@ -150,12 +160,12 @@ void Assembler::readRegisterOrImmediate(InstructionRecord& record, int operand) 
   const Token t = takeOperandToken();
   const bool immediate = t.text[0] == '#';
   record.mode = immediate ? AddressingMode::RegisterImmediate : AddressingMode::Registers;
-  record.operands[operand] = operandOf(immediate ? Token{t.text + 1, t.length - 1} : t);
+  record.setOperand(operand, operandOf(immediate ? afterFirst(t) : t));
 }
 
 Operand Assembler::operandOf(Token text) {
-  if (isNumber(text.text)) return {OperandKind::Number, parseNumber(text.text)};
-  checkName(text.length);
+  if (isNumber(text.text)) return {OperandKind::Number, parseNumber(text)};
+  checkName(text);
   return {OperandKind::Symbol, slotOf(text)};
 }
 
@@ -163,34 +173,66 @@ Operand Assembler::operandOf(Token text) {
 // most frequent operand; its slot, that of its predefined entry, never changes.
 int Assembler::slotOf(Token name) {
   const int r = registerNumber(name);
-  return r >= 0 ? registerSlots_[r] : symbols_.install(name.text);
+  return r >= 0 ? registerSlots_[r] : slotOfOther(name);
 }
 
-int32_t Assembler::parseNumber(const char* text) {
+int Assembler::slotOfOther(Token name) {
+  int slot = symbols_.find(name.text);
+  if (slot < 0) {
+    slot = symbols_.storeUndefined(name.text);
+    noteFirstUse(slot, name);
+  }
+  return slot;
+}
+
+// Where a name that is not defined yet was used first, with a copy of its line (one copy a line),
+// for the message should it stay undefined.
+void Assembler::noteFirstUse(int slot, Token name) {
+  const TokenPlace at = reader_.placeOf(name.text, name.length);
+  FirstUse& use = firstUses_[firstUseCount_++];  // each store is one of MAX_SYMBOL_STORES
+  use = {slot, at.line, at.column, at.length, -1, 0};
+  if (at.line != lastKeptUseLine_) {
+    std::string_view line;
+    if (reader_.textOf(at.line, line) &&
+        line.size() <= static_cast<std::size_t>(FIRST_USE_LINES_SPACE - firstUseLinesEnd_)) {
+      std::memcpy(&firstUseLines_[firstUseLinesEnd_], line.data(), line.size());
+      lastKeptUseLine_ = at.line;
+      lastKeptUseStart_ = firstUseLinesEnd_;
+      lastKeptUseLength_ = static_cast<int>(line.size());
+      firstUseLinesEnd_ += lastKeptUseLength_;
+    }
+  }
+  if (at.line == lastKeptUseLine_) {
+    use.textStart = lastKeptUseStart_;
+    use.textLength = lastKeptUseLength_;
+  }
+}
+
+int32_t Assembler::parseNumber(Token text) {
   int32_t v = 0;
-  if (!parseDecimal(text, v)) error("number out of range");
+  if (!parseDecimal(text.text, v)) numberOutOfRange(text);
   return v;
 }
 
-void Assembler::checkName(int length) {
-  if (length > NAME_LENGTH) error("name too long");
+void Assembler::checkName(Token name) {
+  if (name.length > NAME_LENGTH) nameTooLong(name);
 }
 
 // The end of the input is an error wherever pass 1 takes a token.
-Assembler::Token Assembler::takeToken() {
+Assembler::Token Assembler::takeToken(Due due) {
   const char* t = reader_.next();
-  if (!t) error(reader_.failed() ? "cannot read input" : "unexpected end of input");
+  if (!t) endOfInput(due);
   return {t, reader_.tokenLength()};
 }
 
-Assembler::Token Assembler::takeOperandToken() {
-  const Token t = takeToken();
-  const int32_t line = reader_.lineNumber();
-  operandTokens_++;
-  if (line == mnemonicLine_)
-    operandTokensOnLine_++;
-  else if (firstOtherLine_ == 0)
-    firstOtherLine_ = line;
+// An operand token; the first one that stands on a later line than its mnemonic is warned of.
+Assembler::Token Assembler::takeOperandToken(Part part) {
+  duePart_ = part;
+  const Token t = takeToken(Due::Operand);
+  if (reader_.lineNumber() != mnemonicPlace_.line && !runOnWarned_) {
+    runOnWarned_ = true;
+    warnOfRunOn(t);
+  }
   return t;
 }
 

@@ -1,19 +1,43 @@
 // Pass 2: the object code, from the stored records and the final symbol values.
-#include <cstdio>
+#include <cstring>
 
 #include "assembler/assembler.h"
-#include "assembler/text.h"
 
 namespace kivasm {
 
-// A symbol that no data line and no label defined would encode as UNDEFINED: the first one ends
-// the run before any object code is written.
-void Assembler::checkUndefined() const {
+namespace {
+
+// The longest record: a letter, then the opcode and the record's values, each after a blank,
+// then the line feed. Records are put together by hand, which costs far less than a printf call
+// for each.
+constexpr int RECORD_TEXT = 1 + (1 + pelk::DECIMAL_LENGTH) * (1 + RECORD_FIELDS) + 1;
+static_assert(RECORD_TEXT <= pelk::Out::MOST_ROOM);
+
+// The record of the form, its operand fields taken from operands.
+void writeRecord(pelk::Out& out, const RecordForm& form, const int32_t* operands) {
+  char* o = out.room(RECORD_TEXT);
+  *o++ = form.letter;
+  *o++ = ' ';
+  o = pelk::writeDecimal(o, form.opcode);
+  for (int i = 0; i < form.fieldCount; i++) {
+    const Field& f = form.fields[i];
+    *o++ = ' ';
+    o = pelk::writeDecimal(o, f.isOperand ? operands[f.value] : f.value);
+  }
+  *o++ = '\n';
+  out.done(o);
+}
+
+}  // namespace
+
+// A symbol that no data line and no label defined has no value to encode: the first one ends the
+// run before any object code is written.
+void Assembler::checkUndefined() {
   for (int i = 0; i < instructions_; i++) {
     const InstructionRecord& r = records_[i];
-    for (const Operand& operand : r.operands) {
-      if (operand.kind == OperandKind::Symbol && symbols_.value(operand.value) == UNDEFINED)
-        throw Error::atLine("undefined symbol", r.line, symbols_.name(operand.value), "", 0);
+    for (int k = 0; k < RECORD_OPERANDS; k++) {
+      if (r.kinds[k] == OperandKind::Symbol && !symbols_.isDefined(r.values[k]))
+        undefinedSymbol(r, r.values[k]);
     }
   }
 }
@@ -21,25 +45,31 @@ void Assembler::checkUndefined() const {
 // To standard output, or whole into the -o file.
 void Assembler::writeObjectCode() {
   if (outputName_) {
-    if (!objectFile_.open(outputName_)) throw Error::aboutFile("cannot create", outputName_);
-    code_.sendTo(objectFile_.file());
+    if (!objectFile_.open(outputName_))
+      throw fileError("cannot create", outputName_, objectFile_.reason());
+    code_.setFile(objectFile_.file());
   } else {
-    code_.sendTo(out_);
+    code_.setFile(out_);
+    codeToStandardOutput_ = true;
   }
-  writeLine(code_, "a", {start_});
+  code_.print("a %d\n", start_);
   for (int i = 0; i < instructions_; i++) writeInstruction(records_[i]);
-  writeLine(code_, "e", {});
+  code_.write("e\n", 2);
   code_.flush();
-  if (outputName_ && !objectFile_.commit()) throw Error::aboutFile("cannot write", outputName_);
+  if (outputName_) {
+    code_.setFile(nullptr);
+    if (!objectFile_.commit(code_.error()))
+      throw fileError("cannot write", outputName_, objectFile_.reason());
+  }
 }
 
 void Assembler::writeInstruction(const InstructionRecord& record) {
   int32_t values[RECORD_OPERANDS];
-  for (int k = 0; k < RECORD_OPERANDS; k++) values[k] = valueOf(record.operands[k]);
+  for (int k = 0; k < RECORD_OPERANDS; k++) values[k] = valueOf(record.operand(k));
   writeRecord(code_, INSTRUCTIONS[record.operation].record(record.mode), values);
 }
 
-int32_t Assembler::valueOf(const Operand& operand) const {
+int32_t Assembler::valueOf(Operand operand) const {
   switch (operand.kind) {
     case OperandKind::Number:
       return operand.value;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 
 namespace kivasm {
@@ -34,6 +35,7 @@ const char* Reader::next() {
     token_ = cutToken();
   }
   lastToken_ = token_;
+  lastTokenLength_ = tokenLength_;
   return token_;
 }
 
@@ -42,8 +44,15 @@ const char* Reader::next() {
 // newline becomes a blank.
 bool Reader::readLine() {
   if (blockPos_ == blockEnd_ && !fill()) return false;  // the last line stays as it is
+  if (keepLine_) {  // lineText is overwritten now
+    keptLength_ = textLength();
+    std::memcpy(keptLine_.data(), lineText_, static_cast<std::size_t>(keptLength_));
+    keptLineNumber_ = lineNumber_;
+    keepLine_ = false;
+  }
+  if (addresses_) addresses_->push_back(location_);
   char* entry = listing_->room(PREFIX + LINE_BUFFER);
-  char* text = putDecimal(entry, location_, LOCATION_COLUMNS);
+  char* text = pelk::writeDecimal(entry, location_, LOCATION_COLUMNS);
   *text++ = ' ';
   int n = 0;
   bool newline = false;
@@ -60,18 +69,18 @@ bool Reader::readLine() {
   }
   listing_->done(text + n);
   if (lastToken_ != keptToken_.data()) {  // it stands in line_, which is overwritten now
-    std::memcpy(keptToken_.data(), lastToken_, std::strlen(lastToken_) + 1);
+    std::memcpy(keptToken_.data(), lastToken_, static_cast<std::size_t>(lastTokenLength_) + 1);
     lastToken_ = keptToken_.data();
   }
   lineText_ = text;
   lineLength_ = n;
   std::memcpy(line_.data(), text, static_cast<std::size_t>(n));
-  if (lineNumber_ < INT32_MAX) lineNumber_++;
+  lineNumber_++;  // 64 bits: no input has that many lines
 
-  bool crlf = n >= 2 && line_[n - 1] == '\n' && line_[n - 2] == '\r';
-  if (!crlf && n == LINE_BUFFER - 1 && line_[n - 1] == '\r')  // the newline is the next piece
+  bool crlf = newline && n >= 2 && line_[n - 2] == '\r';
+  if (!newline && n == LINE_BUFFER - 1 && line_[n - 1] == '\r')  // the newline is the next piece
     crlf = (blockPos_ < blockEnd_ || fill()) && block_[blockPos_] == '\n';
-  if (crlf) line_[line_[n - 1] == '\n' ? n - 2 : n - 1] = ' ';
+  if (crlf) line_[newline ? n - 2 : n - 1] = ' ';
   line_[n] = '\0';
   length_ = n;
   pos_ = 0;
@@ -81,9 +90,31 @@ bool Reader::readLine() {
 // Reads the next block of the input; false at its end. Taking the input a block at a time costs
 // less than a getc for every byte.
 bool Reader::fill() {
+  errno = 0;
   blockEnd_ = std::fread(block_.data(), 1, block_.size(), in_);
   blockPos_ = 0;
+  if (readError_ == 0 && std::ferror(in_)) readError_ = errno != 0 ? errno : EIO;
   return blockEnd_ > 0;
+}
+
+// The line read last without its line end: a line feed, and a carriage return before it, which
+// the working copy holds as a blank (or as the NUL that ends a token) rather than as itself.
+int Reader::textLength() const {
+  int n = lineLength_;
+  if (n > 0 && lineText_[n - 1] == '\n') n--;
+  if (n > 0 && lineText_[n - 1] == '\r' && line_[n - 1] != '\r') n--;
+  return n;
+}
+
+bool Reader::textOf(int64_t line, std::string_view& text) const {
+  if (line <= 0) return false;
+  if (line == lineNumber_)
+    text = {lineText_, static_cast<std::size_t>(textLength())};
+  else if (line == keptLineNumber_)
+    text = {keptLine_.data(), static_cast<std::size_t>(keptLength_)};
+  else
+    return false;
+  return true;
 }
 
 // Cuts the next token out of line_, upper-cased, ending it with a NUL in place of its separator.
@@ -103,6 +134,18 @@ char* Reader::cutToken() {
   if (pos < length_) line[pos++] = '\0';
   pos_ = pos;
   return line + start;
+}
+
+int tokensEnd(std::string_view line, int column) {
+  std::size_t i = static_cast<std::size_t>(column - 1), end = i;
+  while (i < line.size()) {
+    while (i < line.size() && isSeparator(line[i])) i++;
+    const std::size_t start = i;
+    while (i < line.size() && !isSeparator(line[i])) i++;
+    if (i - start == 2 && line[start] == ';' && line[start + 1] == ';') break;
+    if (i > start) end = i;
+  }
+  return static_cast<int>(end) + 1;
 }
 
 bool isCommand(const char* token) { return token[0] == '.'; }

@@ -5,9 +5,11 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
+#include <vector>
 
-#include "assembler/text.h"
 #include "common/contract.h"
+#include "common/out.h"
 
 namespace kivasm {
 
@@ -18,13 +20,23 @@ constexpr int INPUT_BLOCK = 16384;
 // The listing shows the location counter right-aligned in this many columns, then a blank.
 constexpr int LOCATION_COLUMNS = 4;
 
+// Where a token stands: its line (counting from 1; each piece of a long line counts as a line),
+// its column in bytes from 1 in the line as read, and its length in bytes.
+struct TokenPlace {
+  int64_t line = 0;
+  int column = 0;
+  int length = 0;
+};
+
 class Reader {
  public:
   // location is the location counter the listing shows; it belongs to the caller.
   Reader(std::FILE* in, const int32_t& location) : in_(in), location_(location) {}
 
   // Where the listing goes; set before the first token is taken.
-  void listTo(TextOutput& listing) { listing_ = &listing; }
+  void listTo(pelk::Out& listing) { listing_ = &listing; }
+  // Records, for each line read from now on, the location counter the listing shows for it.
+  void recordAddressesIn(std::vector<int>* addresses) { addresses_ = addresses; }
 
   // The next token, upper-cased, inside the line buffer (valid until the next line is read), or
   // nullptr at the end of the input. A token ";;" and the rest of its line are skipped. Tokens
@@ -33,34 +45,52 @@ class Reader {
   const char* next();
   // Length of the token next returned last.
   int tokenLength() const { return tokenLength_; }
+  // Where the token next returned last stands (while its line is the line read last).
+  TokenPlace place() const { return placeOf(token_, tokenLength_); }
+  // Where text of that length stands, which lies in a token of the line read last.
+  TokenPlace placeOf(const char* text, int length) const {
+    return {lineNumber_, static_cast<int>(text - line_.data()) + 1, length};
+  }
   // The token next returned last, kept when later lines are read; "" before the first.
   const char* lastToken() const { return lastToken_; }
 
   // Number of lines (pieces) read so far: the number of the line the last token stands on.
-  int32_t lineNumber() const { return lineNumber_; }
-  // The last line read, exactly as read (NUL bytes included), and its length. It stays in the
-  // listing's buffer until the next line is read.
+  int64_t lineNumber() const { return lineNumber_; }
+  // The last line read, exactly as read (NUL bytes and line end included), and its length. It
+  // stays in the listing's buffer until the next line is read.
   const char* lineText() const { return lineText_; }
   int lineLength() const { return lineLength_; }
-  // Whether reading the input failed (rather than met its end).
+  // The text of a line as read, without its line end (a line feed, and a carriage return before
+  // it), while it is the line read last or the line kept; false for any other line.
+  bool textOf(int64_t line, std::string_view& text) const;
+  // Keeps the text of the line read last when the next line is read, so that a message can still
+  // show it; until keepLine(false), or until it has been kept.
+  void keepLine(bool keep) { keepLine_ = keep; }
+
+  // Whether reading the input failed (rather than met its end), and the system's reason.
   bool failed() const { return std::ferror(in_) != 0; }
+  int readError() const { return readError_; }
 
  private:
   bool readLine();
   bool fill();
+  int textLength() const;
   char* cutToken();
 
   std::FILE* in_;
-  TextOutput* listing_ = nullptr;
+  pelk::Out* listing_ = nullptr;
   const int32_t& location_;
+  std::vector<int>* addresses_ = nullptr;
   std::array<char, INPUT_BLOCK> block_;  // input read ahead: bytes blockPos_ to blockEnd_ - 1
   std::size_t blockPos_ = 0;
   std::size_t blockEnd_ = 0;
+  int readError_ = 0;
   std::array<char, LINE_BUFFER> line_{};  // working copy of the line: tokens are cut out in place
   // A listing entry: the location counter and a blank (at most PREFIX characters), then the line
   // exactly as read, which is lineText.
-  static constexpr int PREFIX = NUMBER_TEXT + 1;
-  static_assert(LOCATION_COLUMNS <= NUMBER_TEXT && PREFIX + LINE_BUFFER <= TextOutput::MOST);
+  static constexpr int PREFIX = pelk::DECIMAL_LENGTH + 1;
+  static_assert(LOCATION_COLUMNS <= pelk::DECIMAL_LENGTH &&
+                PREFIX + LINE_BUFFER <= pelk::Out::MOST_ROOM);
   const char* lineText_ = "";
   int lineLength_ = 0;
   int length_ = 0;  // bytes in line_
@@ -68,10 +98,18 @@ class Reader {
   int tokenLength_ = 0;
   char* token_ = nullptr;  // the current token, or none
   const char* lastToken_ = "";
+  int lastTokenLength_ = 0;
   std::array<char, LINE_BUFFER> keptToken_{};  // lastToken, once its line is gone
-  int32_t lineNumber_ = 0;
+  int64_t lineNumber_ = 0;
+  bool keepLine_ = false;
+  int64_t keptLineNumber_ = 0;  // 0: none kept
+  int keptLength_ = 0;
+  std::array<char, LINE_BUFFER> keptLine_;
 };
 
+// The column just past the last token on line from column on, a comment left out: the extent of
+// the statement that begins there when nothing after it on the line belongs to another.
+int tokensEnd(std::string_view line, int column);
 // Whether the token begins with ".": a section command.
 bool isCommand(const char* token);
 // Whether s is an optional sign followed by digits only (the empty text included).

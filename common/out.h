@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace pelk {
@@ -31,10 +32,17 @@ constexpr char PAIRS[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
+// As many blanks as a number takes, to pad with in one store.
+constexpr char BLANKS[DECIMAL_LENGTH + 1] = "           ";
 
+// Comparisons rather than divisions: the numbers written are mostly short.
 constexpr int digits(unsigned u) {
-  int n = 1;
-  for (; u >= 10; u /= 10) ++n;
+  if (u < 10) return 1;
+  if (u < 100) return 2;
+  if (u < 1000) return 3;
+  if (u < 10000) return 4;
+  int n = 5;
+  for (u /= 100000; u > 0; u /= 10) ++n;
   return n;
 }
 }  // namespace decimal
@@ -45,18 +53,20 @@ constexpr int digits(unsigned u) {
 inline char* writeDecimal(char* to, int value, int width = 0) {
   unsigned u = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
   const int digits = decimal::digits(u);
-  for (int k = digits + (value < 0 ? 1 : 0); k < width; ++k) *to++ = ' ';
+  const int blanks = width - digits - (value < 0 ? 1 : 0);
+  if (blanks > 0) {  // one store of all the blanks there may be, then on past those wanted
+    std::memcpy(to, decimal::BLANKS, DECIMAL_LENGTH);
+    to += blanks;
+  }
   if (value < 0) *to++ = '-';
   char* const end = to + digits;
   char* d = end;
   for (; u >= 100; u /= 100) {
     d -= 2;
-    d[0] = decimal::PAIRS[2 * (u % 100)];
-    d[1] = decimal::PAIRS[2 * (u % 100) + 1];
+    std::memcpy(d, &decimal::PAIRS[2 * (u % 100)], 2);
   }
   if (u >= 10) {
-    d[-2] = decimal::PAIRS[2 * u];
-    d[-1] = decimal::PAIRS[2 * u + 1];
+    std::memcpy(d - 2, &decimal::PAIRS[2 * u], 2);
   } else {
     d[-1] = static_cast<char>('0' + u);
   }

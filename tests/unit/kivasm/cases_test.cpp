@@ -29,87 +29,145 @@ void expectRun(const Case& c) {
 
 const std::string sections = ".s\n.a 0\n.c\n";
 const std::string sectionsListed = "   0 .s\n   0 .a 0\n   0 .c\n";
+const std::string everyMnemonic =
+    "      = fix: the mnemonics are LD, ST, JMP, JAL, JR, ADD, SUB, MUL, DIV, AND, OR, XOR, SHL, "
+    "SHR, TRAP and MOV\n";
+const std::string addTakes =
+    "      = fix: ADD takes a register, a register, and a register or #value\n";
+const std::string ldTakes =
+    "      = fix: LD takes a register and a memory operand (an address, #value, @displacement and "
+    "a base register, or +register and a second register)\n";
 
 // Names of 32 characters, one more than a name may hold, and numbers just outside 32 bits, where
-// each kind stands.
+// each kind stands: the caret is under the name or the number, after a ":" or a "#".
 TEST(Cases, LimitsOfNamesAndNumbers) {
-  const std::string a(32, 'a'), b(32, 'b'), m(32, 'm'), c(32, 'c');
+  const std::string a(32, 'a'), b(32, 'b'), m(32, 'm'), c(32, 'c'), tildes(31, '~');
+  const std::string tooLong = "error: this name has 32 characters, and a name has at most 31\n";
   const Case cases[] = {
       {"name-too-long-data", ".s\n" + a + " 5\n.e\n",
-       "line 2 error : name too long symbol " + std::string(32, 'A') + "\n" + a + " 5\n", "",
+       "line 2 error : name too long symbol " + std::string(32, 'A') + "\n" + a + " 5\n",
+       "<stdin>:2:1: " + tooLong + "    2 | " + a + " 5\n      | ^" + tildes + "\n",
        "   0 .s\n   0 " + a + " 5\n", 1},
       {"name-too-long-label", sections + ":" + b + "\n.e\n",
-       "line 4 error : name too long symbol :" + std::string(32, 'B') + "\n:" + b + "\n", "",
+       "line 4 error : name too long symbol :" + std::string(32, 'B') + "\n:" + b + "\n",
+       "<stdin>:4:2: " + tooLong + "    4 | :" + b + "\n      |  ^" + tildes + "\n",
        sectionsListed + "   0 :" + b + "\n", 1},
       {"name-too-long-mnemonic", sections + m + " r1\n.e\n",
-       "line 4 error : name too long symbol " + std::string(32, 'M') + "\n" + m + " r1\n", "",
+       "line 4 error : name too long symbol " + std::string(32, 'M') + "\n" + m + " r1\n",
+       "<stdin>:4:1: " + tooLong + "    4 | " + m + " r1\n      | ^" + tildes + "\n",
        sectionsListed + "   0 " + m + " r1\n", 1},
       {"name-too-long-operand", sections + "ld r1 #" + c + "\n.e\n",
        "line 4 error : name too long symbol #" + std::string(32, 'C') + "\nld r1 #" + c + "\n",
-       "", sectionsListed + "   0 ld r1 #" + c + "\n", 1},
+       "<stdin>:4:8: " + tooLong + "    4 | ld r1 #" + c + "\n      |        ^" + tildes + "\n",
+       sectionsListed + "   0 ld r1 #" + c + "\n", 1},
       {"number-out-of-range-data", ".s\nG1 -2147483649\n.c\n.e\n",
-       "line 2 error : number out of range symbol -2147483649\nG1 -2147483649\n", "",
+       "line 2 error : number out of range symbol -2147483649\nG1 -2147483649\n",
+       "<stdin>:2:4: error: -2147483649 is outside the 32-bit range, -2147483648 to 2147483647\n"
+       "    2 | G1 -2147483649\n      |    ^" + std::string(10, '~') + "\n",
        "   0 .s\n   0 G1 -2147483649\n", 1},
       {"number-out-of-range-operand", sections + "ld r1 #2147483648\n.c\n.e\n",
-       "line 4 error : number out of range symbol #2147483648\nld r1 #2147483648\n", "",
+       "line 4 error : number out of range symbol #2147483648\nld r1 #2147483648\n",
+       "<stdin>:4:8: error: 2147483648 is outside the 32-bit range, -2147483648 to 2147483647\n"
+       "    4 | ld r1 #2147483648\n      |        ^" + std::string(9, '~') + "\n",
        sectionsListed + "   0 ld r1 #2147483648\n", 1},
       {"number-out-of-range-start", ".s\n.a 99999999999999999999999\n.c\n.e\n",
        "line 2 error : number out of range symbol 99999999999999999999999\n"
        ".a 99999999999999999999999\n",
-       "", "   0 .s\n   0 .a 99999999999999999999999\n", 1},
+       "<stdin>:2:4: error: 99999999999999999999999 is outside the 32-bit range, -2147483648 to "
+       "2147483647\n    2 | .a 99999999999999999999999\n      |    ^" + std::string(22, '~') + "\n",
+       "   0 .s\n   0 .a 99999999999999999999999\n", 1},
   };
   for (const Case& k : cases) expectRun(k);
 }
 
 // An instruction whose operands run on past its line, and a line that holds more than its
 // instruction reads; and what is no mistake: a label before or after an instruction, the end
-// command or a comment after one, a data pair or start address split over lines.
+// command or a comment after one, a data pair or start address split over lines. The warning
+// names the operand the line lacks; its note points at the token read in its place.
 TEST(Cases, Warnings) {
   const Case cases[] = {
       {"operand taken from the next line", sections + "add r1 r2\n.e\n",
        "line 5 error : unexpected end of input symbol .E\n.e\n",
-       "<stdin>:4: warning: ADD takes 3 operands but its line holds 2: it reads on into line 5\n",
+       "<stdin>:4:1: warning: ADD's line ends before its third operand, a register or #value: it "
+       "is read from line 5\n    4 | add r1 r2\n      | ^~~~~~~~~\n" +
+           addTakes +
+           "<stdin>:5:1: note: .E is read as ADD's third operand\n    5 | .e\n      | ^~\n"
+           "<stdin>:5:3: error: the input ends before the end command .e\n    5 | .e\n"
+           "      |   ^\n      = fix: end the program with .e\n",
        sectionsListed + "   0 add r1 r2\n   0 .e\n", 1},
+      {"the instruction's extent: up to a comment, a tab among its operands",
+       sections + "add\tr1 r2  ;; x y\nr3\n.e\n", "a 0\nX 31 1 2 3 0\ne\n",
+       "<stdin>:4:1: warning: ADD's line ends before its third operand, a register or #value: it "
+       "is read from line 5\n    4 | add     r1 r2  ;; x y\n      | ^" + std::string(12, '~') +
+           "\n" + addTakes +
+           "<stdin>:5:1: note: R3 is read as ADD's third operand\n    5 | r3\n      | ^~\n",
+       sectionsListed + "   0 add\tr1 r2  ;; x y\n   0 r3\n   1 .e\n", 0},
       {"the one operand on the next line", sections + "jr\nr29\n.e\n",
        "a 0\nX 31 29 0 0 11\ne\n",
-       "<stdin>:4: warning: JR takes 1 operand but its line holds none: it reads on into line 5\n",
+       "<stdin>:4:1: warning: JR's line ends before its first operand, a register: it is read "
+       "from line 5\n    4 | jr\n      | ^~\n      = fix: JR takes a register\n"
+       "<stdin>:5:1: note: R29 is read as JR's first operand\n    5 | r29\n      | ^~~\n",
        sectionsListed + "   0 jr\n   0 r29\n   1 .e\n", 0},
       {"base register on the next line", sections + "ld r1 @-1\nr30\n.e\n",
        "a 0\nD 1 1 30 -1\ne\n",
-       "<stdin>:4: warning: LD takes 3 operands but its line holds 2: it reads on into line 5\n",
+       "<stdin>:4:1: warning: LD's line ends before its base register, after the displacement: "
+       "it is read from line 5\n    4 | ld r1 @-1\n      | ^~~~~~~~~\n" +
+           ldTakes +
+           "<stdin>:5:1: note: R30 is read as LD's base register\n    5 | r30\n      | ^~~\n",
        sectionsListed + "   0 ld r1 @-1\n   0 r30\n   1 .e\n", 0},
       {"operands over several lines", sections + "ld\nr1\n#3\n.e\n", "a 0\nL 2 1 3\ne\n",
-       "<stdin>:4: warning: LD takes 2 operands but its line holds none: it reads on into lines "
-       "5 to 6\n",
+       "<stdin>:4:1: warning: LD's line ends before its first operand, a register: it is read "
+       "from line 5\n    4 | ld\n      | ^~\n" +
+           ldTakes +
+           "<stdin>:5:1: note: R1 is read as LD's first operand\n    5 | r1\n      | ^~\n",
        sectionsListed + "   0 ld\n   0 r1\n   0 #3\n   1 .e\n", 0},
       {"past comment and blank lines, data and start split",
        ".s\nG1\n5\n.a\n0\n.c\nst\n;; note\n\nG1 r1\n.e\n", "a 0\nL 3 1 5\ne\n",
-       "<stdin>:7: warning: ST takes 2 operands but its line holds none: it reads on into line "
-       "10\n",
+       "<stdin>:7:1: warning: ST's line ends before its first operand, a memory operand: it is "
+       "read from line 10\n    7 | st\n      | ^~\n"
+       "      = fix: ST takes a memory operand (an address, #value, @displacement and a base "
+       "register, or +register and a second register) and a register\n"
+       "<stdin>:10:1: note: G1 is read as ST's first operand\n   10 | G1 r1\n      | ^~\n",
        "   0 .s\n   0 G1\n   0 5\n   0 .a\n   0 0\n   0 .c\n   0 st\n   0 ;; note\n   0 \n"
        "   0 G1 r1\n   1 .e\n",
        0},
       {"an operand too many", sections + "add r1 r2 r3 r4 r5\n.e\n",
        "a 0\nX 31 1 2 3 0\nX 31 5 0 0 11\ne\n",
-       "<stdin>:4: warning: R4 follows the operands of ADD on this line: it is read as another "
-       "instruction\n",
+       "<stdin>:4:14: warning: R4 follows the operands of ADD on this line: it is read as another "
+       "instruction\n    4 | add r1 r2 r3 r4 r5\n      |              ^~\n" +
+           addTakes,
        sectionsListed + "   0 add r1 r2 r3 r4 r5\n   2 .e\n", 0},
       {"an operand too many that is no mnemonic", sections + "jr r29 r33\n.e\n",
        "line 4 error : undefined op symbol R33\njr r29 r33\n",
-       "<stdin>:4: warning: R33 follows the operands of JR on this line: it is read as another "
-       "instruction\n",
+       "<stdin>:4:8: warning: R33 follows the operands of JR on this line: it is read as another "
+       "instruction\n    4 | jr r29 r33\n      |        ^~~\n      = fix: JR takes a register\n"
+       "<stdin>:4:8: error: R33 is not a mnemonic\n    4 | jr r29 r33\n      |        ^~~\n" +
+           everyMnemonic,
        sectionsListed + "   0 jr r29 r33\n", 1},
       {"several instructions on a line, warned once", sections + "jr r1 jr r2 jr r3\n.e\n",
        "a 0\nX 31 1 0 0 11\nX 31 2 0 0 11\nX 31 3 0 0 11\ne\n",
-       "<stdin>:4: warning: JR follows the operands of JR on this line: it is read as another "
-       "instruction\n",
+       "<stdin>:4:7: warning: JR follows the operands of JR on this line: it is read as another "
+       "instruction\n    4 | jr r1 jr r2 jr r3\n      |       ^~\n      = fix: JR takes a "
+       "register\n",
        sectionsListed + "   0 jr r1 jr r2 jr r3\n   3 .e\n", 0},
       {"operands run on into a line that holds another instruction",
        sections + "add r1\nr2 r3 jr r29\n.e\n", "a 0\nX 31 1 2 3 0\nX 31 29 0 0 11\ne\n",
-       "<stdin>:4: warning: ADD takes 3 operands but its line holds 1: it reads on into line 5\n"
-       "<stdin>:5: warning: JR follows the operands of ADD (line 4) on this line: it is read as "
-       "another instruction\n",
+       "<stdin>:4:1: warning: ADD's line ends before its second operand, a register: it is read "
+       "from line 5\n    4 | add r1\n      | ^~~~~~\n" +
+           addTakes +
+           "<stdin>:5:1: note: R2 is read as ADD's second operand\n    5 | r2 r3 jr r29\n"
+           "      | ^~\n"
+           "<stdin>:5:7: warning: JR follows the operands of ADD (line 4) on this line: it is "
+           "read as another instruction\n    5 | r2 r3 jr r29\n      |       ^~\n" +
+           addTakes,
        sectionsListed + "   0 add r1\n   0 r2 r3 jr r29\n   2 .e\n", 0},
+      {"a mnemonic written as another name", sections + "r5 r1 r2\nr3\n.e\n",
+       "a 0\nX 31 1 2 3 0\ne\n",
+       "<stdin>:4:1: warning: R5's line ends before its third operand, a register or #value: it "
+       "is read from line 5\n    4 | r5 r1 r2\n      | ^~~~~~~~\n"
+       "      = fix: R5 stands for ADD, which takes a register, a register, and a register or "
+       "#value\n<stdin>:5:1: note: R3 is read as R5's third operand\n    5 | r3\n      | ^~\n",
+       sectionsListed + "   0 r5 r1 r2\n   0 r3\n   1 .e\n", 0},
       {"labels, comment and end command beside instructions",
        sections + ":L1 jr r29\njr r29 :L2\njr r29 ;; jr r1\njmp always L2 .e\n",
        "a 0\nX 31 29 0 0 11\nX 31 29 0 0 11\nX 31 29 0 0 11\nL 5 0 2\ne\n", "",
@@ -117,19 +175,31 @@ TEST(Cases, Warnings) {
                         "   3 jmp always L2 .e\n",
        0},
       {"named input", sections + "jr\nr29\n.e\n", "a 0\nX 31 29 0 0 11\ne\n",
-       "prog.s:4: warning: JR takes 1 operand but its line holds none: it reads on into line 5\n",
+       "prog.s:4:1: warning: JR's line ends before its first operand, a register: it is read "
+       "from line 5\n    4 | jr\n      | ^~\n      = fix: JR takes a register\n"
+       "prog.s:5:1: note: R29 is read as JR's first operand\n    5 | r29\n      | ^~~\n",
        sectionsListed + "   0 jr\n   0 r29\n   1 .e\n", 0, {.inputName = "prog.s"}},
       {"-w", sections + "add r1 r2 r3 r4 r5\nld\nr1 #1\n.e\n",
        "a 0\nX 31 1 2 3 0\nX 31 5 0 0 11\nL 2 1 1\ne\n", "",
        sectionsListed + "   0 add r1 r2 r3 r4 r5\n   2 ld\n   2 r1 #1\n   3 .e\n", 0,
        {.messages = {.warnings = false}}},
+      {"-Werror: no object code, the listing whole", sections + "jr\nr29\n.e\n", "",
+       "<stdin>:4:1: error: JR's line ends before its first operand, a register: it is read "
+       "from line 5\n    4 | jr\n      | ^~\n      = fix: JR takes a register\n"
+       "<stdin>:5:1: note: R29 is read as JR's first operand\n    5 | r29\n      | ^~~\n",
+       sectionsListed + "   0 jr\n   0 r29\n   1 .e\n", 1,
+       {.messages = {.warningsAreErrors = true}}},
+      {"-Werror without a warning", sections + "jr r29\n.e\n", "a 0\nX 31 29 0 0 11\ne\n", "",
+       sectionsListed + "   0 jr r29\n   1 .e\n", 0, {.messages = {.warningsAreErrors = true}}},
   };
   for (const Case& k : cases) expectRun(k);
 }
 
-// Register operands are names like any other: a label may give R1 another value, and a name
-// that only looks like a register is a symbol of its own.
-TEST(Cases, RegisterNames) {
+// Registers and mnemonics are names like any other: a label may give R1 or ADD another value (a
+// data line cannot: a name's first entry is the one found), and a name that only looks like a
+// register is a symbol of its own.
+TEST(Cases, PredefinedNames) {
+  const std::string registers = "      = fix: the registers are R0 to R31\n";
   const Case cases[] = {
       {"every register", sections + "add r0 r9 r10\nadd r19 r20 r31\n.e\n",
        "a 0\nX 31 0 9 10 0\nX 31 19 20 31 0\ne\n", "",
@@ -137,14 +207,200 @@ TEST(Cases, RegisterNames) {
       {"a label named R1", sections + "jr r1\njr r2\n:r1\njr R1\n.e\n",
        "a 0\nX 31 2 0 0 11\nX 31 2 0 0 11\nX 31 2 0 0 11\ne\n", "",
        sectionsListed + "   0 jr r1\n   1 jr r2\n   2 :r1\n   2 jr R1\n   3 .e\n", 0},
-      {"R32", sections + "jr r32\n.e\n", "line 4 error : undefined symbol symbol R32\n", "",
+      {"a mnemonic given a value",
+       ".s\nADD 12\n.a 0\n.c\nadd r1 r2 r3\njr r1\n:add\nadd always 0\n.e\n",
+       "a 0\nX 31 1 2 3 0\nX 31 1 0 0 11\nL 5 0 0\ne\n", "",
+       "   0 .s\n   0 ADD 12\n   0 .a 0\n   0 .c\n   0 add r1 r2 r3\n   1 jr r1\n   2 :add\n"
+       "   2 add always 0\n   3 .e\n",
+       0},
+      {"R32", sections + "jr r32\n.e\n", "line 4 error : undefined symbol symbol R32\n",
+       "<stdin>:4:4: error: R32 is used but never defined\n    4 | jr r32\n      |    ^~~\n" +
+           registers,
        sectionsListed + "   0 jr r32\n   1 .e\n", 1},
-      {"R05", sections + "jr r05\n.e\n", "line 4 error : undefined symbol symbol R05\n", "",
+      {"R05", sections + "jr r05\n.e\n", "line 4 error : undefined symbol symbol R05\n",
+       "<stdin>:4:4: error: R05 is used but never defined\n    4 | jr r05\n      |    ^~~\n" +
+           registers,
        sectionsListed + "   0 jr r05\n   1 .e\n", 1},
-      {"R5X", sections + "jr r5x\n.e\n", "line 4 error : undefined symbol symbol R5X\n", "",
+      {"R5X", sections + "jr r5x\n.e\n", "line 4 error : undefined symbol symbol R5X\n",
+       "<stdin>:4:4: error: R5X is used but never defined\n    4 | jr r5x\n      |    ^~~\n"
+       "      = fix: did you mean R5?\n",
        sectionsListed + "   0 jr r5x\n   1 .e\n", 1},
   };
   for (const Case& k : cases) expectRun(k);
+}
+
+// A name is defined by a data line or a label whatever its value, the value a name has while it
+// is undefined included; an undefined one is named where it was first used.
+TEST(Cases, DefinedWhateverTheValue) {
+  const Case cases[] = {
+      {"data name of the lowest value", ".s\nG1 -2147483648\n.a 0\n.c\nld r1 G1\n.e\n",
+       "a 0\nL 0 1 -2147483648\ne\n", "",
+       "   0 .s\n   0 G1 -2147483648\n   0 .a 0\n   0 .c\n   0 ld r1 G1\n   1 .e\n", 0},
+      {"label at the lowest address", ".s\n.a -2147483648\n.c\n:L jmp always L\n.e\n",
+       "a -2147483648\nL 5 0 -2147483648\ne\n", "",
+       "   0 .s\n   0 .a -2147483648\n-2147483648 .c\n-2147483648 :L jmp always L\n"
+       "-2147483647 .e\n",
+       0},
+      {"undefined, first used on an earlier line than the record's last operand",
+       sections + "jr r1\nst\nfar r1\n.e\n", "line 6 error : undefined symbol symbol FAR\n",
+       "<stdin>:5:1: warning: ST's line ends before its first operand, a memory operand: it is "
+       "read from line 6\n    5 | st\n      | ^~\n"
+       "      = fix: ST takes a memory operand (an address, #value, @displacement and a base "
+       "register, or +register and a second register) and a register\n"
+       "<stdin>:6:1: note: FAR is read as ST's first operand\n    6 | far r1\n      | ^~~\n"
+       "<stdin>:6:1: error: FAR is used but never defined\n    6 | far r1\n      | ^~~\n"
+       "      = fix: define it with a data line (FAR VALUE) before .a, or with a label (:FAR) in "
+       "the code\n",
+       sectionsListed + "   0 jr r1\n   1 st\n   1 far r1\n   2 .e\n", 1},
+  };
+  for (const Case& k : cases) expectRun(k);
+}
+
+// The column of a message counts bytes of the line as read, from 1; the echoed line leaves out
+// its line end and shows a tab as blanks, a NUL as <00>. A piece of a long line is a line of its
+// own, as on standard output; the end of the input is just past the last line's last byte.
+TEST(Messages, ColumnsAndCarets) {
+  const std::string blanks(1997, ' ');
+  const Case cases[] = {
+      {"after tabs", sections + "\tfoo\tr1\n",
+       "line 4 error : undefined op symbol FOO\n\tfoo\tr1\n",
+       "<stdin>:4:2: error: FOO is not a mnemonic\n    4 |         foo     r1\n"
+       "      |         ^~~\n" +
+           everyMnemonic,
+       sectionsListed + "   0 \tfoo\tr1\n", 1},
+      {"the last column, a CR LF line end left out", sections + "jr r1 zz\r\n",
+       "line 4 error : undefined op symbol ZZ\njr r1 zz\r\n",
+       "<stdin>:4:7: warning: ZZ follows the operands of JR on this line: it is read as another "
+       "instruction\n    4 | jr r1 zz\n      |       ^~\n      = fix: JR takes a register\n"
+       "<stdin>:4:7: error: ZZ is not a mnemonic\n    4 | jr r1 zz\n      |       ^~\n" +
+           everyMnemonic,
+       sectionsListed + "   0 jr r1 zz\r\n", 1},
+      {"after a NUL byte", sections + std::string("zz\0jr r1\n", 9),
+       "line 4 error : undefined op symbol ZZ\n" + std::string("zz\0jr r1\n", 9),
+       "<stdin>:4:1: error: ZZ is not a mnemonic\n    4 | zz<00>jr r1\n      | ^~\n" +
+           everyMnemonic,
+       sectionsListed + "   0 " + std::string("zz\0jr r1\n", 9), 1},
+      {"a token after a NUL byte", sections + std::string("jr r1\0zz\n", 9),
+       "line 4 error : undefined op symbol ZZ\n" + std::string("jr r1\0zz\n", 9),
+       "<stdin>:4:7: warning: ZZ follows the operands of JR on this line: it is read as another "
+       "instruction\n    4 | jr r1<00>zz\n      |          ^~\n      = fix: JR takes a "
+       "register\n<stdin>:4:7: error: ZZ is not a mnemonic\n    4 | jr r1<00>zz\n"
+       "      |          ^~\n" +
+           everyMnemonic,
+       sectionsListed + "   0 " + std::string("jr r1\0zz\n", 9), 1},
+      {"a long line read in pieces", sections + blanks + "jr r1\n.e\n",
+       "a 0\nX 31 1 0 0 11\ne\n",
+       "<stdin>:4:1998: warning: JR's line ends before its first operand, a register: it is "
+       "read from line 5\n    4 | " + blanks + "jr\n      | " + blanks +
+           "^~\n      = fix: JR takes a register\n"
+           "<stdin>:5:2: note: R1 is read as JR's first operand\n    5 |  r1\n      |  ^~\n",
+       sectionsListed + "   0 " + blanks + "jr   0  r1\n   1 .e\n", 0},
+      {"the end of the input, the last line without its line end", sections + "jr",
+       "line 4 error : unexpected end of input symbol JR\njr",
+       "<stdin>:4:3: error: the input ends before JR's first operand, a register\n    4 | jr\n"
+       "      |   ^\n      = fix: JR takes a register\n",
+       sectionsListed + "   0 jr", 1},
+      {"the end of the input after an empty line", sections + "ld r1\n\n",
+       "line 5 error : unexpected end of input symbol R1\n\n",
+       "<stdin>:5:1: error: the input ends before LD's second operand, a memory operand\n"
+       "    5 | \n      | ^\n" +
+           ldTakes + "<stdin>:4:1: note: LD begins here\n    4 | ld r1\n      | ^~\n",
+       sectionsListed + "   0 ld r1\n   0 \n", 1},
+      {"the end of the input after a comment on the last token's line", sections + "jr r29 ;; c\n",
+       "line 4 error : unexpected end of input symbol R29\njr r29 ;; c\n",
+       "<stdin>:4:12: error: the input ends before the end command .e\n    4 | jr r29 ;; c\n"
+       "      |            ^\n      = fix: end the program with .e\n",
+       sectionsListed + "   0 jr r29 ;; c\n", 1},
+      {"the end of the input in a memory operand", sections + "st +r2\n",
+       "line 4 error : unexpected end of input symbol +R2\nst +r2\n",
+       "<stdin>:4:7: error: the input ends before ST's second index register, after the first\n"
+       "    4 | st +r2\n      |       ^\n"
+       "      = fix: ST takes a memory operand (an address, #value, @displacement and a base "
+       "register, or +register and a second register) and a register\n",
+       sectionsListed + "   0 st +r2\n", 1},
+      {"the end of the input in the data section", ".s\nG1",
+       "line 2 error : unexpected end of input symbol G1\nG1",
+       "<stdin>:2:3: error: the input ends before the value of the data name G1\n    2 | G1\n"
+       "      |   ^\n      = fix: write each data name with its value: G1 VALUE\n",
+       "   0 .s\n   0 G1", 1},
+  };
+  for (const Case& k : cases) expectRun(k);
+}
+
+// What the messages suggest: the nearest mnemonic, a label's colon, a comment's blank.
+TEST(Messages, Fixes) {
+  const Case cases[] = {
+      {"one letter too many", sections + "addd r1 r2 r3\n",
+       "line 4 error : undefined op symbol ADDD\naddd r1 r2 r3\n",
+       "<stdin>:4:1: error: ADDD is not a mnemonic\n    4 | addd r1 r2 r3\n      | ^~~~\n"
+       "      = fix: did you mean ADD?\n",
+       sectionsListed + "   0 addd r1 r2 r3\n", 1},
+      {"one letter wrong", sections + "lod r1 #1\n",
+       "line 4 error : undefined op symbol LOD\nlod r1 #1\n",
+       "<stdin>:4:1: error: LOD is not a mnemonic\n    4 | lod r1 #1\n      | ^~~\n"
+       "      = fix: did you mean LD?\n",
+       sectionsListed + "   0 lod r1 #1\n", 1},
+      {"two letters swapped", sections + "mvo r1 r2 r0\n",
+       "line 4 error : undefined op symbol MVO\nmvo r1 r2 r0\n",
+       "<stdin>:4:1: error: MVO is not a mnemonic\n    4 | mvo r1 r2 r0\n      | ^~~\n"
+       "      = fix: did you mean MOV?\n",
+       sectionsListed + "   0 mvo r1 r2 r0\n", 1},
+      {"one letter missing", sections + "trp print r1\n",
+       "line 4 error : undefined op symbol TRP\ntrp print r1\n",
+       "<stdin>:4:1: error: TRP is not a mnemonic\n    4 | trp print r1\n      | ^~~\n"
+       "      = fix: did you mean TRAP?\n",
+       sectionsListed + "   0 trp print r1\n", 1},
+      {"a comment without its blank", sections + ";;x\n",
+       "line 4 error : undefined op symbol ;;X\n;;x\n",
+       "<stdin>:4:1: error: ;;X is not a mnemonic\n    4 | ;;x\n      | ^~~\n"
+       "      = fix: a comment begins with ;; and a blank, as in ';; text'\n",
+       sectionsListed + "   0 ;;x\n", 1},
+      {"a label without its colon", sections + "jmp always l1\nl1\n.e\n",
+       "line 5 error : undefined op symbol L1\nl1\n",
+       "<stdin>:5:1: error: L1 is not a mnemonic\n    5 | l1\n      | ^~\n"
+       "      = fix: to make L1 a label, write :L1\n",
+       sectionsListed + "   0 jmp always l1\n   1 l1\n", 1},
+      {"a name whose value is no operation number", sections + "r20 r1 r2\n",
+       "line 4 error : undefine op symbol R20\nr20 r1 r2\n",
+       "<stdin>:4:1: error: R20 is not a mnemonic: a name stands for an instruction only when its "
+       "value is 0 to 14, and the value of R20 is 20\n    4 | r20 r1 r2\n      | ^~~\n" +
+           everyMnemonic,
+       sectionsListed + "   0 r20 r1 r2\n", 1},
+  };
+  for (const Case& k : cases) expectRun(k);
+}
+
+// The same messages as one JSON list, and nothing else on standard error.
+TEST(Messages, Json) {
+  expectRun({"json", sections + "jr\nr29 zz\n",
+             "line 5 error : undefined op symbol ZZ\nr29 zz\n",
+             "[{\"kind\": \"warning\", \"message\": \"JR's line ends before its first operand, a "
+             "register: it is read from line 5\", \"children\": [{\"kind\": \"note\", "
+             "\"message\": \"R29 is read as JR's first operand\", \"children\": [], "
+             "\"column-origin\": 1, \"locations\": [{\"caret\": {\"file\": \"<stdin>\", \"line\": "
+             "5, \"display-column\": 1, \"byte-column\": 1, \"column\": 1}, \"finish\": "
+             "{\"file\": \"<stdin>\", \"line\": 5, \"display-column\": 3, \"byte-column\": 3, "
+             "\"column\": 3}}]}], \"column-origin\": 1, \"locations\": [{\"caret\": {\"file\": "
+             "\"<stdin>\", \"line\": 4, \"display-column\": 1, \"byte-column\": 1, \"column\": "
+             "1}, \"finish\": {\"file\": \"<stdin>\", \"line\": 4, \"display-column\": 2, "
+             "\"byte-column\": 2, \"column\": 2}}], \"fix\": \"JR takes a register\"}, "
+             "{\"kind\": \"warning\", \"message\": \"ZZ follows the operands of JR (line 4) on "
+             "this line: it is read as another instruction\", \"children\": [], "
+             "\"column-origin\": 1, \"locations\": [{\"caret\": {\"file\": \"<stdin>\", \"line\": "
+             "5, \"display-column\": 5, \"byte-column\": 5, \"column\": 5}, \"finish\": "
+             "{\"file\": \"<stdin>\", \"line\": 5, \"display-column\": 6, \"byte-column\": 6, "
+             "\"column\": 6}}], \"fix\": \"JR takes a register\"}, {\"kind\": \"error\", "
+             "\"message\": \"ZZ is not a mnemonic\", \"children\": [], \"column-origin\": 1, "
+             "\"locations\": [{\"caret\": {\"file\": \"<stdin>\", \"line\": 5, "
+             "\"display-column\": 5, \"byte-column\": 5, \"column\": 5}, \"finish\": {\"file\": "
+             "\"<stdin>\", \"line\": 5, \"display-column\": 6, \"byte-column\": 6, \"column\": "
+             "6}}], \"fix\": \"the mnemonics are LD, ST, JMP, JAL, JR, ADD, SUB, MUL, DIV, AND, "
+             "OR, XOR, SHL, SHR, TRAP and MOV\"}]\n",
+             sectionsListed + "   0 jr\n   0 r29 zz\n", 1,
+             {.messages = {.format = pelk::DiagnosticFormat::Json}}});
+  expectRun({"json, nothing to say", sections + ".e\n", "a 0\ne\n", "[]\n",
+             sectionsListed + "   0 .e\n", 0,
+             {.messages = {.format = pelk::DiagnosticFormat::Json}}});
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The files and streams of a run: -o and -l, what stands at their names, write failures of the
 // listing, the object file and standard output, an unreadable input, and running out of memory.
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -88,11 +89,15 @@ TEST(Files, ADirectoryAtANameIsAnError) {
     const char* directory;
     pelk::Run names;
     const char* out;
+    const char* err;
     std::set<std::string> files;
   } cases[] = {
-      {"a.lis", {}, "cannot create a.lis\n", {"a.lis"}},
-      {"p.lis", {.listingName = "p.lis"}, "cannot create p.lis\n", {"p.lis"}},
-      {"p.kiv", {.outputName = "p.kiv"}, "cannot create p.kiv\n", {"a.lis", "p.kiv"}},
+      {"a.lis", {}, "cannot create a.lis\n", "kivasm: error: cannot create a.lis: Is a directory\n",
+       {"a.lis"}},
+      {"p.lis", {.listingName = "p.lis"}, "cannot create p.lis\n",
+       "kivasm: error: cannot create p.lis: Is a directory\n", {"p.lis"}},
+      {"p.kiv", {.outputName = "p.kiv"}, "cannot create p.kiv\n",
+       "kivasm: error: cannot create p.kiv: Is a directory\n", {"a.lis", "p.kiv"}},
   };
   for (const auto& k : cases) {
     TempDir dir;
@@ -100,7 +105,7 @@ TEST(Files, ADirectoryAtANameIsAnError) {
     const auto c = runCaptured(run, program, k.names);
     EXPECT_EQ(c.status, 1) << k.directory;
     EXPECT_EQ(c.out, k.out);
-    EXPECT_EQ(c.err, "");
+    EXPECT_EQ(c.err, k.err);
     EXPECT_TRUE(fs::is_directory(k.directory));
     EXPECT_EQ(filesHere(), k.files) << k.directory;
   }
@@ -130,26 +135,34 @@ class FileSizeLimit {
 };
 
 // A listing that cannot be written in full leaves the older one whole, with no temporary file,
-// and is reported: alone after pass 1 (no object code follows), or after the error that stopped
-// the run.
+// and is reported with the reason of the write that failed: alone after pass 1 (no object code
+// follows), or after the error that stopped the run.
 TEST(Files, AListingNotWrittenInFullIsReported) {
+  const std::string tooLarge = "kivasm: error: cannot write a.lis: File too large\n";
   struct {
-    std::string input, out;
+    std::string input, out, err;
   } cases[] = {
-      {".s\n.a 0\n.c\n" + std::string(40, '\n') + "jr r29\n.e\n", "cannot write a.lis\n"},
-      {".s\n.a 0\n.c\n" + std::string(40, '\n') + "foo\n",
-       "line 44 error : undefined op symbol FOO\nfoo\ncannot write a.lis\n"},
+      {".s\n.a 0\n.c\n" + std::string(60, '\n') + "jr r29\n.e\n", "cannot write a.lis\n",
+       tooLarge},
+      {".s\n.a 0\n.c\n" + std::string(60, '\n') + "foo\n",
+       "line 64 error : undefined op symbol FOO\nfoo\ncannot write a.lis\n",
+       "<stdin>:64:1: error: FOO is not a mnemonic\n   64 | foo\n      | ^~~\n"
+       "      = fix: the mnemonics are LD, ST, JMP, JAL, JR, ADD, SUB, MUL, DIV, AND, OR, XOR, "
+       "SHL, SHR, TRAP and MOV\n" + tooLarge},
   };
   for (const auto& k : cases) {
     TempDir dir;
     writeFile("a.lis", "older\n");
     pelktest::Captured c;
     {
-      FileSizeLimit limit(128);  // the listing grows by 5 bytes a line: 4 digits and a blank
+      // The listing grows by 5 bytes a line (4 digits and a blank) beyond this; the limit holds
+      // for the captured streams too, which stay below it.
+      FileSizeLimit limit(256);
       c = runCaptured(run, k.input);
     }
     EXPECT_EQ(c.status, 1);
     EXPECT_EQ(c.out, k.out);
+    EXPECT_EQ(c.err, k.err);
     EXPECT_EQ(fileText("a.lis"), "older\n");
     EXPECT_EQ(filesHere(), (std::set<std::string>{"a.lis"}));
   }
@@ -167,7 +180,21 @@ TEST(Files, AnObjectFileNotWrittenInFullIsReported) {
   }
   EXPECT_EQ(c.status, 1);
   EXPECT_EQ(c.out, "cannot write p.kiv\n");
+  EXPECT_EQ(c.err, "kivasm: error: cannot write p.kiv: File too large\n");
   EXPECT_EQ(filesHere(), (std::set<std::string>{"a.lis"}));
+}
+
+// A listing written into a stream that fails: the reason is the system's, as on a full disk.
+TEST(Streams, AFailedWriteOfTheListingStreamIsAnError) {
+  TempDir dir;
+  std::FILE* full = std::fopen("/dev/full", "w");
+  ASSERT_NE(full, nullptr);
+  const auto c = runCaptured(run, program, {.listingStream = full});
+  EXPECT_EQ(c.status, 1);
+  EXPECT_EQ(c.out, "cannot write a.lis\n");
+  EXPECT_EQ(c.err, "kivasm: error: cannot write a.lis: No space left on device\n");
+  EXPECT_EQ(filesHere(), std::set<std::string>{});
+  std::fclose(full);
 }
 
 TEST(Streams, AFailedWriteOfStandardOutputIsAnError) {
@@ -178,7 +205,7 @@ TEST(Streams, AFailedWriteOfStandardOutputIsAnError) {
   std::FILE* err = std::tmpfile();
   EXPECT_EQ(run({.in = in, .out = full, .err = err}), 1);
   EXPECT_EQ(pelktest::contents(err),
-            "kivasm: cannot write standard output: No space left on device\n");
+            "kivasm: error: cannot write standard output: No space left on device\n");
   EXPECT_EQ(fileText("a.lis"), programListing);
   std::fclose(full);
   std::fclose(in);
@@ -194,10 +221,43 @@ TEST(Streams, UnreadableInputIsAnError) {
   std::FILE* err = std::tmpfile();
   EXPECT_EQ(run({.in = in, .out = out, .err = err}), 1);
   EXPECT_EQ(pelktest::contents(out), "line 0 error : cannot read input symbol \n");
+  EXPECT_EQ(pelktest::contents(err), "<stdin>: error: cannot read the input: Is a directory\n");
   EXPECT_EQ(fileText("a.lis"), "");
   std::fclose(in);
   std::fclose(out);
   std::fclose(err);
+}
+
+// The state of a run lives on the heap: a run, an error and its messages included, needs no
+// more stack than a small thread has.
+TEST(Memory, ARunFitsInA64KiBStack) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's frames are larger than the program's";
+#else
+  struct Job {
+    std::string input;
+    pelktest::Captured result;
+  } jobs[] = {{program, {}}, {failing, {}}};
+  for (Job& job : jobs) {
+    TempDir dir;
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, 64 * 1024), 0);
+    pthread_t thread;
+    const auto body = [](void* p) -> void* {
+      Job& j = *static_cast<Job*>(p);
+      j.result = runCaptured(run, j.input);
+      return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attributes, body, &job), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+  }
+  EXPECT_EQ(jobs[0].result.status, 0);
+  EXPECT_EQ(jobs[0].result.out, programCode);
+  EXPECT_EQ(jobs[1].result.status, 1);
+  EXPECT_EQ(jobs[1].result.out, failingMessage);
+#endif
 }
 
 TEST(Memory, RunningOutIsAMessage) {
@@ -210,7 +270,7 @@ TEST(Memory, RunningOutIsAMessage) {
   allocationsFail = false;
   EXPECT_EQ(status, 1);
   EXPECT_EQ(pelktest::contents(out), "");
-  EXPECT_EQ(pelktest::contents(err), "kivasm: out of memory\n");
+  EXPECT_EQ(pelktest::contents(err), "kivasm: error: out of memory\n");
   EXPECT_EQ(filesHere(), std::set<std::string>{});
   std::fclose(in);
   std::fclose(out);

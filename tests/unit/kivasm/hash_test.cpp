@@ -1,6 +1,5 @@
 #include "assembler/hash.h"
 
-#include "assembler/error.h"
 #include "assembler/instructions.h"
 
 #include <gtest/gtest.h>
@@ -119,7 +118,12 @@ TEST(SymbolTable, FullAfterMaxStores) {
   }
   EXPECT_EQ(t->valueOf("N0"), 0);
   EXPECT_EQ(t->valueOf(("N" + std::to_string(free - 1)).c_str()), free - 1);
-  EXPECT_THROW(t->store("LAST", 0), Error);
+  try {
+    t->store("LAST", 0);
+    ADD_FAILURE() << "a store beyond the limit was taken";
+  } catch (const SymbolTable::Full& full) {
+    EXPECT_STREQ(full.name, "LAST");
+  }
 }
 
 }  // namespace

@@ -1,0 +1,443 @@
+// The assembler's messages: the warnings, and for every error that stops a run what standard
+// output shows (the assembler's own line) and what standard error shows (the place, the line with
+// a caret under the token, what went wrong and how to fix it).
+#include <cinttypes>
+#include <climits>
+#include <cstdarg>
+#include <cstring>
+
+#include "assembler/assembler.h"
+
+namespace kivasm {
+
+namespace {
+
+constexpr const char* ORDINALS[RECORD_OPERANDS] = {"first", "second", "third"};
+
+// What a program looks like, for the messages about a section command or a start address.
+constexpr const char* PROGRAM_SHAPE =
+    "a program is written: .s, its data lines (NAME VALUE), .a and the start address, .c, its "
+    "code, and .e";
+
+// The single-byte edits (insertions, deletions, substitutions, swaps of neighbours) that turn a
+// into b. Both are names: at most NAME_LENGTH bytes.
+int editDistance(std::string_view a, std::string_view b) {
+  std::array<int, NAME_FIELD + 1> beforeLast{}, last{}, row{};
+  for (std::size_t j = 0; j <= b.size(); j++) last[j] = static_cast<int>(j);
+  for (std::size_t i = 1; i <= a.size(); i++) {
+    row[0] = static_cast<int>(i);
+    for (std::size_t j = 1; j <= b.size(); j++) {
+      const int substitution = last[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
+      row[j] = std::min({last[j] + 1, row[j - 1] + 1, substitution});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        row[j] = std::min(row[j], beforeLast[j - 2] + 1);
+    }
+    beforeLast = last;
+    last = row;
+  }
+  return last[b.size()];
+}
+
+// How far apart two names are when one is worth suggesting for the other, or INT_MAX: at most a
+// third of the longer one's bytes differ.
+int nearness(std::string_view name, std::string_view candidate) {
+  if (name.size() > static_cast<std::size_t>(NAME_LENGTH) ||
+      candidate.size() > static_cast<std::size_t>(NAME_LENGTH))
+    return INT_MAX;
+  const int d = editDistance(name, candidate);
+  const int longer = static_cast<int>(std::max(name.size(), candidate.size()));
+  return 3 * d <= longer ? d : INT_MAX;
+}
+
+// "R" and digits: a register number, or what looks like one.
+bool looksLikeRegister(const char* name) {
+  if (name[0] != 'R' || name[1] == '\0') return false;
+  for (const char* p = name + 1; *p; p++)
+    if (*p < '0' || *p > '9') return false;
+  return true;
+}
+
+// printf into a buffer of its own, cut off at its end.
+void formatInto(std::array<char, MESSAGE_SPACE>& to, const char* format, va_list args) {
+  std::vsnprintf(to.data(), to.size(), format, args);
+}
+
+// Appends text at `at` within [to, end); returns the new end of the text.
+char* append(char* at, const char* end, const char* text) {
+  while (*text && at + 1 < end) *at++ = *text++;
+  *at = '\0';
+  return at;
+}
+
+}  // namespace
+
+void Assembler::setText(const char* format, ...) {
+  fix_[0] = '\0';
+  hasNote_ = false;
+  va_list args;
+  va_start(args, format);
+  formatInto(text_, format, args);
+  va_end(args);
+}
+
+void Assembler::setFix(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  formatInto(fix_, format, args);
+  va_end(args);
+}
+
+// The place of a message in the input: with its column and line when the line's text is known,
+// else with its line alone; a line beyond what a message can number, or line 0, is no place.
+void Assembler::locate(pelk::Diagnostic& d, TokenPlace at, std::string_view line,
+                       bool lineKnown) const {
+  d.file = inputName_;
+  if (at.line <= 0 || at.line > INT_MAX) return;
+  d.at = {static_cast<int>(at.line), lineKnown ? at.column : 0, at.length};
+  if (lineKnown) d.sourceLine = line;
+}
+
+pelk::Diagnostic Assembler::messageAt(pelk::Severity severity, TokenPlace at) {
+  pelk::Diagnostic d;
+  d.severity = severity;
+  d.text = text_.data();
+  d.fix = fix_.data();
+  std::string_view line;
+  const bool known = reader_.textOf(at.line, line);
+  locate(d, at, line, known);
+  if (hasNote_) d.notes = {&note_, 1};
+  return d;
+}
+
+// A note whose text is already in noteText_.
+void Assembler::addNote(TokenPlace at, std::string_view line, bool lineKnown) {
+  note_ = {};
+  note_.severity = pelk::Severity::Note;
+  note_.text = noteText_.data();
+  locate(note_, at, line, lineKnown);
+  hasNote_ = true;
+}
+
+// The error line on standard output names the line read last, its last token and its text.
+Error Assembler::lineError(const char* message) const {
+  Error e;
+  e.form = Error::Form::AtLine;
+  e.message = message;
+  e.line = reader_.lineNumber();
+  e.subject = reader_.lastToken();
+  e.lineText = {reader_.lineText(), static_cast<std::size_t>(reader_.lineLength())};
+  return e;
+}
+
+void Assembler::stop(const char* message, TokenPlace at) {
+  Error e = lineError(message);
+  e.diagnostic = messageAt(pelk::Severity::Error, at);
+  throw e;
+}
+
+// "third operand, a register or #value" (withRole) or "third operand": the operand due of the
+// instruction being read.
+void Assembler::describeOperand(char* to, std::size_t size, bool withRole) const {
+  const OperandRead& read = INSTRUCTIONS[instruction_].shape.reads[dueRead_];
+  switch (duePart_) {
+    case Part::BaseRegister:
+      std::snprintf(to, size, "base register%s", withRole ? ", after the displacement" : "");
+      return;
+    case Part::SecondRegister:
+      std::snprintf(to, size, "second index register%s", withRole ? ", after the first" : "");
+      return;
+    case Part::Whole:
+      std::snprintf(to, size, "%s operand%s%s", ORDINALS[dueRead_], withRole ? ", " : "",
+                    withRole ? roleName(read.role) : "");
+      return;
+  }
+}
+
+// "ADD takes a register, a register, and a register or #value", or "R5 stands for ADD, which
+// takes ..." for a mnemonic written as another name with that value.
+void Assembler::describeShape(char* to, std::size_t size) const {
+  const Instruction& row = INSTRUCTIONS[instruction_];
+  const char* written = symbols_.name(mnemonicSlot_);
+  const bool ownName = std::strcmp(written, row.mnemonic) == 0 ||
+                       (row.secondMnemonic && std::strcmp(written, row.secondMnemonic) == 0);
+  const char* const end = to + size;
+  char* o = to;
+  *o = '\0';
+  if (!ownName) {
+    o = append(o, end, written);
+    o = append(o, end, " stands for ");
+    o = append(o, end, row.mnemonic);
+    o = append(o, end, ", which takes ");
+  } else {
+    o = append(o, end, written);
+    o = append(o, end, " takes ");
+  }
+  const int count = row.shape.count;
+  for (int i = 0; i < count; i++) {
+    if (i > 0) o = append(o, end, count == 2 ? " and " : i == count - 1 ? ", and " : ", ");
+    const OperandRole role = row.shape.reads[i].role;
+    o = append(o, end, roleName(role));
+    if (role == OperandRole::Memory)
+      o = append(o, end,
+                 " (an address, #value, @displacement and a base register, or +register and a "
+                 "second register)");
+  }
+}
+
+// The mnemonic nearest to name, or the list of them all, as the fix.
+void Assembler::suggestMnemonic(const char* name) {
+  const char* best = nullptr;
+  int nearest = INT_MAX;
+  const auto consider = [&](const char* candidate) {
+    const int d = nearness(name, candidate);
+    if (d < nearest) {
+      nearest = d;
+      best = candidate;
+    }
+  };
+  for (const Instruction& row : INSTRUCTIONS) consider(row.mnemonic);
+  for (const Instruction& row : INSTRUCTIONS)
+    if (row.secondMnemonic) consider(row.secondMnemonic);
+  if (best) {
+    setFix("did you mean %s?", best);
+    return;
+  }
+  const char* const end = fix_.data() + fix_.size();
+  char* o = append(fix_.data(), end, "the mnemonics are ");
+  for (int i = 0; i < INSTRUCTION_COUNT; i++) {
+    if (i > 0) o = append(o, end, ", ");
+    o = append(o, end, INSTRUCTIONS[i].mnemonic);
+  }
+  for (const Instruction& row : INSTRUCTIONS) {
+    if (!row.secondMnemonic) continue;
+    o = append(o, end, " and ");
+    o = append(o, end, row.secondMnemonic);
+  }
+}
+
+void Assembler::warnOfInstructionAfter(Token mnemonic, TokenPlace at) {
+  if (!reporter_.wantsWarnings()) return;
+  const char* before = symbols_.name(mnemonicSlot_);
+  if (at.line == mnemonicPlace_.line)
+    setText("%s follows the operands of %s on this line: it is read as another instruction",
+            mnemonic.text, before);
+  else
+    setText("%s follows the operands of %s (line %" PRId64
+            ") on this line: it is read as another instruction",
+            mnemonic.text, before, mnemonicPlace_.line);
+  describeShape(fix_.data(), fix_.size());  // of the instruction before it
+  reporter_.report(messageAt(pelk::Severity::Warning, at));
+}
+
+// The first operand of an instruction that stands on a later line than its mnemonic: the warning
+// points at the instruction's line, a note at the token taken.
+void Assembler::warnOfRunOn(Token operand) {
+  if (!reporter_.wantsWarnings()) return;
+  const char* mnemonic = symbols_.name(mnemonicSlot_);
+  char due[64], part[64];
+  describeOperand(due, sizeof due, true);
+  describeOperand(part, sizeof part, false);
+  setText("%s's line ends before its %s: it is read from line %" PRId64, mnemonic, due,
+          reader_.lineNumber());
+  describeShape(fix_.data(), fix_.size());
+  std::snprintf(noteText_.data(), noteText_.size(), "%s is read as %s's %s", operand.text,
+                mnemonic, part);
+  std::string_view line;
+  const bool known = reader_.textOf(reader_.lineNumber(), line);
+  addNote(reader_.placeOf(operand.text, operand.length), line, known);
+  TokenPlace at = mnemonicPlace_;  // the instruction as far as its line holds it
+  std::string_view first;
+  if (reader_.textOf(at.line, first)) at.length = tokensEnd(first, at.column) - at.column;
+  reporter_.report(messageAt(pelk::Severity::Warning, at));
+}
+
+// At the end of the last line read; the message says what was due there.
+void Assembler::endOfInput(Due due) {
+  if (reader_.failed()) {
+    setText("cannot read the input: %s", std::strerror(reader_.readError()));
+    Error e = lineError("cannot read input");
+    e.diagnostic.text = text_.data();
+    e.diagnostic.file = inputName_;
+    throw e;
+  }
+  const int64_t last = reader_.lineNumber();
+  std::string_view line;
+  reader_.textOf(last, line);
+  const TokenPlace end = {last, static_cast<int>(line.size()) + 1, 1};
+  switch (due) {
+    case Due::DataCommand:
+      if (last == 0)
+        setText("the input is empty");
+      else
+        setText("the input ends before the data-section command .s");
+      setFix("%s", PROGRAM_SHAPE);
+      break;
+    case Due::DataNameOrStart:
+      setText("the input ends in the data section, before the start-address command .a");
+      setFix("%s", PROGRAM_SHAPE);
+      break;
+    case Due::DataValue:
+      setText("the input ends before the value of the data name %s", dataName_.data());
+      setFix("write each data name with its value: %s VALUE", dataName_.data());
+      break;
+    case Due::StartAddress:
+      setText("the input ends before the start address, which follows .a");
+      setFix("%s", PROGRAM_SHAPE);
+      break;
+    case Due::CodeCommand:
+      setText("the input ends before the code-section command .c");
+      setFix("%s", PROGRAM_SHAPE);
+      break;
+    case Due::Statement:
+      setText("the input ends before the end command .e");
+      setFix("end the program with .e");
+      break;
+    case Due::Operand: {
+      char operand[64];
+      describeOperand(operand, sizeof operand, true);
+      setText("the input ends before %s's %s", symbols_.name(mnemonicSlot_), operand);
+      describeShape(fix_.data(), fix_.size());
+      if (mnemonicPlace_.line != last) {
+        std::snprintf(noteText_.data(), noteText_.size(), "%s begins here",
+                      symbols_.name(mnemonicSlot_));
+        std::string_view first;
+        const bool known = reader_.textOf(mnemonicPlace_.line, first);
+        addNote(mnemonicPlace_, first, known);
+      }
+      break;
+    }
+  }
+  stop("unexpected end of input", end);
+}
+
+void Assembler::notAMnemonic(Token mnemonic, int slot, int32_t value) {
+  const char* name = mnemonic.text;
+  if (value < 0)
+    setText("%s is not a mnemonic", name);
+  else
+    setText("%s is not a mnemonic: a name stands for an instruction only when its value is 0 to "
+            "%d, and the value of %s is %d",
+            name, INSTRUCTION_COUNT - 1, name, value);
+  if (name[0] == ';')
+    setFix("a comment begins with ;; and a blank, as in ';; text'");
+  else if (value < 0 && slot >= 0 && !symbols_.isDefined(slot))
+    setFix("to make %s a label, write :%s", name, name);
+  else
+    suggestMnemonic(name);
+  stop(value < 0 ? "undefined op" : "undefine op", reader_.place());
+}
+
+void Assembler::tooManyInstructions() {
+  setText("too many instructions: a program has at most %d", MAX_INSTRUCTIONS);
+  stop("too many instructions", reader_.place());
+}
+
+void Assembler::immediateStore(Token operand) {
+  setText("a store cannot write to an immediate: %s is a value, not a place in memory",
+          operand.text);
+  setFix("store to an address (st G1 r1), to a displacement from a register (st @1 r30 r1) or "
+         "to an index (st +r4 r5 r1)");
+  stop("immediate store", reader_.placeOf(operand.text, operand.length));
+}
+
+void Assembler::nameTooLong(Token name) {
+  setText("this name has %d characters, and a name has at most %d", name.length, NAME_LENGTH);
+  stop("name too long", reader_.placeOf(name.text, name.length));
+}
+
+void Assembler::numberOutOfRange(Token number) {
+  setText("%s is outside the 32-bit range, %d to %d", number.text, INT32_MIN, INT32_MAX);
+  stop("number out of range", reader_.placeOf(number.text, number.length));
+}
+
+void Assembler::addressOutOfRange() {
+  setText("this instruction has the address %d, the highest there is: no address is left for "
+          "what follows it",
+          INT32_MAX);
+  setFix("give .a a lower start address");
+  stop("address out of range", mnemonicPlace_);
+}
+
+// The defined name nearest to name, or nullptr when none is near.
+const char* Assembler::nearestDefinedName(const char* name) const {
+  const char* best = nullptr;
+  int nearest = INT_MAX;
+  for (int s = 0; s < SYMBOL_TABLE_SIZE; s++) {
+    if (symbols_.isEmpty(s) || !symbols_.isDefined(s)) continue;
+    const int d = nearness(name, symbols_.name(s));
+    if (d < nearest) {
+      nearest = d;
+      best = symbols_.name(s);
+    }
+  }
+  return best;
+}
+
+// Named at the place of the name's first use, whose line was kept then. Standard output names the
+// line of the record's last operand, with no line after it.
+void Assembler::undefinedSymbol(const InstructionRecord& record, int slot) {
+  const char* name = symbols_.name(slot);
+  setText("%s is used but never defined", name);
+  const char* near = nearestDefinedName(name);
+  if (looksLikeRegister(name))
+    setFix("the registers are R0 to R%d", REGISTERS - 1);
+  else if (near)
+    setFix("did you mean %s?", near);
+  else
+    setFix("define it with a data line (%s VALUE) before .a, or with a label (:%s) in the code",
+           name, name);
+  Error e;
+  e.form = Error::Form::AtLine;
+  e.message = "undefined symbol";
+  e.line = record.line;
+  e.subject = name;
+  e.diagnostic.text = text_.data();
+  e.diagnostic.fix = fix_.data();
+  int u = 0;
+  while (firstUses_[u].slot != slot) u++;  // every undefined name was stored at its first use
+  const FirstUse& use = firstUses_[u];
+  const bool known = use.textStart >= 0;
+  const std::string_view line =
+      known ? std::string_view(&firstUseLines_[use.textStart],
+                               static_cast<std::size_t>(use.textLength))
+            : std::string_view();
+  locate(e.diagnostic, {use.line, use.column, use.length}, line, known);
+  throw e;
+}
+
+// At the name that would be one too many: a data name (its line kept while its value was read),
+// or a label or operand name in the line read last.
+Error Assembler::tableFull(const SymbolTable::Full& full) {
+  setText("too many names: the symbol table holds %d, %d of them predefined, and %s would be one "
+          "more",
+          MAX_SYMBOL_STORES, PREDEFINED_SYMBOLS, full.name);
+  const TokenPlace at =
+      full.name == dataName_.data()
+          ? dataNamePlace_
+          : reader_.placeOf(full.name, static_cast<int>(std::strlen(full.name)));
+  Error e;
+  e.form = Error::Form::Plain;
+  e.message = "too many symbols. increase table size";
+  e.diagnostic = messageAt(pelk::Severity::Error, at);
+  return e;
+}
+
+Error Assembler::fileError(const char* what, const char* file, const char* reason) {
+  setText("%s %s: %s", what, file, reason);
+  Error e;
+  e.form = Error::Form::AboutFile;
+  e.message = what;
+  e.subject = file;
+  e.diagnostic.text = text_.data();
+  return e;
+}
+
+Error Assembler::outOfMemory() {
+  setText("out of memory");
+  Error e;
+  e.form = Error::Form::None;
+  e.diagnostic.text = text_.data();
+  return e;
+}
+
+}  // namespace kivasm
