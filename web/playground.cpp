@@ -218,7 +218,7 @@ void writeInstruction(JsonWriter& json, const kivasm::Instruction& instruction) 
   json.key("number").number(instruction.number).key("reads").beginArray();
   for (int k = 0; k < instruction.shape.count; ++k) {
     const kivasm::OperandRead read = instruction.shape.reads[k];
-    json.beginObject().key("form").string(OPERAND_FORM_NAMES[static_cast<int>(read.form)]);
+    json.beginObject().key("form").string(OPERAND_FORM_NAMES[static_cast<int>(read.form())]);
     json.key("operand").number(read.operand).endObject();
   }
   json.endArray().key("records").beginObject();
