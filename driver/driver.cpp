@@ -72,9 +72,9 @@ int printAll(std::FILE* to, std::FILE* err, const char* text) {
 
 int usageError(std::FILE* err, const char* what, const char* arg = nullptr) {
   if (arg)
-    std::fprintf(err, "%s: %s '%s'\n%s", PROGRAM, what, arg, HELP);
+    std::fprintf(err, "%s: error: %s '%s'\n%s", PROGRAM, what, arg, HELP);
   else
-    std::fprintf(err, "%s: %s\n%s", PROGRAM, what, HELP);
+    std::fprintf(err, "%s: error: %s\n%s", PROGRAM, what, HELP);
   return 2;
 }
 
