@@ -69,6 +69,17 @@ char* append(char* at, const char* end, const char* text) {
   return at;
 }
 
+// An error's text on standard error begins with its message on standard output, "undefined op:
+// FOO is not a mnemonic", so one error reads alike on both streams.
+void beginWith(std::array<char, MESSAGE_SPACE>& text, const char* message) {
+  const std::size_t head = std::strlen(message) + 2;  // and ": "
+  const std::size_t kept = std::min(std::strlen(text.data()), text.size() - 1 - head);
+  std::memmove(text.data() + head, text.data(), kept);
+  text[head + kept] = '\0';
+  std::memcpy(text.data(), message, head - 2);
+  std::memcpy(text.data() + head - 2, ": ", 2);
+}
+
 }  // namespace
 
 void Assembler::setText(const char* format, ...) {
@@ -130,6 +141,7 @@ Error Assembler::lineError(const char* message) const {
 }
 
 void Assembler::stop(const char* message, TokenPlace at) {
+  beginWith(text_, message);
   Error e = lineError(message);
   e.diagnostic = messageAt(pelk::Severity::Error, at);
   throw e;
@@ -254,8 +266,9 @@ void Assembler::warnOfRunOn(Token operand) {
 // At the end of the last line read; the message says what was due there.
 void Assembler::endOfInput(Due due) {
   if (reader_.failed()) {
-    setText("cannot read the input: %s", std::strerror(reader_.readError()));
+    setText("%s", std::strerror(reader_.readError()));
     Error e = lineError("cannot read input");
+    beginWith(text_, e.message);
     e.diagnostic.text = text_.data();
     e.diagnostic.file = inputName_;
     throw e;
@@ -269,33 +282,33 @@ void Assembler::endOfInput(Due due) {
       if (last == 0)
         setText("the input is empty");
       else
-        setText("the input ends before the data-section command .s");
+        setText("the data-section command .s is missing");
       setFix("%s", PROGRAM_SHAPE);
       break;
     case Due::DataNameOrStart:
-      setText("the input ends in the data section, before the start-address command .a");
+      setText("the start-address command .a is missing after the data section");
       setFix("%s", PROGRAM_SHAPE);
       break;
     case Due::DataValue:
-      setText("the input ends before the value of the data name %s", dataName_.data());
+      setText("the data name %s has no value", dataName_.data());
       setFix("write each data name with its value: %s VALUE", dataName_.data());
       break;
     case Due::StartAddress:
-      setText("the input ends before the start address, which follows .a");
+      setText("the start address after .a is missing");
       setFix("%s", PROGRAM_SHAPE);
       break;
     case Due::CodeCommand:
-      setText("the input ends before the code-section command .c");
+      setText("the code-section command .c is missing");
       setFix("%s", PROGRAM_SHAPE);
       break;
     case Due::Statement:
-      setText("the input ends before the end command .e");
+      setText("the end command .e is missing");
       setFix("end the program with .e");
       break;
     case Due::Operand: {
       char operand[64];
       describeOperand(operand, sizeof operand, true);
-      setText("the input ends before %s's %s", symbols_.name(mnemonicSlot_), operand);
+      setText("%s's %s, is missing", symbols_.name(mnemonicSlot_), operand);
       describeShape(fix_.data(), fix_.size());
       if (mnemonicPlace_.line != last) {
         std::snprintf(noteText_.data(), noteText_.size(), "%s begins here",
@@ -315,9 +328,9 @@ void Assembler::notAMnemonic(Token mnemonic, int slot, int32_t value) {
   if (value < 0)
     setText("%s is not a mnemonic", name);
   else
-    setText("%s is not a mnemonic: a name stands for an instruction only when its value is 0 to "
-            "%d, and the value of %s is %d",
-            name, INSTRUCTION_COUNT - 1, name, value);
+    setText("the value of %s is %d, and a name stands for an instruction only when its value is "
+            "0 to %d",
+            name, value, INSTRUCTION_COUNT - 1);
   if (name[0] == ';')
     setFix("a comment begins with ;; and a blank, as in ';; text'");
   else if (value < 0 && slot >= 0 && !symbols_.isDefined(slot))
@@ -328,12 +341,12 @@ void Assembler::notAMnemonic(Token mnemonic, int slot, int32_t value) {
 }
 
 void Assembler::tooManyInstructions() {
-  setText("too many instructions: a program has at most %d", MAX_INSTRUCTIONS);
+  setText("a program has at most %d", MAX_INSTRUCTIONS);
   stop("too many instructions", reader_.place());
 }
 
 void Assembler::immediateStore(Token operand) {
-  setText("a store cannot write to an immediate: %s is a value, not a place in memory",
+  setText("%s is a value, not a place in memory, so a store cannot write to it",
           operand.text);
   setFix("store to an address (st G1 r1), to a displacement from a register (st @1 r30 r1) or "
          "to an index (st +r4 r5 r1)");
@@ -341,7 +354,7 @@ void Assembler::immediateStore(Token operand) {
 }
 
 void Assembler::nameTooLong(Token name) {
-  setText("this name has %d characters, and a name has at most %d", name.length, NAME_LENGTH);
+  setText("a name has at most %d characters, and this one has %d", NAME_LENGTH, name.length);
   stop("name too long", reader_.placeOf(name.text, name.length));
 }
 
@@ -351,8 +364,8 @@ void Assembler::numberOutOfRange(Token number) {
 }
 
 void Assembler::addressOutOfRange() {
-  setText("this instruction has the address %d, the highest there is: no address is left for "
-          "what follows it",
+  setText("this instruction has the address %d, the highest there is, so no address is left "
+          "for what follows it",
           INT32_MAX);
   setFix("give .a a lower start address");
   stop("address out of range", mnemonicPlace_);
@@ -389,6 +402,7 @@ void Assembler::undefinedSymbol(const InstructionRecord& record, int slot) {
   Error e;
   e.form = Error::Form::AtLine;
   e.message = "undefined symbol";
+  beginWith(text_, e.message);
   e.line = record.line;
   e.subject = name;
   e.diagnostic.text = text_.data();
@@ -408,8 +422,7 @@ void Assembler::undefinedSymbol(const InstructionRecord& record, int slot) {
 // At the name that would be one too many: a data name (its line kept while its value was read),
 // or a label or operand name in the line read last.
 Error Assembler::tableFull(const SymbolTable::Full& full) {
-  setText("too many names: the symbol table holds %d, %d of them predefined, and %s would be one "
-          "more",
+  setText("the symbol table holds %d names, %d of them predefined, and %s would be one more",
           MAX_SYMBOL_STORES, PREDEFINED_SYMBOLS, full.name);
   const TokenPlace at =
       full.name == dataName_.data()
@@ -418,6 +431,7 @@ Error Assembler::tableFull(const SymbolTable::Full& full) {
   Error e;
   e.form = Error::Form::Plain;
   e.message = "too many symbols. increase table size";
+  beginWith(text_, e.message);
   e.diagnostic = messageAt(pelk::Severity::Error, at);
   return e;
 }

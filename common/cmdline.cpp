@@ -34,9 +34,10 @@ void printHelp(Out& to, const Tool& tool) {
          "  --version  print the version and exit\n\n");
   to.print("With no FILE, or when FILE is -, %s reads standard input.\n", tool.name);
   if (!tool.standardOutputCarries) to.put("With -o -, it writes to standard output.\n");
-  to.put("Each output file is written to a temporary file beside the file its name leads to\n"
-         "(through any symbolic links) and renamed over it once complete. A device or FIFO at the\n"
-         "name, such as /dev/null, is written straight into; a directory there is an error.\n");
+  to.put("Each output name is followed through symbolic links to what it finally names; a\n"
+         "regular file there, or nothing, is replaced whole by a temporary file written beside it\n"
+         "and renamed over it once complete. A device, a FIFO, a socket or a terminal there (such\n"
+         "as /dev/null) is written straight into, and a directory is an error.\n");
 }
 
 // The value of "-fNAME=VALUE" when arg is that option, else nullptr.

@@ -94,7 +94,7 @@ bool Compiler::writeObject(const Run& r, bool keep) {
     if (!outputWritten(r.out)) return false;
     if (!keep) return true;
     objectOut_.setFile(r.outputStream);
-    const int error = writeObjectFile(objectOut_, start, heap.cells.data(), heap.nextFree, symbols);
+    const int error = writeObjectFile(objectOut_, start, heap.cells.data(), heap.heapEnd, symbols);
     if (error != 0) cannotWrite(name, std::strerror(error));
     return true;
   }
@@ -104,7 +104,7 @@ bool Compiler::writeObject(const Run& r, bool keep) {
   if (!file_.open(name)) cannotWrite(name, file_.reason());
   objectOut_.setFile(file_.file());
   const int writeError =
-      writeObjectFile(objectOut_, start, heap.cells.data(), heap.nextFree, symbols);
+      writeObjectFile(objectOut_, start, heap.cells.data(), heap.heapEnd, symbols);
   if (!outputWritten(r.out)) {
     file_.discard();
     return false;

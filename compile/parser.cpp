@@ -51,7 +51,7 @@ void Parser::parse(Out& out, Trace* trace) {
     read();
   }
   if (!reader_.atEnd()) checks_.endByte();
-  if (trace_) trace_->pairs.resize(static_cast<std::size_t>(heap_.nextFree / 2));
+  if (trace_) trace_->pairs.resize(static_cast<std::size_t>(heap_.heapEnd / 2));
 }
 
 // The next token, and what it holds that the checks are told of.
@@ -113,7 +113,7 @@ void Parser::declared(int i, const Spot& at) {
 int Parser::parseDefinition() {
   topLevel_ = TopLevel::Definition;
   const int k = definitions_.current();
-  Definition& d = definitions_.begin(topOpen_, heap_.nextFree);
+  Definition& d = definitions_.begin(topOpen_, heap_.heapEnd);
   next();
   checkDeclaredName();
   const bool bracket = bracketAsName();

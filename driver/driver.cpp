@@ -29,13 +29,14 @@ constexpr const char* HELP =
     "followed by kivasm's error when kivasm fails; every stage's messages go to standard error,\n"
     "as the programs print them.\n"
     "\n"
-    "The four files are written once every stage has run. Each name is followed through\n"
-    "symbolic links to what it finally names; a regular file there, or nothing, is replaced whole\n"
-    "by a temporary written beside it and renamed over it. Anything else (a device, a FIFO, a\n"
-    "terminal) is written straight into, and a directory is an error. Signals wait while the\n"
-    "four are renamed, so an interrupt leaves the older four files or the newer four. When a\n"
-    "stage fails, the files of the stages before it are written; those of the failing stage and\n"
-    "of the later ones are not, and an older one of them is removed if it is a regular file.\n"
+    "The four files are written once every stage has run. Each output name is followed through\n"
+    "symbolic links to what it finally names; a regular file there, or nothing, is replaced\n"
+    "whole by a temporary file written beside it and renamed over it once complete. A device, a\n"
+    "FIFO, a socket or a terminal there (such as /dev/null) is written straight into, and a\n"
+    "directory is an error. Signals wait while the four are renamed, so an interrupt leaves the\n"
+    "older four files or the newer four. When a stage fails, the files of the stages before it\n"
+    "are written; those of the failing stage and of the later ones are not, and an older one of\n"
+    "them is removed if it is a regular file.\n"
     "\n"
     "Options:\n"
     "  --show     print the four files after the front end's output, each under a heading\n"
@@ -72,9 +73,9 @@ int printAll(std::FILE* to, std::FILE* err, const char* text) {
 
 int usageError(std::FILE* err, const char* what, const char* arg = nullptr) {
   if (arg)
-    std::fprintf(err, "%s: %s '%s'\n%s", PROGRAM, what, arg, HELP);
+    std::fprintf(err, "%s: error: %s '%s'\n%s", PROGRAM, what, arg, HELP);
   else
-    std::fprintf(err, "%s: %s\n%s", PROGRAM, what, HELP);
+    std::fprintf(err, "%s: error: %s\n%s", PROGRAM, what, HELP);
   return 2;
 }
 

@@ -197,11 +197,11 @@ kivasm  -o,-,prog.s              -         0 kiv       a.lis=lis           -
 kivasm  -l,-,prog.s              -         2 -         -                   = kivasm: error: cannot write the listing to standard output with -l -: it already carries the object code and the messages\n      = fix: name a file: -l FILE
 pelk    --help                   -         0 help      -                   -
 pelk    --version                -         0 version   -                   -
-pelk    .                        -         2 -         -                   usage no source given
-pelk    --show                   -         2 -         -                   usage no source given
-pelk    -x                       -         2 -         -                   usage unknown option '-x'
-pelk    -o,x,prog.pelk           -         2 -         -                   usage unknown option '-o'
-pelk    prog.pelk,warn.pelk      -         2 -         -                   usage more than one source: 'warn.pelk'
+pelk    .                        -         2 -         -                   usage error: no source given
+pelk    --show                   -         2 -         -                   usage error: no source given
+pelk    -x                       -         2 -         -                   usage error: unknown option '-x'
+pelk    -o,x,prog.pelk           -         2 -         -                   usage error: unknown option '-o'
+pelk    prog.pelk,warn.pelk      -         2 -         -                   usage error: more than one source: 'warn.pelk'
 pelk    no.pelk                  -         2 -         -                   = pelk: error: cannot read no.pelk: No such file or directory
 pelk    prog.pelk                -         0 list      prog.*              -
 pelk    --show,prog.pelk         -         0 show      prog.*              -

@@ -240,9 +240,9 @@ class Chain {
     }
     obj_ = readFile("a.obj");
     const std::vector<std::string> l = lines(obj_);
-    const int pairs = (p_.heapFree - 2) / 2;
+    const int pairs = (p_.heapEnd - 2) / 2;
     if (l.empty()) return false;
-    EXPECT_EQ(l[0], std::to_string(p_.start) + " " + std::to_string(p_.heapFree));
+    EXPECT_EQ(l[0], std::to_string(p_.start) + " " + std::to_string(p_.heapEnd));
     for (std::size_t k = 1; k <= static_cast<std::size_t>(pairs) && k < l.size(); ++k) {
       const std::vector<std::string> f = fields(l[k]);
       EXPECT_TRUE(f.size() == 5 && f[0] == std::to_string(2 * k)) << "pair line " << l[k];

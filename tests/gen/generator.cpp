@@ -749,7 +749,7 @@ std::vector<std::string> Generator::functions() const {
 // Everything that follows from the whole program: a.obj's symbols, the code generator's data
 // section, routines and refusal, and the undefined symbols the source explains.
 void Generator::finish() {
-  p_.heapFree = 2 + 2 * pairs_;
+  p_.heapEnd = 2 + 2 * pairs_;
   bool hasMain =
       std::any_of(defs_.begin(), defs_.end(), [](const Def& d) { return d.name == "main"; });
   p_.start = hasMain ? finalList("main") : 0;

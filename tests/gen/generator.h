@@ -42,7 +42,7 @@ struct Program {
 
   // a.obj, when pelkc succeeds
   int start = 0;
-  int heapFree = 2;
+  int heapEnd = 2;
   std::string symbols;  // the count line and the symbol lines
 
   // pelkgen

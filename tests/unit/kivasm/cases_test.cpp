@@ -42,7 +42,8 @@ const std::string ldTakes =
 // each kind stands: the caret is under the name or the number, after a ":" or a "#".
 TEST(Cases, LimitsOfNamesAndNumbers) {
   const std::string a(32, 'a'), b(32, 'b'), m(32, 'm'), c(32, 'c'), tildes(31, '~');
-  const std::string tooLong = "error: this name has 32 characters, and a name has at most 31\n";
+  const std::string tooLong = "error: name too long: a name has at most 31 characters, and this "
+                              "one has 32\n";
   const Case cases[] = {
       {"name-too-long-data", ".s\n" + a + " 5\n.e\n",
        "line 2 error : name too long symbol " + std::string(32, 'A') + "\n" + a + " 5\n",
@@ -62,19 +63,22 @@ TEST(Cases, LimitsOfNamesAndNumbers) {
        sectionsListed + "   0 ld r1 #" + c + "\n", 1},
       {"number-out-of-range-data", ".s\nG1 -2147483649\n.c\n.e\n",
        "line 2 error : number out of range symbol -2147483649\nG1 -2147483649\n",
-       "<stdin>:2:4: error: -2147483649 is outside the 32-bit range, -2147483648 to 2147483647\n"
-       "    2 | G1 -2147483649\n      |    ^" + std::string(10, '~') + "\n",
+       "<stdin>:2:4: error: number out of range: -2147483649 is outside the 32-bit range, "
+       "-2147483648 to 2147483647\n    2 | G1 -2147483649\n"
+       "      |    ^" + std::string(10, '~') + "\n",
        "   0 .s\n   0 G1 -2147483649\n", 1},
       {"number-out-of-range-operand", sections + "ld r1 #2147483648\n.c\n.e\n",
        "line 4 error : number out of range symbol #2147483648\nld r1 #2147483648\n",
-       "<stdin>:4:8: error: 2147483648 is outside the 32-bit range, -2147483648 to 2147483647\n"
-       "    4 | ld r1 #2147483648\n      |        ^" + std::string(9, '~') + "\n",
+       "<stdin>:4:8: error: number out of range: 2147483648 is outside the 32-bit range, "
+       "-2147483648 to 2147483647\n    4 | ld r1 #2147483648\n"
+       "      |        ^" + std::string(9, '~') + "\n",
        sectionsListed + "   0 ld r1 #2147483648\n", 1},
       {"number-out-of-range-start", ".s\n.a 99999999999999999999999\n.c\n.e\n",
        "line 2 error : number out of range symbol 99999999999999999999999\n"
        ".a 99999999999999999999999\n",
-       "<stdin>:2:4: error: 99999999999999999999999 is outside the 32-bit range, -2147483648 to "
-       "2147483647\n    2 | .a 99999999999999999999999\n      |    ^" + std::string(22, '~') + "\n",
+       "<stdin>:2:4: error: number out of range: 99999999999999999999999 is outside the 32-bit "
+       "range, -2147483648 to 2147483647\n    2 | .a 99999999999999999999999\n"
+       "      |    ^" + std::string(22, '~') + "\n",
        "   0 .s\n   0 .a 99999999999999999999999\n", 1},
   };
   for (const Case& k : cases) expectRun(k);
@@ -92,7 +96,8 @@ TEST(Cases, Warnings) {
        "is read from line 5\n    4 | add r1 r2\n      | ^~~~~~~~~\n" +
            addTakes +
            "<stdin>:5:1: note: .E is read as ADD's third operand\n    5 | .e\n      | ^~\n"
-           "<stdin>:5:3: error: the input ends before the end command .e\n    5 | .e\n"
+           "<stdin>:5:3: error: unexpected end of input: the end command .e is missing\n"
+           "    5 | .e\n"
            "      |   ^\n      = fix: end the program with .e\n",
        sectionsListed + "   0 add r1 r2\n   0 .e\n", 1},
       {"the instruction's extent: up to a comment, a tab among its operands",
@@ -141,7 +146,8 @@ TEST(Cases, Warnings) {
        "line 4 error : undefined op symbol R33\njr r29 r33\n",
        "<stdin>:4:8: warning: R33 follows the operands of JR on this line: it is read as another "
        "instruction\n    4 | jr r29 r33\n      |        ^~~\n      = fix: JR takes a register\n"
-       "<stdin>:4:8: error: R33 is not a mnemonic\n    4 | jr r29 r33\n      |        ^~~\n" +
+       "<stdin>:4:8: error: undefined op: R33 is not a mnemonic\n    4 | jr r29 r33\n"
+       "      |        ^~~\n" +
            everyMnemonic,
        sectionsListed + "   0 jr r29 r33\n", 1},
       {"several instructions on a line, warned once", sections + "jr r1 jr r2 jr r3\n.e\n",
@@ -214,15 +220,18 @@ TEST(Cases, PredefinedNames) {
        "   2 add always 0\n   3 .e\n",
        0},
       {"R32", sections + "jr r32\n.e\n", "line 4 error : undefined symbol symbol R32\n",
-       "<stdin>:4:4: error: R32 is used but never defined\n    4 | jr r32\n      |    ^~~\n" +
+       "<stdin>:4:4: error: undefined symbol: R32 is used but never defined\n    4 | jr r32\n"
+       "      |    ^~~\n" +
            registers,
        sectionsListed + "   0 jr r32\n   1 .e\n", 1},
       {"R05", sections + "jr r05\n.e\n", "line 4 error : undefined symbol symbol R05\n",
-       "<stdin>:4:4: error: R05 is used but never defined\n    4 | jr r05\n      |    ^~~\n" +
+       "<stdin>:4:4: error: undefined symbol: R05 is used but never defined\n    4 | jr r05\n"
+       "      |    ^~~\n" +
            registers,
        sectionsListed + "   0 jr r05\n   1 .e\n", 1},
       {"R5X", sections + "jr r5x\n.e\n", "line 4 error : undefined symbol symbol R5X\n",
-       "<stdin>:4:4: error: R5X is used but never defined\n    4 | jr r5x\n      |    ^~~\n"
+       "<stdin>:4:4: error: undefined symbol: R5X is used but never defined\n    4 | jr r5x\n"
+       "      |    ^~~\n"
        "      = fix: did you mean R5?\n",
        sectionsListed + "   0 jr r5x\n   1 .e\n", 1},
   };
@@ -248,7 +257,8 @@ TEST(Cases, DefinedWhateverTheValue) {
        "      = fix: ST takes a memory operand (an address, #value, @displacement and a base "
        "register, or +register and a second register) and a register\n"
        "<stdin>:6:1: note: FAR is read as ST's first operand\n    6 | far r1\n      | ^~~\n"
-       "<stdin>:6:1: error: FAR is used but never defined\n    6 | far r1\n      | ^~~\n"
+       "<stdin>:6:1: error: undefined symbol: FAR is used but never defined\n    6 | far r1\n"
+       "      | ^~~\n"
        "      = fix: define it with a data line (FAR VALUE) before .a, or with a label (:FAR) in "
        "the code\n",
        sectionsListed + "   0 jr r1\n   1 st\n   1 far r1\n   2 .e\n", 1},
@@ -264,7 +274,7 @@ TEST(Messages, ColumnsAndCarets) {
   const Case cases[] = {
       {"after tabs", sections + "\tfoo\tr1\n",
        "line 4 error : undefined op symbol FOO\n\tfoo\tr1\n",
-       "<stdin>:4:2: error: FOO is not a mnemonic\n    4 |         foo     r1\n"
+       "<stdin>:4:2: error: undefined op: FOO is not a mnemonic\n    4 |         foo     r1\n"
        "      |         ^~~\n" +
            everyMnemonic,
        sectionsListed + "   0 \tfoo\tr1\n", 1},
@@ -272,19 +282,20 @@ TEST(Messages, ColumnsAndCarets) {
        "line 4 error : undefined op symbol ZZ\njr r1 zz\r\n",
        "<stdin>:4:7: warning: ZZ follows the operands of JR on this line: it is read as another "
        "instruction\n    4 | jr r1 zz\n      |       ^~\n      = fix: JR takes a register\n"
-       "<stdin>:4:7: error: ZZ is not a mnemonic\n    4 | jr r1 zz\n      |       ^~\n" +
+       "<stdin>:4:7: error: undefined op: ZZ is not a mnemonic\n    4 | jr r1 zz\n"
+       "      |       ^~\n" +
            everyMnemonic,
        sectionsListed + "   0 jr r1 zz\r\n", 1},
       {"after a NUL byte", sections + std::string("zz\0jr r1\n", 9),
        "line 4 error : undefined op symbol ZZ\n" + std::string("zz\0jr r1\n", 9),
-       "<stdin>:4:1: error: ZZ is not a mnemonic\n    4 | zz<00>jr r1\n      | ^~\n" +
+       "<stdin>:4:1: error: undefined op: ZZ is not a mnemonic\n    4 | zz<00>jr r1\n      | ^~\n" +
            everyMnemonic,
        sectionsListed + "   0 " + std::string("zz\0jr r1\n", 9), 1},
       {"a token after a NUL byte", sections + std::string("jr r1\0zz\n", 9),
        "line 4 error : undefined op symbol ZZ\n" + std::string("jr r1\0zz\n", 9),
        "<stdin>:4:7: warning: ZZ follows the operands of JR on this line: it is read as another "
        "instruction\n    4 | jr r1<00>zz\n      |          ^~\n      = fix: JR takes a "
-       "register\n<stdin>:4:7: error: ZZ is not a mnemonic\n    4 | jr r1<00>zz\n"
+       "register\n<stdin>:4:7: error: undefined op: ZZ is not a mnemonic\n    4 | jr r1<00>zz\n"
        "      |          ^~\n" +
            everyMnemonic,
        sectionsListed + "   0 " + std::string("jr r1\0zz\n", 9), 1},
@@ -297,30 +308,34 @@ TEST(Messages, ColumnsAndCarets) {
        sectionsListed + "   0 " + blanks + "jr   0  r1\n   1 .e\n", 0},
       {"the end of the input, the last line without its line end", sections + "jr",
        "line 4 error : unexpected end of input symbol JR\njr",
-       "<stdin>:4:3: error: the input ends before JR's first operand, a register\n    4 | jr\n"
+       "<stdin>:4:3: error: unexpected end of input: JR's first operand, a register, is missing\n"
+       "    4 | jr\n"
        "      |   ^\n      = fix: JR takes a register\n",
        sectionsListed + "   0 jr", 1},
       {"the end of the input after an empty line", sections + "ld r1\n\n",
        "line 5 error : unexpected end of input symbol R1\n\n",
-       "<stdin>:5:1: error: the input ends before LD's second operand, a memory operand\n"
+       "<stdin>:5:1: error: unexpected end of input: LD's second operand, a memory operand, is "
+       "missing\n"
        "    5 | \n      | ^\n" +
            ldTakes + "<stdin>:4:1: note: LD begins here\n    4 | ld r1\n      | ^~\n",
        sectionsListed + "   0 ld r1\n   0 \n", 1},
       {"the end of the input after a comment on the last token's line", sections + "jr r29 ;; c\n",
        "line 4 error : unexpected end of input symbol R29\njr r29 ;; c\n",
-       "<stdin>:4:12: error: the input ends before the end command .e\n    4 | jr r29 ;; c\n"
+       "<stdin>:4:12: error: unexpected end of input: the end command .e is missing\n"
+       "    4 | jr r29 ;; c\n"
        "      |            ^\n      = fix: end the program with .e\n",
        sectionsListed + "   0 jr r29 ;; c\n", 1},
       {"the end of the input in a memory operand", sections + "st +r2\n",
        "line 4 error : unexpected end of input symbol +R2\nst +r2\n",
-       "<stdin>:4:7: error: the input ends before ST's second index register, after the first\n"
+       "<stdin>:4:7: error: unexpected end of input: ST's second index register, after the first, "
+       "is missing\n"
        "    4 | st +r2\n      |       ^\n"
        "      = fix: ST takes a memory operand (an address, #value, @displacement and a base "
        "register, or +register and a second register) and a register\n",
        sectionsListed + "   0 st +r2\n", 1},
       {"the end of the input in the data section", ".s\nG1",
        "line 2 error : unexpected end of input symbol G1\nG1",
-       "<stdin>:2:3: error: the input ends before the value of the data name G1\n    2 | G1\n"
+       "<stdin>:2:3: error: unexpected end of input: the data name G1 has no value\n    2 | G1\n"
        "      |   ^\n      = fix: write each data name with its value: G1 VALUE\n",
        "   0 .s\n   0 G1", 1},
   };
@@ -332,38 +347,41 @@ TEST(Messages, Fixes) {
   const Case cases[] = {
       {"one letter too many", sections + "addd r1 r2 r3\n",
        "line 4 error : undefined op symbol ADDD\naddd r1 r2 r3\n",
-       "<stdin>:4:1: error: ADDD is not a mnemonic\n    4 | addd r1 r2 r3\n      | ^~~~\n"
+       "<stdin>:4:1: error: undefined op: ADDD is not a mnemonic\n    4 | addd r1 r2 r3\n"
+       "      | ^~~~\n"
        "      = fix: did you mean ADD?\n",
        sectionsListed + "   0 addd r1 r2 r3\n", 1},
       {"one letter wrong", sections + "lod r1 #1\n",
        "line 4 error : undefined op symbol LOD\nlod r1 #1\n",
-       "<stdin>:4:1: error: LOD is not a mnemonic\n    4 | lod r1 #1\n      | ^~~\n"
+       "<stdin>:4:1: error: undefined op: LOD is not a mnemonic\n    4 | lod r1 #1\n      | ^~~\n"
        "      = fix: did you mean LD?\n",
        sectionsListed + "   0 lod r1 #1\n", 1},
       {"two letters swapped", sections + "mvo r1 r2 r0\n",
        "line 4 error : undefined op symbol MVO\nmvo r1 r2 r0\n",
-       "<stdin>:4:1: error: MVO is not a mnemonic\n    4 | mvo r1 r2 r0\n      | ^~~\n"
+       "<stdin>:4:1: error: undefined op: MVO is not a mnemonic\n    4 | mvo r1 r2 r0\n"
+       "      | ^~~\n"
        "      = fix: did you mean MOV?\n",
        sectionsListed + "   0 mvo r1 r2 r0\n", 1},
       {"one letter missing", sections + "trp print r1\n",
        "line 4 error : undefined op symbol TRP\ntrp print r1\n",
-       "<stdin>:4:1: error: TRP is not a mnemonic\n    4 | trp print r1\n      | ^~~\n"
+       "<stdin>:4:1: error: undefined op: TRP is not a mnemonic\n    4 | trp print r1\n"
+       "      | ^~~\n"
        "      = fix: did you mean TRAP?\n",
        sectionsListed + "   0 trp print r1\n", 1},
       {"a comment without its blank", sections + ";;x\n",
        "line 4 error : undefined op symbol ;;X\n;;x\n",
-       "<stdin>:4:1: error: ;;X is not a mnemonic\n    4 | ;;x\n      | ^~~\n"
+       "<stdin>:4:1: error: undefined op: ;;X is not a mnemonic\n    4 | ;;x\n      | ^~~\n"
        "      = fix: a comment begins with ;; and a blank, as in ';; text'\n",
        sectionsListed + "   0 ;;x\n", 1},
       {"a label without its colon", sections + "jmp always l1\nl1\n.e\n",
        "line 5 error : undefined op symbol L1\nl1\n",
-       "<stdin>:5:1: error: L1 is not a mnemonic\n    5 | l1\n      | ^~\n"
+       "<stdin>:5:1: error: undefined op: L1 is not a mnemonic\n    5 | l1\n      | ^~\n"
        "      = fix: to make L1 a label, write :L1\n",
        sectionsListed + "   0 jmp always l1\n   1 l1\n", 1},
       {"a name whose value is no operation number", sections + "r20 r1 r2\n",
        "line 4 error : undefine op symbol R20\nr20 r1 r2\n",
-       "<stdin>:4:1: error: R20 is not a mnemonic: a name stands for an instruction only when its "
-       "value is 0 to 14, and the value of R20 is 20\n    4 | r20 r1 r2\n      | ^~~\n" +
+       "<stdin>:4:1: error: undefine op: the value of R20 is 20, and a name stands for an "
+       "instruction only when its value is 0 to 14\n    4 | r20 r1 r2\n      | ^~~\n" +
            everyMnemonic,
        sectionsListed + "   0 r20 r1 r2\n", 1},
   };
@@ -390,7 +408,8 @@ TEST(Messages, Json) {
              "5, \"display-column\": 5, \"byte-column\": 5, \"column\": 5}, \"finish\": "
              "{\"file\": \"<stdin>\", \"line\": 5, \"display-column\": 6, \"byte-column\": 6, "
              "\"column\": 6}}], \"fix\": \"JR takes a register\"}, {\"kind\": \"error\", "
-             "\"message\": \"ZZ is not a mnemonic\", \"children\": [], \"column-origin\": 1, "
+             "\"message\": \"undefined op: ZZ is not a mnemonic\", \"children\": [], "
+             "\"column-origin\": 1, "
              "\"locations\": [{\"caret\": {\"file\": \"<stdin>\", \"line\": 5, "
              "\"display-column\": 5, \"byte-column\": 5, \"column\": 5}, \"finish\": {\"file\": "
              "\"<stdin>\", \"line\": 5, \"display-column\": 6, \"byte-column\": 6, \"column\": "

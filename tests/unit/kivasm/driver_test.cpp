@@ -146,7 +146,7 @@ TEST(Files, AListingNotWrittenInFullIsReported) {
        tooLarge},
       {".s\n.a 0\n.c\n" + std::string(60, '\n') + "foo\n",
        "line 64 error : undefined op symbol FOO\nfoo\ncannot write a.lis\n",
-       "<stdin>:64:1: error: FOO is not a mnemonic\n   64 | foo\n      | ^~~\n"
+       "<stdin>:64:1: error: undefined op: FOO is not a mnemonic\n   64 | foo\n      | ^~~\n"
        "      = fix: the mnemonics are LD, ST, JMP, JAL, JR, ADD, SUB, MUL, DIV, AND, OR, XOR, "
        "SHL, SHR, TRAP and MOV\n" + tooLarge},
   };
@@ -221,7 +221,7 @@ TEST(Streams, UnreadableInputIsAnError) {
   std::FILE* err = std::tmpfile();
   EXPECT_EQ(run({.in = in, .out = out, .err = err}), 1);
   EXPECT_EQ(pelktest::contents(out), "line 0 error : cannot read input symbol \n");
-  EXPECT_EQ(pelktest::contents(err), "<stdin>: error: cannot read the input: Is a directory\n");
+  EXPECT_EQ(pelktest::contents(err), "<stdin>: error: cannot read input: Is a directory\n");
   EXPECT_EQ(fileText("a.lis"), "");
   std::fclose(in);
   std::fclose(out);

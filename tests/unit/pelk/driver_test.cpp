@@ -65,12 +65,12 @@ TEST(Driver, TheCommandLine) {
       {{"--", "-x"}, -1, "-x", ""},
       {{"-"}, -1, "-", ""},
       {{"--", "--show"}, -1, "--show", ""},
-      {{"-x"}, 2, nullptr, "pelk: unknown option '-x'"},
+      {{"-x"}, 2, nullptr, "pelk: error: unknown option '-x'"},
       {{"-fdiagnostics-format=xml", "p.pelk"}, 2, nullptr,
-       "pelk: unknown option '-fdiagnostics-format=xml'"},
-      {{"a.pelk", "b.pelk"}, 2, nullptr, "pelk: more than one source: 'b.pelk'"},
-      {{""}, 2, nullptr, "pelk: the source's name is empty"},
-      {{"-w", "--show"}, 2, nullptr, "pelk: no source given"},
+       "pelk: error: unknown option '-fdiagnostics-format=xml'"},
+      {{"a.pelk", "b.pelk"}, 2, nullptr, "pelk: error: more than one source: 'b.pelk'"},
+      {{""}, 2, nullptr, "pelk: error: the source's name is empty"},
+      {{"-w", "--show"}, 2, nullptr, "pelk: error: no source given"},
   };
   for (const auto& c : cases) {
     const Parsed p = parse(c.words);

@@ -16,7 +16,7 @@ TEST(Heap, ListsAreBuiltFromTheLastElement) {
   EXPECT_EQ(b, 2);
   EXPECT_EQ(ab, 4);
   EXPECT_EQ(heap->cells[5], 2);
-  EXPECT_EQ(heap->nextFree, 6);
+  EXPECT_EQ(heap->heapEnd, 6);
 }
 
 // hasRoom() admits exactly MAX_PAIRS pairs, the last of them at LAST_PAIR, and the cells of the

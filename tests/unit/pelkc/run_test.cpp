@@ -73,7 +73,7 @@ TEST(Run, OutOfMemoryAtTheLineOfTheRequest) {
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(fs::exists("a.obj"), c.status == 0);
     if (c.status == 0) {
-      EXPECT_EQ(compiler->heap.nextFree, 99996);
+      EXPECT_EQ(compiler->heap.heapEnd, 99996);
     }
   }
 }
@@ -94,7 +94,7 @@ TEST(Run, DeepAndWideFormsNeedNoRecursion) {
   const struct {
     const std::string& source;
     const std::string& list;
-    int heapFree;
+    int heapEnd;
   } cases[] = {
       {deepSource, deepList, 4 * deep + 4},   // each level: the head's pair and its operand pair
       {wideSource, wideList, 2 * (wide + 3) + 2},
@@ -106,7 +106,7 @@ TEST(Run, DeepAndWideFormsNeedNoRecursion) {
     const pelktest::Captured r = compile(*compiler, c.source, {.messages = {.warnings = false}});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "main\n(fun.0.0 " + c.list + ")\n");
-    EXPECT_EQ(compiler->heap.nextFree, c.heapFree);
+    EXPECT_EQ(compiler->heap.heapEnd, c.heapEnd);
   }
 }
 

@@ -145,8 +145,8 @@ TEST(Trace, TheFormOrLeafAtTheCursor) {
 // that line: each list from "(" to its ")", each atom up to its blank.
 TEST(Trace, EveryPairAndEveryPiece) {
   const Traced t = traced(PROGRAM);
-  const std::size_t heapFree = std::stoul(t.object.substr(t.object.find(' ')));
-  ASSERT_EQ(t.trace.pairs.size(), heapFree / 2);  // a.obj's header: the cells below are in use
+  const std::size_t heapEnd = std::stoul(t.object.substr(t.object.find(' ')));
+  ASSERT_EQ(t.trace.pairs.size(), heapEnd / 2);  // a.obj's header: the cells below are in use
   for (std::size_t i = 1; i < t.trace.pairs.size(); ++i)
     EXPECT_GT(t.trace.pairs[i].line, 0) << "pair " << i * 2;
   ASSERT_EQ(t.trace.printed.size(), 2u);
