@@ -126,8 +126,10 @@ void Assembler::commitListingAfterError() {
 }
 
 // Every error: its line on standard output, its message on standard error.
+// The line on standard output comes first where both streams meet (2>&1).
 void Assembler::report(const Error& e) {
   e.print(out_);
+  std::fflush(out_);
   reporter_.report(e.diagnostic);
 }
 
