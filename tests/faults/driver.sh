@@ -420,16 +420,22 @@ awk 'BEGIN {
 new=$(fresh group-new)
 cp "$d/prog.pelk" "$new/prog.pelk"
 (cd "$new" && exec "$DRIVER" prog.pelk) > /dev/null 2>&1 || bad "the large program fails"
-start=$(date +%s%N)
-(cd "$new" && exec "$DRIVER" prog.pelk) > /dev/null 2>&1
-micros=$((($(date +%s%N) - start) / 1000))
+# The delays spread over twice the slowest of five runs, so that a busy machine, which slows some
+# runs, still sees both outcomes.
+micros=0
+for k in 1 2 3 4 5; do
+  start=$(date +%s%N)
+  (cd "$new" && exec "$DRIVER" prog.pelk) > /dev/null 2>&1
+  took=$((($(date +%s%N) - start) / 1000))
+  [ $took -le $micros ] || micros=$took
+done
 snapshot "$outside" "$tmp" > "$T/before.snapshot"
 # all_four DIR: the checksum of PROG's four files in DIR, in the order of the stages.
 all_four() { (cd "$1" && cat prog.obj prog.s prog.kiv prog.lis 2> /dev/null | cksum); }
 older_set=$(all_four "$fib") newer_set=$(all_four "$new")
 runs=300 older=0 newer=0
 awk -v runs=$runs -v micros=$micros 'BEGIN {
-  srand(1); for (i = 0; i < runs; i++) printf "%.6f\n", rand() * micros * 1.3 / 1e6
+  srand(1); for (i = 0; i < runs; i++) printf "%.6f\n", rand() * micros * 2 / 1e6
 }' > "$T/delays"
 i=0
 while read -r delay; do
