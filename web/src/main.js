@@ -354,15 +354,22 @@ function pick(pane, i, at) {
   }
 }
 
-// A message was picked: the editor goes to its place, or the pane it names to its line.
+// A message was picked: the editor goes to its place, or the pane it names to its line, which the
+// keyboard then stands on.
 function pickMessage(i) {
   const v = page.view;
   const m = v?.messages.placed.find((x) => x.first <= i && i < x.first + x.count);
   if (!m || m.line < 1) return;
   const { files } = page.chain.facts;
-  if (m.file === files.source) editor.goTo(v.places.offsetOf(m.line, Math.max(m.column, 1)));
-  else if (m.file === files.object) views.obj.reveal(m.line - 1);
-  else if (m.file === files.assembly) views.asm.reveal(m.line - 1);
+  if (m.file === files.source) {
+    editor.goTo(v.places.offsetOf(m.line, Math.max(m.column, 1)));
+    return;
+  }
+  const pane = { [files.object]: 'obj', [files.assembly]: 'asm' }[m.file];
+  if (!pane) return;
+  page.focus.set(pane, m.line - 1);
+  views[pane].mark('focus', [m.line - 1]);
+  views[pane].reveal(m.line - 1);
 }
 
 // The keyboard in a pane: the arrow keys, Page Up and Down, Home and End move along its lines;

@@ -4,6 +4,13 @@
 // in which a half-typed source leaves it short or empty.
 import { splitLines } from './outputs.js';
 
+// Takes a line's mark away: its first text node holds the whole line again.
+function unmark(span) {
+  const text = span.textContent;
+  while (span.lastChild !== span.firstChild) span.lastChild.remove();
+  span.firstChild.data = text;
+}
+
 export class PaneView {
   constructor(element) {
     this.element = element;
@@ -11,7 +18,7 @@ export class PaneView {
     this.spans = [];   // one per line: an array, not the element's live list of children
     this.titles = [];  // the title each span carries
     this.marked = new Map();  // class -> the spans that carry it
-    this.ranged = [];         // the spans that hold a <mark>
+    this.ranged = new Map();  // the spans that hold a <mark> -> { from, to, text } of it
     this.wanted = { top: 0, left: 0 };  // where the learner scrolled to
     this.settling = false;    // a new text is being laid out: its scrolling is not the learner's
     element.addEventListener('scroll', () => {
@@ -96,19 +103,29 @@ export class PaneView {
     this.marked.set(className, now);
   }
 
-  // Marks characters within lines: [{ line, from, to }] as <mark class="expr">, the rest plain.
+  // Marks characters within lines: [{ line, from, to }], at most one range a line, as <mark
+  // class="expr">, the rest plain. A line keeps its first text node through marking and unmarking,
+  // and a mark that stays where it was is left alone: only the lines whose text changed are made
+  // again.
   markRanges(ranges) {
-    for (const span of this.ranged) if (span.firstElementChild) span.textContent = span.textContent;
-    this.ranged = [];
-    for (const { line, from, to } of ranges) {
-      const span = this.spans[line];
-      if (!span) continue;
+    const wanted = new Map();
+    for (const range of ranges) if (this.spans[range.line]) wanted.set(this.spans[range.line], range);
+    for (const [span, was] of this.ranged) {
+      const now = wanted.get(span);
+      const stays = span.firstElementChild && now && now.from === was.from && now.to === was.to &&
+        this.lines[now.line] === was.text;
+      if (stays) wanted.delete(span);
+      else if (span.firstElementChild) unmark(span);
+      if (!stays) this.ranged.delete(span);
+    }
+    for (const [span, { line, from, to }] of wanted) {
       const text = this.lines[line];
       const mark = document.createElement('mark');
       mark.className = 'expr';
       mark.textContent = text.slice(from, to);
-      span.replaceChildren(text.slice(0, from), mark, text.slice(to));
-      this.ranged.push(span);
+      span.firstChild.data = text.slice(0, from);
+      span.append(mark, text.slice(to));
+      this.ranged.set(span, { from, to, text });
     }
   }
 

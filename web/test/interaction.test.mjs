@@ -13,7 +13,6 @@ import { pathToFileURL } from 'node:url';
 
 const example = (name) => readFileSync(join(ROOT, 'examples', name), 'utf8');
 const goldenInput = (name) => readFileSync(join(ROOT, 'tests/cases/pelk', name, 'input'), 'utf8');
-const MESSAGES_AS_DATA = "needs the libraries' messages as data";
 
 let chromium;
 before(async () => {
@@ -56,6 +55,19 @@ const fragmentOf = (hash) => {
 };
 const fragmentSource = async (page) => fragmentOf(await page.evaluate(() => location.hash)).source;
 
+// The editor's line and byte column that hold the cursor (1-based; the source is ASCII), from the
+// active line and the document's selection.
+const editorCursor = (page) =>
+  page.evaluate(() => {
+    const lines = [...document.querySelectorAll('.cm-content .cm-line')];
+    const active = lines.find((l) => l.classList.contains('cm-activeLine'));
+    const selection = window.getSelection();
+    const before = document.createRange();
+    before.setStart(active, 0);
+    before.setEnd(selection.focusNode, selection.focusOffset);
+    return { line: lines.indexOf(active) + 1, column: before.toString().length + 1 };
+  });
+
 // The editor's line that holds the cursor (1-based).
 const cursorLine = (page) =>
   page.$$eval('.cm-content .cm-line', (lines) => lines.findIndex((l) => l.classList.contains('cm-activeLine')) + 1);
@@ -97,16 +109,18 @@ describe('messages', () => {
   });
 
   // Each message, and each of its notes, marks the place it names: the editor's line for the
-  // source, the line of a.obj or of the assembly; and its lines in the messages pane carry its
-  // severity.
+  // source, the line of a.obj or of the assembly. In the messages pane each stands once, in the
+  // order reported, every one of its lines with its severity; a click on it goes to its place.
   const cases = [
     ['a warning of pelkc', '; count is never declared\n(def main () () (sys 1 count))\n'],
     ['an error of pelkc, with a note', '(def main () ()\n  (foo 1)\n'],
     ['an error of pelkgen', goldenInput('pelkgen-error')],
     ['an error of kivasm', goldenInput('kivasm-error')],
   ];
+  // A message's first line as the programs render it.
+  const firstLine = (m) => `${m.file ? `${m.file}:${m.line}:${m.column}` : m.program}: ${m.severity}: ${m.text}\n`;
   for (const [name, source] of cases) {
-    test(`${name} is marked at its place`, { todo: MESSAGES_AS_DATA }, async () => {
+    test(`${name} is marked at its place`, async () => {
       const messages = nativeMessages(source);
       assert.ok(messages.length > 0, 'the programs report a message');
       const { page } = await open(source);
@@ -120,10 +134,32 @@ describe('messages', () => {
         const lines = [...new Set(messages.filter((m) => m.file === file).map((m) => m.line - 1))].sort((a, b) => a - b);
         assert.deepEqual((await paneLines(page, pane, 'err')).map((l) => l.i), lines, pane);
       }
-      const firstLines = [];
-      for (const severity of ['error', 'warning', 'note']) firstLines.push(...(await paneLines(page, 'messages', severity)));
-      assert.equal(new Set(firstLines.map((l) => l.i)).size, firstLines.length, 'one severity per line');
-      assert.ok(firstLines.length >= messages.length);
+
+      const pane = await page.$$eval('#messages .l', (spans) => spans.map((s) => ({
+        text: s.textContent, severities: ['error', 'warning', 'note'].filter((c) => s.classList.contains(c)) })));
+      const starts = [];
+      let next = 0;
+      let severity = null;
+      const expected = pane.map(({ text }, i) => {
+        if (next < messages.length && text === firstLine(messages[next])) {
+          starts.push(i);
+          severity = messages[next++].severity;
+        }
+        return severity ? [severity] : [];
+      });
+      assert.equal(next, messages.length, `every message in the pane, in order:\n${pane.map((l) => l.text).join('')}`);
+      assert.deepEqual(pane.map((l) => l.severities), expected);
+
+      const spans = await page.$$('#messages .l');
+      for (const [k, m] of messages.entries()) {
+        await spans[starts[k]].click();
+        if (m.file === 'prog.pelk') {
+          assert.deepEqual(await editorCursor(page), { line: m.line, column: m.column }, firstLine(m));
+        } else if (m.file !== '') {
+          const id = { 'a.obj': 'obj', 'prog.s': 'asm' }[m.file];
+          assert.deepEqual((await paneLines(page, id, 'focus')).map((l) => l.i), [m.line - 1], firstLine(m));
+        }
+      }
       await page.close();
     });
   }
