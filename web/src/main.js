@@ -55,9 +55,9 @@ function readRun(source, result) {
   const object = readObject(outputs.obj);
   const places = new SourcePlaces(source);
   const funName = facts.opcodes.find((o) => o.form === 'function').name;
-  const records = new Map();  // function name -> { val, line }
+  const records = new Map();  // function name -> { value (its list's index), line }
   for (const s of object?.symbols ?? [])
-    if (s.type === facts.symbolTypes.function && !records.has(s.name)) records.set(s.name, { val: s.val, line: s.line });
+    if (s.type === facts.symbolTypes.function && !records.has(s.name)) records.set(s.name, { value: s.value, line: s.line });
   return {
     source, result, outputs, object, places, messages, records, objectLines: outputs.obj.split('\n'),
     traces: new Traces({ run: result, lists: outputs.lists, object, places, functionType: facts.symbolTypes.function }),
@@ -69,7 +69,7 @@ function readRun(source, result) {
   };
 }
 
-const nameOfFunction = (records, n) => [...records].find(([, r]) => r.val === n)?.[0];
+const nameOfFunction = (records, n) => [...records].find(([, r]) => r.value === n)?.[0];
 const definitionNamed = (name) => (name === undefined ? -1 : page.defs.findIndex((d) => d.name === name));
 
 // The lines of each pane that belong to definition k.
@@ -82,9 +82,9 @@ function linesOf(k) {
   const record = v.records.get(page.defs[k].name);
   if (!record) return lines;
   lines.obj = [record.line];
-  const routine = v.asmRoutines.get(record.val);
+  const routine = v.asmRoutines.get(record.value);
   if (routine) lines.asm = range(routine.from, routine.to);
-  const listed = v.lisRoutines.get(record.val);
+  const listed = v.lisRoutines.get(record.value);
   if (listed) {
     lines.lis = range(listed.from, listed.to);
     lines.kiv = recordLines(v.objectCode, listed.first, listed.end);
@@ -164,7 +164,7 @@ function followCursor({ scroll, except = null }) {
 function drawHeap() {
   const v = page.view;
   const record = page.selected >= 0 && v?.object ? v.records.get(page.defs[page.selected].name) : null;
-  const pairs = record ? reachablePairs(v.object, record.val) : [];
+  const pairs = record ? reachablePairs(v.object, record.value) : [];
   const key = pairs.map((p) => v.objectLines[v.object.pairs.get(p).line]).join('\n');
   if (key === page.heapKey && key !== '') return;
   page.heapKey = key;
@@ -177,7 +177,7 @@ function drawHeap() {
     return;
   }
   const opcodes = new Map(page.chain.facts.opcodes.map((o) => [o.number, o]));
-  const picture = drawing(v.object, layOut(v.object, record.val), opcodes,
+  const picture = drawing(v.object, layOut(v.object, record.value), opcodes,
     (pair) => v.explainer.obj(v.object.pairs.get(pair).line));
   svg.innerHTML = picture.markup;
   svg.dataset.width = String(picture.width);

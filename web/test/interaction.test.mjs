@@ -198,7 +198,7 @@ describe('editing and picking a definition', () => {
   test('the cursor in a definition shows its list, routine, listing lines and records', async () => {
     const source = example('fact.pelk');
     const expected = nativeOutputs(source);
-    const val = Number(/^fact 3 (\d+) /m.exec(expected.obj)[1]);
+    const list = Number(/^fact 3 (\d+) /m.exec(expected.obj)[1]);
     const { page } = await open(source);
     await clickEditorLine(page, '(def fact');
 
@@ -209,12 +209,12 @@ describe('editing and picking a definition', () => {
     const lists = await paneLines(page, 'lists', 'sel');
     assert.deepEqual(lists.map((l) => l.text), ['fact\n', expected.lists.split('\n')[expected.lists.split('\n').indexOf('fact') + 1] + '\n']);
 
-    // The routine: its comment, its label :F<val>, every line to its return, and no other label.
+    // The routine: its comment, its label :F<list>, every line to its return, and no other label.
     const asm = await paneLines(page, 'asm', 'sel');
     const asmTexts = asm.map((l) => l.text.replace(/\n$/, ''));
     assert.ok(asm.every((l, k) => l.i === asm[0].i + k), 'one block of lines');
     assert.match(asmTexts[0], /^;; \(fun\.1\.1 /);
-    assert.deepEqual(asmTexts.filter((t) => t.startsWith(':F')), [`:F${val}`]);
+    assert.deepEqual(asmTexts.filter((t) => t.startsWith(':F')), [`:F${list}`]);
     assert.equal(asmTexts.at(-1), 'jr r29');
 
     // The listing lists the same lines; the records are the routine's instructions, from its
@@ -238,14 +238,14 @@ describe('editing and picking a definition', () => {
   test('a function picked in a pane is shown in the source and in the other panes', async () => {
     const source = example('fact.pelk');
     const expected = nativeOutputs(source);
-    const val = Number(/^main 3 (\d+) /m.exec(expected.obj)[1]);
+    const list = Number(/^main 3 (\d+) /m.exec(expected.obj)[1]);
     const { page } = await open(source);
     const records = await page.$$('#kiv .l');
     await records.at(-2).click();  // the last instruction record: main's return
     const definition = await page.$eval('.pk-definition', (e) => e.textContent);
     assert.ok(definition.startsWith('(def main () (i)'), definition);
     const asm = (await paneLines(page, 'asm', 'sel')).map((l) => l.text);
-    assert.ok(asm.includes(`:F${val}\n`), asm.join(''));
+    assert.ok(asm.includes(`:F${list}\n`), asm.join(''));
     await page.close();
   });
 });
