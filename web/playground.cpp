@@ -2,7 +2,8 @@
 // gives handed back to the page as one JSON text: each stage's exit status, standard output and
 // standard error, a.obj, a.lis, every message as data, and what each output came from (the three
 // traces). The page asks once, at start, for the facts it shares with the programs: the file
-// names, the keywords, the opcodes and the instruction set, so that it repeats none of them.
+// names, the definition word and the keywords, the opcodes and the instruction set, so that it
+// repeats none of them.
 #include <emscripten/emscripten.h>
 
 #include <cstdio>
@@ -251,6 +252,7 @@ void writeFacts(JsonWriter& json) {
   json.key("listing").string(pelk::LISTING_FILE).endObject();
   json.key("programs");
   writeNames(json, pelk::STAGE_PROGRAMS);
+  json.key("definitionWord").string(pelk::DEFINITION_WORD);
   json.key("keywords").beginArray();
   for (const pelk::Keyword& keyword : pelk::KEYWORDS) json.string(keyword.name);
   json.endArray().key("opcodes").beginArray();

@@ -31,7 +31,7 @@ const views = Object.fromEntries([...OUTPUT_PANES, 'messages'].map((id) => [id, 
 const page = {
   chain: null,     // { facts, run }, once the module is loaded
   view: null,      // the last run and what the page read out of it
-  defs: [],        // the source's definitions
+  defs: [],        // the definitions of the source last run
   selected: -1,    // the definition shown in every pane, as an index into defs
   node: 0,         // the node pair of the expression under the cursor
   frame: 0,        // the animation frame a run is due in
@@ -309,6 +309,7 @@ function runNow() {
     showFailure(error);
     return;
   }
+  page.defs = definitions(source, page.chain.facts.definitionWord);
   page.view = readRun(source, result);
   for (const [id, view] of Object.entries(views)) view.setText(page.view.outputs[id]);
   showTitles();
@@ -323,8 +324,7 @@ function runNow() {
 }
 
 // Every change runs the chain, once per frame however many changes the frame saw.
-function onChange(source) {
-  page.defs = definitions(source);
+function onChange() {
   if (!page.frame) page.frame = requestAnimationFrame(runNow);
 }
 
@@ -402,7 +402,7 @@ function startChain() {
   loadChain().then(
     (chain) => {
       page.chain = chain;
-      editor.setKeywords(chain.facts.keywords);
+      editor.setKeywords([chain.facts.definitionWord, ...chain.facts.keywords]);
       fillFileNames(chain.facts.files);
       runNow();
     },
@@ -427,7 +427,6 @@ const editor = createEditor({
   onChange,
   onCursor,
 });
-page.defs = definitions(initial);
 
 const examples = $('examples');
 for (const example of EXAMPLES) examples.add(new Option(example.name, example.name));
