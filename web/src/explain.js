@@ -142,6 +142,8 @@ export class Explainer {
     this.kiv = kiv.split('\n');
     const start = /^a (-?\d+)$/.exec(this.kiv[0] ?? '');
     this.start = start ? Number(start[1]) : null;
+    this.asmTitles = [];
+    this.readings = new Map();
   }
 
   functionName(list) {
@@ -228,11 +230,31 @@ export class Explainer {
     }
   }
 
+  // An instruction line read, once for its title and once for its record's.
+  reading(i) {
+    let read = this.readings.get(i);
+    if (!read) {
+      read = this.assembly.read(this.assembly.lines[i]);
+      this.readings.set(i, read);
+    }
+    return read;
+  }
+
   // The assembly, line i: an instruction, with what its operands are and the record it becomes.
+  // The listing shows the same lines: each title is worked out once.
   asm(i) {
+    let title = this.asmTitles[i];
+    if (title === undefined) {
+      title = this.instructionTitle(i);
+      this.asmTitles[i] = title;
+    }
+    return title;
+  }
+
+  instructionTitle(i) {
     const line = this.assembly.lines[i];
     if (!line) return '';
-    const { operands, mode, record } = this.assembly.read(line);
+    const { operands, mode, record } = this.reading(i);
     const { mnemonic, number } = line.instruction;
     const parts = [`${line.mnemonic}: ${mnemonic}, operation ${number}${MODE_WORDS[mode] ? `, ${MODE_WORDS[mode]}` : ''}, at address ${line.address}`];
     for (const o of operands) if (o) parts.push(`${o.text}: ${o.what}`);
@@ -258,7 +280,7 @@ export class Explainer {
     const at = this.assembly.lineOfAddress.get(address);
     if (at === undefined) return `the instruction at address ${address}`;
     const line = this.assembly.lines[at];
-    const { operands, mode, record } = this.assembly.read(line);
+    const { operands, mode, record } = this.reading(at);
     const [letter, opcode, ...values] = text.split(' ');
     const parts = [`the instruction at address ${address}: ${line.text} (${this.facts.files.assembly} line ${at + 1})`];
     const kind = `${line.instruction.mnemonic}${MODE_WORDS[mode] ? ` ${MODE_WORDS[mode]}` : ''}`;

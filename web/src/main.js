@@ -122,21 +122,19 @@ function definitionAtLine(pane, i) {
   }
 }
 
-// Shows definition k in every pane, in the editor and in the drawing of the cells. `scroll` (a new
-// choice, not a new run) scrolls each pane but `except` to it, and the editor too when it was
-// picked in a pane.
-function select(k, { scroll, fromPane = false, except = null }) {
+// Shows definition k in every pane and in the drawing of the cells. `scroll` (a new choice, not a
+// new run) scrolls each pane but `except` to it.
+function select(k, { scroll, except = null }) {
   page.selected = k;
   const lines = linesOf(k);
   for (const [pane, list] of Object.entries(lines)) {
     views[pane].mark('sel', list);
     if (scroll && list.length && pane !== except) views[pane].reveal(list[0]);
   }
-  editor.showDefinition(k >= 0 ? page.defs[k] : null, scroll && fromPane);
   drawHeap();
 }
 
-// Marks the expression under the cursor in every pane, the drawing and the editor.
+// Marks the expression under the cursor in every pane and in the drawing.
 function showExpression(node, { scroll, except = null }) {
   page.node = node;
   const v = page.view;
@@ -144,7 +142,6 @@ function showExpression(node, { scroll, except = null }) {
   views.lists.markRanges(marks.lists);
   for (const pane of EXPLAINED_PANES) views[pane].mark('expr', marks[pane]);
   for (const g of $('heap').querySelectorAll('.pair')) g.classList.toggle('expr', marks.pairs.has(Number(g.dataset.pair)));
-  editor.showExpression(node ? v.traces.rangeOfPair(node) : null);
   if (!scroll) return;
   const pair = except !== 'heap' && $('heap').querySelector('.pair.expr');
   if (pair) revealInHeap(pair);
@@ -152,12 +149,24 @@ function showExpression(node, { scroll, except = null }) {
   for (const pane of EXPLAINED_PANES) if (marks[pane].length && pane !== except) views[pane].reveal(marks[pane][0]);
 }
 
-// The definition and the expression at the editor's selection.
-function followCursor({ scroll, except = null }) {
+// The definition (an index into page.defs, or -1) and the expression (its node pair, or 0) at the
+// editor's selection.
+function atCursor() {
   const { from, to } = editor.selection();
-  const k = definitionAt(page.defs, from);
+  return { k: definitionAt(page.defs, from), node: page.view.traces.nodeAt(from, to) };
+}
+
+// What the editor shows of the definition and the expression at the cursor, and of the messages
+// (`marks`, when given). The editor comes before the panes: its update measures the page, which
+// costs little while the panes stand as they were laid out, and much once they have changed.
+function showInEditor({ k, node }, marks) {
+  editor.show({ marks, definition: k >= 0 ? page.defs[k] : null, expression: node ? page.view.traces.rangeOfPair(node) : null });
+}
+
+// The definition and the expression at the cursor, in the panes and the drawing.
+function showAtCursor({ k, node }, { scroll, except = null }) {
   if (k !== page.selected || !scroll) select(k, { scroll, except });
-  if (page.view) showExpression(page.view.traces.nodeAt(from, to), { scroll, except });
+  showExpression(node, { scroll, except });
 }
 
 // The drawing of the selected function's cells, made again only when they changed.
@@ -208,32 +217,37 @@ function zoomHeap(step) {
   $('heap-zoom').textContent = `${Math.round(scale * 100)}%`;
 }
 
-// The messages: coloured in their pane, and marked at the places they name in the editor and the
-// panes; the failing stage's own error, on its standard output, is marked in its pane.
-function showMessages() {
-  const { facts } = page.chain;
+// The editor's marks of the messages that name a place in the source.
+function editorMarks() {
   const v = page.view;
-  const editorMarks = [];
+  const marks = [];
+  for (const m of v.messages.placed) {
+    if (m.line < 1 || m.file !== page.chain.facts.files.source) continue;
+    const line = v.places.lines[m.line - 1] ?? '';
+    const from = m.column > 0 ? v.places.offsetOf(m.line, m.column) - v.places.starts[m.line - 1] : 0;
+    const to = m.column > 0 ? v.places.offsetOf(m.line, m.column + m.length) - v.places.starts[m.line - 1] : 0;
+    marks.push({ at: m.line, from, to: Math.min(to, line.length), severity: m.severity, text: m.text });
+  }
+  return marks;
+}
+
+// The messages: coloured in their pane, and marked at the lines they name in a.obj and the
+// assembly (the editor's marks are editorMarks'); the failing stage's own error, on its standard
+// output, is marked in its pane.
+function showMessages() {
+  const { files } = page.chain.facts;
+  const v = page.view;
   const paneMarks = { obj: [], asm: [] };
   const bySeverity = { error: [], warning: [], note: [] };
   for (const m of v.messages.placed) {
     bySeverity[m.severity]?.push(...range(m.first, m.first + m.count));
     if (m.line < 1) continue;
-    if (m.file === facts.files.source) {
-      const line = v.places.lines[m.line - 1] ?? '';
-      const from = m.column > 0 ? v.places.offsetOf(m.line, m.column) - v.places.starts[m.line - 1] : 0;
-      const to = m.column > 0 ? v.places.offsetOf(m.line, m.column + m.length) - v.places.starts[m.line - 1] : 0;
-      editorMarks.push({ at: m.line, from, to: Math.min(to, line.length), severity: m.severity, text: m.text });
-    } else if (m.file === facts.files.object) {
-      paneMarks.obj.push(m.line - 1);
-    } else if (m.file === facts.files.assembly) {
-      paneMarks.asm.push(m.line - 1);
-    }
+    if (m.file === files.object) paneMarks.obj.push(m.line - 1);
+    else if (m.file === files.assembly) paneMarks.asm.push(m.line - 1);
   }
   const [frontEnd, , assembler] = v.result.stages;
   const failed = (stage) => stage.ran && stage.status !== 0;
   const lists = views.lists.lines.length;
-  editor.setMarks(editorMarks);
   views.lists.mark('err', failed(frontEnd) && lists ? [lists - 1] : []);
   views.kiv.mark('err', failed(assembler) ? range(0, views.kiv.lines.length) : []);
   for (const [pane, lines] of Object.entries(paneMarks)) views[pane].mark('err', lines);
@@ -286,7 +300,7 @@ function showFailure(error) {
   page.chain = null;
   page.view = null;
   for (const view of Object.values(views)) view.setText('');
-  editor.setMarks([]);
+  editor.show({ marks: [], definition: null, expression: null });
   $('status').innerHTML = '';
   $('status').append(Object.assign(document.createElement('span'), {
     className: 'failed',
@@ -311,12 +325,14 @@ function runNow() {
   }
   page.defs = definitions(source, page.chain.facts.definitionWord);
   page.view = readRun(source, result);
+  const at = atCursor();
+  showInEditor(at, editorMarks());
   for (const [id, view] of Object.entries(views)) view.setText(page.view.outputs[id]);
   showTitles();
   showMessages();
   showStatus(result);
   // The first run shows the cursor a link brought; later runs leave the panes where they are.
-  followCursor({ scroll: page.runs === 0 });
+  showAtCursor(at, { scroll: page.runs === 0 });
   writeFragment();
   $('examples').value = EXAMPLES.find((e) => e.source === source)?.name ?? '';
   document.body.dataset.runs = String(++page.runs);
@@ -330,7 +346,9 @@ function onChange() {
 
 function onCursor() {
   if (page.frame || !page.view) return;  // the run due shows the cursor
-  followCursor({ scroll: true, except: page.pickedIn });
+  const at = atCursor();
+  showInEditor(at);
+  showAtCursor(at, { scroll: true, except: page.pickedIn });
   page.pickedIn = null;
 }
 
@@ -350,7 +368,9 @@ function pick(pane, i, at) {
     page.pickedIn = pane;
     editor.select(source);
   } else {
-    select(definitionAtLine(pane, i), { scroll: true, fromPane: true, except: pane });
+    const k = definitionAtLine(pane, i);
+    editor.show({ definition: k >= 0 ? page.defs[k] : null, scroll: true });
+    select(k, { scroll: true, except: pane });
   }
 }
 

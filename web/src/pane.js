@@ -4,6 +4,30 @@
 // in which a half-typed source leaves it short or empty.
 import { splitLines } from './outputs.js';
 
+// The lines stand in blocks of BLOCK_LINES to twice as many (a span.block each): the browser lays
+// out again the block of a line that changed, where it would otherwise go over every line of the
+// pane (some 40 ms for 4000 lines in each of four panes).
+const BLOCK_LINES = 64;
+
+function newBlock(lines = []) {
+  const block = document.createElement('span');
+  block.className = 'block';
+  block.append(...lines);
+  return block;
+}
+
+// Moves `line` and the lines after it in its block into a new block after that one; returns it.
+function splitBefore(line) {
+  const block = line.parentNode;
+  const range = document.createRange();
+  range.setStartBefore(line);
+  range.setEndAfter(block.lastChild);
+  const tail = newBlock();
+  tail.append(range.extractContents());
+  block.after(tail);
+  return tail;
+}
+
 // Takes a line's mark away: its first text node holds the whole line again.
 function unmark(span) {
   const text = span.textContent;
@@ -47,35 +71,62 @@ export class PaneView {
     for (let k = 0; k < kept; k++)
       if (old[prefix + k] !== next[prefix + k]) spans[prefix + k].textContent = next[prefix + k];
     if (newMiddle > oldMiddle) {
-      const fragment = document.createDocumentFragment();
       const added = [];
       for (let k = kept; k < newMiddle; k++) {
         const span = document.createElement('span');
         span.className = 'l';
         span.textContent = next[prefix + k];
-        fragment.append(span);
         added.push(span);
       }
-      this.element.insertBefore(fragment, spans[prefix + oldMiddle] ?? null);
       const at = prefix + kept;
+      this.insertLines(at, added);
       this.spans = spans.slice(0, at).concat(added, spans.slice(at));
       this.titles = this.titles.slice(0, at).concat(added.map(() => ''), this.titles.slice(at));
     } else if (oldMiddle > newMiddle) {
       const from = prefix + kept;
       const to = prefix + oldMiddle;
-      if (from === 0 && to === spans.length) {
-        this.element.replaceChildren();
-      } else {
-        const range = document.createRange();
-        range.setStartBefore(spans[from]);
-        range.setEndAfter(spans[to - 1]);
-        range.deleteContents();
-      }
+      this.removeLines(from, to);
       spans.splice(from, to - from);
       this.titles.splice(from, to - from);
     }
     this.lines = next;
     this.settle();
+  }
+
+  // Puts new line spans before line `at` (at the end when there is none). A few join the block
+  // they fall into, which is split in two when it grows too long; many come in blocks of their own.
+  insertLines(at, added) {
+    const before = this.spans[at] ?? null;
+    if (added.length < BLOCK_LINES && this.spans.length > 0) {
+      const block = (before ?? this.spans[this.spans.length - 1]).parentNode;
+      const fragment = document.createDocumentFragment();
+      fragment.append(...added);
+      block.insertBefore(fragment, before);
+      if (block.childElementCount > 2 * BLOCK_LINES) splitBefore(block.children[BLOCK_LINES]);
+      return;
+    }
+    let next = before?.parentNode ?? null;  // the block the new ones go before
+    if (before && before !== next.firstChild) next = splitBefore(before);
+    const fragment = document.createDocumentFragment();
+    for (let k = 0; k < added.length; k += BLOCK_LINES) fragment.append(newBlock(added.slice(k, k + BLOCK_LINES)));
+    this.element.insertBefore(fragment, next);
+  }
+
+  // Takes lines from to to - 1 away, and the blocks they leave empty.
+  removeLines(from, to) {
+    const { spans } = this;
+    if (from === 0 && to === spans.length) {
+      this.element.replaceChildren();
+      return;
+    }
+    const first = spans[from].parentNode;
+    const last = spans[to - 1].parentNode;
+    const range = document.createRange();
+    range.setStartBefore(spans[from]);
+    range.setEndAfter(spans[to - 1]);
+    range.deleteContents();
+    if (!first.firstChild) first.remove();
+    if (last !== first && !last.firstChild) last.remove();
   }
 
   // Once the new text is laid out (in the next frame, so that nothing waits for the layout here),

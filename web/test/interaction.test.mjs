@@ -42,7 +42,7 @@ const editorMarks = (page) =>
 
 // The texts of a pane's lines that carry a class, with their indices.
 const paneLines = (page, id, className) =>
-  page.evaluate((id, className) => [...document.getElementById(id).children]
+  page.evaluate((id, className) => [...document.getElementById(id).querySelectorAll('.l')]
     .map((span, i) => ({ i, text: span.textContent, marked: span.classList.contains(className) }))
     .filter((l) => l.marked)
     .map(({ i, text }) => ({ i, text })), id, className);
