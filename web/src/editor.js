@@ -129,6 +129,8 @@ export function createEditor({ parent, doc, cursor = 0, onChange, onCursor }) {
       ],
     }),
   });
+  // A link's cursor is in view from the start.
+  if (cursor > 0) view.dispatch({ effects: EditorView.scrollIntoView(Math.min(cursor, doc.length), { y: 'center' }) });
   return {
     view,
     text: () => view.state.doc.toString(),

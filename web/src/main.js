@@ -143,7 +143,8 @@ function showExpression(node, { scroll, except = null }) {
   for (const pane of EXPLAINED_PANES) views[pane].mark('expr', marks[pane]);
   for (const g of $('heap').querySelectorAll('.pair')) g.classList.toggle('expr', marks.pairs.has(Number(g.dataset.pair)));
   if (!scroll) return;
-  const pair = except !== 'heap' && $('heap').querySelector('.pair.expr');
+  // The expression's own pair: a form's first, whose list runs to the right from it.
+  const pair = except !== 'heap' && $('heap').querySelector(`.pair.expr[data-pair="${node}"]`);
   if (pair) revealInHeap(pair);
   if (marks.lists.length && except !== 'lists') views.lists.reveal(marks.lists[0].line);
   for (const pane of EXPLAINED_PANES) if (marks[pane].length && pane !== except) views[pane].reveal(marks[pane][0]);
@@ -198,14 +199,17 @@ function drawHeap() {
   for (const g of svg.querySelectorAll('.pair')) g.classList.toggle('expr', marked.has(Number(g.dataset.pair)));
 }
 
-// Scrolls the drawing, and nothing around it, just enough to show a pair.
+// Scrolls the drawing, and nothing around it, to show a pair that is not in view.
 function revealInHeap(pair) {
   const view = $('heap-view');
   const box = pair.getBoundingClientRect();
   const frame = view.getBoundingClientRect();
-  const margin = 16;
-  if (box.left < frame.left || box.right > frame.right) view.scrollLeft += box.left - frame.left - margin;
-  if (box.top < frame.top || box.bottom > frame.bottom) view.scrollTop += box.top - frame.top - margin;
+  const inView = frame.left <= box.left && box.right <= frame.right && frame.top <= box.top && box.bottom <= frame.bottom;
+  if (inView) return;
+  // A quarter of the way in from the left and a third down from the top: the expression's list
+  // runs to the right of its pair and its operands' lists below it.
+  view.scrollLeft += box.left - frame.left - frame.width / 4;
+  view.scrollTop += box.top - frame.top - frame.height / 3;
 }
 
 function zoomHeap(step) {

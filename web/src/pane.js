@@ -9,6 +9,9 @@ import { splitLines } from './outputs.js';
 // pane (some 40 ms for 4000 lines in each of four panes).
 const BLOCK_LINES = 64;
 
+// The room a <mark> scrolled into view keeps from the pane's right edge, in pixels.
+const MARK_MARGIN = 16;
+
 function newBlock(lines = []) {
   const block = document.createElement('span');
   block.className = 'block';
@@ -192,17 +195,26 @@ export class PaneView {
     }
   }
 
-  // Scrolls just enough to show line i.
+  // Scrolls just enough to show line i, and the start of its <mark> if it has one.
   reveal(i) {
     const pre = this.element;
     const span = this.spans[i];
     if (!span) return;
     const top = span.offsetTop;
     const bottom = top + span.offsetHeight;
-    if (top < pre.scrollTop || bottom > pre.scrollTop + pre.clientHeight) {
-      pre.scrollTop = Math.max(0, top - pre.clientHeight / 3);
-      this.wanted = { top: pre.scrollTop, left: pre.scrollLeft };
+    let { top: wantedTop, left: wantedLeft } = this.wanted;
+    if (top < pre.scrollTop || bottom > pre.scrollTop + pre.clientHeight) wantedTop = Math.max(0, top - pre.clientHeight / 3);
+    const mark = span.firstElementChild;
+    if (mark) {
+      const left = mark.offsetLeft;
+      const right = Math.min(left + mark.offsetWidth, left + pre.clientWidth / 2);
+      if (left < pre.scrollLeft) wantedLeft = Math.max(0, left - pre.clientWidth / 4);
+      else if (right > pre.scrollLeft + pre.clientWidth) wantedLeft = right - pre.clientWidth + MARK_MARGIN;
     }
+    if (wantedTop === this.wanted.top && wantedLeft === this.wanted.left) return;
+    pre.scrollTop = wantedTop;
+    pre.scrollLeft = wantedLeft;
+    this.wanted = { top: pre.scrollTop, left: pre.scrollLeft };
   }
 
   // The index within line i's text of the character under a point, or undefined.

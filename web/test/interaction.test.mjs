@@ -68,9 +68,15 @@ const editorCursor = (page) =>
     return { line: lines.indexOf(active) + 1, column: before.toString().length + 1 };
   });
 
-// The editor's line that holds the cursor (1-based).
+// The editor's line that holds the cursor (1-based), by its number in the gutter, and whether it
+// is in view.
 const cursorLine = (page) =>
-  page.$$eval('.cm-content .cm-line', (lines) => lines.findIndex((l) => l.classList.contains('cm-activeLine')) + 1);
+  page.evaluate(() => {
+    const line = document.querySelector('.cm-activeLine').getBoundingClientRect();
+    const scroller = document.querySelector('.cm-scroller').getBoundingClientRect();
+    return { line: Number(document.querySelector('.cm-activeLineGutter').textContent),
+      inView: scroller.top <= line.top && line.bottom <= scroller.bottom };
+  });
 
 async function clickEditorLine(page, startsWith, x = 12) {
   const lines = await page.$$('.cm-content .cm-line');
@@ -291,11 +297,12 @@ describe('examples and the share link', () => {
     await page.close();
   });
 
-  test('a link with a cursor opens with the cursor there', async () => {
-    const source = example('fact.pelk');
+  test('a link with a cursor opens with the cursor there, in view', async () => {
+    // Far enough down that the editor has to scroll to it.
+    const source = `${';\n'.repeat(80)}${example('fact.pelk')}`;
     const line = source.split('\n').findIndex((l) => l.startsWith('(def fact')) + 1;
     const { page } = await open(source, `&at=${line}:6`);
-    assert.equal(await cursorLine(page), line);
+    assert.deepEqual(await cursorLine(page), { line, inView: true });
     assert.ok((await page.$eval('.pk-definition', (e) => e.textContent)).startsWith('(def fact'));
     // The address keeps it, as the share button would write it.
     assert.equal(fragmentOf(await page.evaluate(() => location.hash)).at, `${line}:6`);
