@@ -6,6 +6,7 @@
 // repeats none of them.
 #include <emscripten/emscripten.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,7 +43,9 @@ class JsonWriter {
   }
   JsonWriter& number(long long n) {
     startValue();
-    text_ += std::to_string(n);
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    text_.append(digits, end);
     return *this;
   }
   JsonWriter& boolean(bool b) {
@@ -79,11 +82,17 @@ class JsonWriter {
     first_.back() = false;
   }
   // Bytes of 0x80 and above go out as they are: the page decodes the text as UTF-8, as it would
-  // decode the files themselves.
+  // decode the files themselves. The bytes between two that need escaping go out in one piece:
+  // the outputs are most of the answer, and they have little to escape.
   void quote(std::string_view s) {
     text_ += '"';
-    for (const char c : s) {
+    std::size_t plain = 0;  // the first byte not yet written
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      const char c = s[i];
       const auto byte = static_cast<unsigned char>(c);
+      if (byte >= 0x20 && c != '"' && c != '\\') continue;
+      text_.append(s.substr(plain, i - plain));
+      plain = i + 1;
       if (c == '"' || c == '\\') {
         text_ += '\\';
         text_ += c;
@@ -91,14 +100,13 @@ class JsonWriter {
         text_ += "\\n";
       } else if (c == '\t') {
         text_ += "\\t";
-      } else if (byte < 0x20) {
+      } else {
         char escaped[8];
         std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
         text_ += escaped;
-      } else {
-        text_ += c;
       }
     }
+    text_.append(s.substr(plain));
     text_ += '"';
   }
 
