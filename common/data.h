@@ -155,6 +155,9 @@ constexpr Keyword KEYWORDS[] = {
     {"let", SymbolType::VariableOperator, number(VariableKeyword::Let)},
 };
 constexpr int KEYWORD_COUNT = static_cast<int>(sizeof KEYWORDS / sizeof KEYWORDS[0]);
+// The word that begins a definition, (def NAME PARAMETERS LOCALS BODY). It is no keyword: the front
+// end reads it only as the first word of a top-level form, and elsewhere it is a name like any other.
+constexpr const char* DEFINITION_WORD = "def";
 
 // The front end's symbol table: keywords and the program's names together.
 constexpr int FRONT_END_NAMES = 1000;

@@ -32,7 +32,7 @@ void Parser::parse(Out& out, Trace* trace) {
     wrongCloser_ = 0;
     topLevel_ = TopLevel::Open;
     next();
-    if (is("def")) {
+    if (is(DEFINITION_WORD)) {
       const Symbol& f = entry(parseDefinition());
       out.print("%s\n", f.name);
       printer_.print(out, f.value);

@@ -2,9 +2,11 @@
 // gives handed back to the page as one JSON text: each stage's exit status, standard output and
 // standard error, a.obj, a.lis, every message as data, and what each output came from (the three
 // traces). The page asks once, at start, for the facts it shares with the programs: the file
-// names, the keywords, the opcodes and the instruction set, so that it repeats none of them.
+// names, the definition word and the keywords, the opcodes and the instruction set, so that it
+// repeats none of them.
 #include <emscripten/emscripten.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,7 +43,9 @@ class JsonWriter {
   }
   JsonWriter& number(long long n) {
     startValue();
-    text_ += std::to_string(n);
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    text_.append(digits, end);
     return *this;
   }
   JsonWriter& boolean(bool b) {
@@ -78,11 +82,17 @@ class JsonWriter {
     first_.back() = false;
   }
   // Bytes of 0x80 and above go out as they are: the page decodes the text as UTF-8, as it would
-  // decode the files themselves.
+  // decode the files themselves. The bytes between two that need escaping go out in one piece:
+  // the outputs are most of the answer, and they have little to escape.
   void quote(std::string_view s) {
     text_ += '"';
-    for (const char c : s) {
+    std::size_t plain = 0;  // the first byte not yet written
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      const char c = s[i];
       const auto byte = static_cast<unsigned char>(c);
+      if (byte >= 0x20 && c != '"' && c != '\\') continue;
+      text_.append(s.substr(plain, i - plain));
+      plain = i + 1;
       if (c == '"' || c == '\\') {
         text_ += '\\';
         text_ += c;
@@ -90,14 +100,13 @@ class JsonWriter {
         text_ += "\\n";
       } else if (c == '\t') {
         text_ += "\\t";
-      } else if (byte < 0x20) {
+      } else {
         char escaped[8];
         std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
         text_ += escaped;
-      } else {
-        text_ += c;
       }
     }
+    text_.append(s.substr(plain));
     text_ += '"';
   }
 
@@ -251,6 +260,7 @@ void writeFacts(JsonWriter& json) {
   json.key("listing").string(pelk::LISTING_FILE).endObject();
   json.key("programs");
   writeNames(json, pelk::STAGE_PROGRAMS);
+  json.key("definitionWord").string(pelk::DEFINITION_WORD);
   json.key("keywords").beginArray();
   for (const pelk::Keyword& keyword : pelk::KEYWORDS) json.string(keyword.name);
   json.endArray().key("opcodes").beginArray();

@@ -20,6 +20,11 @@ class SeverityMarker extends GutterMarker {
     super();
     this.elementClass = `pk-gutter-${severity}`;
   }
+
+  // The same marks again leave the gutter as it is.
+  eq(other) {
+    return other.elementClass === this.elementClass;
+  }
 }
 
 // A mark is kept until the next run replaces it; an edit moves it with its line.
@@ -83,8 +88,19 @@ function rangeField(effect, className) {
   });
 }
 
+// Whether a range field shows just `range` ({ from, to } or null) already.
+function shows(state, field, range) {
+  const set = state.field(field);
+  if (!range || range.to <= range.from) return set.size === 0;
+  if (set.size !== 1) return false;
+  const shown = set.iter();
+  return shown.from === range.from && shown.to === Math.min(range.to, state.doc.length);
+}
+
 export function createEditor({ parent, doc, cursor = 0, onChange, onCursor }) {
   const language = new Compartment();
+  const definitionField = rangeField(setDefinition, 'pk-definition');
+  const expressionField = rangeField(setExpression, 'pk-expr');
   const view = new EditorView({
     parent,
     state: EditorState.create({
@@ -103,8 +119,8 @@ export function createEditor({ parent, doc, cursor = 0, onChange, onCursor }) {
         syntaxHighlighting(defaultHighlightStyle),
         keymap.of([...defaultKeymap, ...historyKeymap, indentWithTab]),
         marksField,
-        rangeField(setDefinition, 'pk-definition'),
-        rangeField(setExpression, 'pk-expr'),
+        definitionField,
+        expressionField,
         EditorView.contentAttributes.of({ 'aria-label': 'the source' }),
         EditorView.updateListener.of((update) => {
           if (update.docChanged) onChange(update.state.doc.toString());
@@ -113,6 +129,8 @@ export function createEditor({ parent, doc, cursor = 0, onChange, onCursor }) {
       ],
     }),
   });
+  // A link's cursor is in view from the start.
+  if (cursor > 0) view.dispatch({ effects: EditorView.scrollIntoView(Math.min(cursor, doc.length), { y: 'center' }) });
   return {
     view,
     text: () => view.state.doc.toString(),
@@ -125,13 +143,18 @@ export function createEditor({ parent, doc, cursor = 0, onChange, onCursor }) {
         scrollIntoView: true,
       });
     },
-    setMarks: (marks) => view.dispatch({ effects: setMarks.of(marks) }),
-    showDefinition(definition, scroll) {
-      const effects = [setDefinition.of(definition)];
+    // Shows, in one update, what is given of: the messages' marks, the definition and the
+    // expression ({ from, to } or null each); `scroll` brings the definition into view. What the
+    // editor shows already is left as it is.
+    show({ marks, definition, expression, scroll = false }) {
+      const { state } = view;
+      const effects = [];
+      if (marks !== undefined) effects.push(setMarks.of(marks));
+      if (definition !== undefined && !shows(state, definitionField, definition)) effects.push(setDefinition.of(definition));
       if (definition && scroll) effects.push(EditorView.scrollIntoView(definition.from, { y: 'nearest' }));
-      view.dispatch({ effects });
+      if (expression !== undefined && !shows(state, expressionField, expression)) effects.push(setExpression.of(expression));
+      if (effects.length) view.dispatch({ effects });
     },
-    showExpression: (range) => view.dispatch({ effects: setExpression.of(range) }),
     // Selects a range and shows it, leaving the keyboard where it is.
     select(range) {
       view.dispatch({

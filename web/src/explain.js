@@ -2,7 +2,7 @@
 // learner's guide: the text of each line's title and of the panel below the panes. The opcodes,
 // the symbol types and the instruction set come from the module's facts; the words about them are
 // the page's own.
-import { functionListsOfPairs } from './objfile.js';
+import { functionListsOfPairs, isAtom } from './objfile.js';
 import { listingLines } from './outputs.js';
 
 const plural = (n, word) => `${n} ${word}${n === 1 ? '' : 's'}`;
@@ -134,38 +134,50 @@ export class Explainer {
     this.symbolOfList = new Map();
     this.globals = new Map();
     for (const s of object?.symbols ?? []) {
-      if (s.type === facts.symbolTypes.function) this.symbolOfList.set(s.val, s);
-      else if (s.type === facts.symbolTypes.global) this.globals.set(s.val, s.name);
+      if (s.type === facts.symbolTypes.function) this.symbolOfList.set(s.value, s);
+      else if (s.type === facts.symbolTypes.global) this.globals.set(s.value, s.name);
     }
     this.addresses = listingLines(lis).map((l) => l.loc);
     this.assembly = new Assembly(asm, this.addresses, facts);
     this.kiv = kiv.split('\n');
     const start = /^a (-?\d+)$/.exec(this.kiv[0] ?? '');
     this.start = start ? Number(start[1]) : null;
+    this.asmTitles = [];
+    this.readings = new Map();
   }
 
   functionName(list) {
     return this.symbolOfList.get(list)?.name ?? this.definitionOfList.get(list)?.name ?? `function ${list}`;
   }
 
-  // a.obj, line i.
+  // A function's variables, its parameters and locals together: from its symbol record, else from
+  // its fun atom (which holds them mod 256).
+  variablesOf(list) {
+    const symbol = this.symbolOfList.get(list);
+    if (symbol) return symbol.variables;
+    const fun = this.object.pairs.get(list);
+    return fun && isAtom(fun) && fun.opcode === this.funOpcode ? fun.value & 255 : null;
+  }
+
+  // a.obj, line i, field by field.
   obj(i) {
     const o = this.object;
     if (!o) return '';
     if (i === 0) {
-      const main = o.start ? `main's function list is pair ${o.start}` : 'there is no main (0)';
-      return `header: ${main}; the cells below ${o.heapFree} are in use`;
+      const main = o.start ? `main's function list is pair ${o.start}` : 'there is no main';
+      return `header: start ${o.start}: ${main}; heapEnd ${o.heapEnd}: the first cell index not in use`;
     }
     if (i < o.countLine) return this.pairLine(2 * i);
-    if (i === o.countLine) return `${plural(o.symbols.length, 'symbol line')} follow${o.symbols.length === 1 ? 's' : ''}`;
+    const n = o.symbols.length;
+    if (i === o.countLine) return `count ${n}: ${plural(n, 'symbol record')} follow${n === 1 ? 's' : ''}`;
     const s = o.symbols.find((x) => x.line === i);
     if (!s) return '';
     const type = Object.keys(this.facts.symbolTypes).find((k) => this.facts.symbolTypes[k] === s.type);
     const what = `${s.name}: ${SYMBOL_WORDS[type] ?? 'a symbol'} (type ${s.type})`;
     if (type === 'function')
-      return `${what}; its function list is pair ${s.val}, its number; ${plural(s.arity, 'parameter')}; ` +
-        `parameters and locals: ${s.lv} (lv)`;
-    return type === 'global' ? `${what}, number ${s.val}` : what;
+      return `${what}; value ${s.value}: its function list is pair ${s.value}, the function's number; ` +
+        `arity ${s.arity}: ${plural(s.arity, 'parameter')}; variables ${s.variables}: its parameters and locals together`;
+    return type === 'global' ? `${what}; value ${s.value}: its number; arity and variables 0` : what;
   }
 
   pairLine(index) {
@@ -174,26 +186,23 @@ export class Explainer {
     const list = this.holders.get(index);
     const place = list ? `, in ${this.functionName(list)}` : '';
     let head;
-    if (pair.isAtom) head = `its head is an atom, ${this.atom(pair, list)}`;
-    else if (pair.value === 0) head = 'its head is NIL: an element that prints as nothing';
-    else head = `its head is the list at pair ${pair.value}`;
+    if (isAtom(pair)) head = `its head is an atom (atom 1), ${this.atom(pair, list)}`;
+    else if (pair.value === 0) head = 'its head is NIL (atom 0, value 0): an element that prints as nothing';
+    else head = `its head is the list at pair ${pair.value} (atom 0, value ${pair.value})`;
     const tail = pair.tail === 0 ? 'its tail is NIL: the end of the list' : `its tail is pair ${pair.tail}`;
     return `pair ${index}${place}: ${head}; ${tail}`;
   }
 
-  atom({ op, value }, list) {
-    const info = this.opcodes.get(op);
-    if (!info) return `opcode ${op} with ${value}`;
-    const name = `${info.name} (opcode ${op})`;
-    if (info.form === 'name') return name;
-    if (info.form === 'function') {
-      const arity = value >> 8;
-      const lv = value & 255;
-      return `${name} with ${value} = ${arity} × 256 + ${lv}: ${plural(arity, 'parameter')}; ` +
-        `parameters and locals: ${lv} (lv); the first pair of ${this.functionName(list)}'s function list`;
-    }
-    if (info.form === 'sys') return `${name} with ${value}, the number after sys`;
-    return `${name} with ${value}${this.valueMeaning(info.name, value, list)}`;
+  atom({ opcode, value }, list) {
+    const info = this.opcodes.get(opcode);
+    const name = `${info?.name ?? 'an unknown atom'} (opcode ${opcode}) with value ${value}`;
+    if (!info || info.form === 'name') return name;
+    if (info.form === 'function')
+      return `${name} = ${value >> 8} × 256 + ${value & 255}: ${plural(value >> 8, 'parameter')} × 256, plus ` +
+        `${plural(value & 255, 'variable')} (parameters and locals together, mod 256); the first pair of ` +
+        `${this.functionName(list)}'s function list`;
+    if (info.form === 'sys') return `${name}: the number after sys`;
+    return `${name}${this.valueMeaning(info.name, value, list)}`;
   }
 
   valueMeaning(opcode, value, list) {
@@ -203,13 +212,16 @@ export class Explainer {
       case 'get': case 'put': case 'ldx': case 'stx': {
         const d = this.definitionOfList.get(list);
         const names = d ? [...d.parameters, ...d.locals] : [];
-        // After resolution the first parameter has the number lv, the last local 1.
+        // After resolution the first parameter has the number `variables`, the last local 1.
         const name = names[names.length - value];
-        return `: the variable ${name ? `${name}, ` : ''}number ${value} (the last local is 1, the first parameter lv)`;
+        const variables = this.variablesOf(list);
+        const order = variables ? `the first parameter is number ${variables}, the last local 1` : 'the last local is number 1';
+        return `: the variable ${name ? `${name}, ` : ''}number ${value} (${order})`;
       }
       case 'ld': case 'st': case 'ldy': case 'sty': {
         const name = this.globals.get(value);
-        return name ? `: the global ${name}, number ${value}` : `: global number ${value}, which is not declared`;
+        if (name) return `: the global ${name}, number ${value}`;
+        return value === 0 ? ': 0, for a name that is not declared' : `: global number ${value}, which no symbol record names`;
       }
       case 'lit':
         return `: the number ${value}`;
@@ -218,11 +230,31 @@ export class Explainer {
     }
   }
 
+  // An instruction line read, once for its title and once for its record's.
+  reading(i) {
+    let read = this.readings.get(i);
+    if (!read) {
+      read = this.assembly.read(this.assembly.lines[i]);
+      this.readings.set(i, read);
+    }
+    return read;
+  }
+
   // The assembly, line i: an instruction, with what its operands are and the record it becomes.
+  // The listing shows the same lines: each title is worked out once.
   asm(i) {
+    let title = this.asmTitles[i];
+    if (title === undefined) {
+      title = this.instructionTitle(i);
+      this.asmTitles[i] = title;
+    }
+    return title;
+  }
+
+  instructionTitle(i) {
     const line = this.assembly.lines[i];
     if (!line) return '';
-    const { operands, mode, record } = this.assembly.read(line);
+    const { operands, mode, record } = this.reading(i);
     const { mnemonic, number } = line.instruction;
     const parts = [`${line.mnemonic}: ${mnemonic}, operation ${number}${MODE_WORDS[mode] ? `, ${MODE_WORDS[mode]}` : ''}, at address ${line.address}`];
     for (const o of operands) if (o) parts.push(`${o.text}: ${o.what}`);
@@ -248,7 +280,7 @@ export class Explainer {
     const at = this.assembly.lineOfAddress.get(address);
     if (at === undefined) return `the instruction at address ${address}`;
     const line = this.assembly.lines[at];
-    const { operands, mode, record } = this.assembly.read(line);
+    const { operands, mode, record } = this.reading(at);
     const [letter, opcode, ...values] = text.split(' ');
     const parts = [`the instruction at address ${address}: ${line.text} (${this.facts.files.assembly} line ${at + 1})`];
     const kind = `${line.instruction.mnemonic}${MODE_WORDS[mode] ? ` ${MODE_WORDS[mode]}` : ''}`;

@@ -4,7 +4,7 @@
 // printed notation (a call atom too: a label, not an arrow into the callee); a NIL tail is struck
 // through. The layout follows from the pairs alone, so the same cells always give the same
 // picture.
-import { headPair, reachablePairs } from './objfile.js';
+import { headPair, isAtom, reachablePairs } from './objfile.js';
 
 // In pixels, for the 11-pixel monospace font of the drawing.
 const CHARACTER_WIDTH = 7;
@@ -17,9 +17,9 @@ const MARGIN = 14;
 
 // An atom as the lists show it: "if", "lit.5", "fun.1.2", "sys.1"; `opcodes` maps an opcode
 // number to its row of the facts.
-export function atomText(opcodes, op, value) {
-  const info = opcodes.get(op);
-  if (!info) return `${op}.${value}`;
+export function atomText(opcodes, opcode, value) {
+  const info = opcodes.get(opcode);
+  if (!info) return `${opcode}.${value}`;
   if (info.form === 'name') return info.name;
   if (info.form === 'function') return `${info.name}.${value >> 8}.${value & 255}`;
   return `${info.name}.${value}`;
@@ -54,7 +54,7 @@ export function drawing(object, boxes, opcodes, titleOf) {
   const atoms = new Map();
   for (const { pair: index } of boxes) {
     const pair = object.pairs.get(index);
-    if (pair.isAtom) atoms.set(index, atomText(opcodes, pair.op, pair.value));
+    if (isAtom(pair)) atoms.set(index, atomText(opcodes, pair.opcode, pair.value));
   }
   const longest = [...atoms.values()].reduce((most, t) => Math.max(most, t.length), 0);
   const headWidth = Math.max(HEAD_WIDTH, longest * CHARACTER_WIDTH + 10);
@@ -79,7 +79,7 @@ export function drawing(object, boxes, opcodes, titleOf) {
       `<rect class="tail" x="${tailLeft}" y="${top}" width="${TAIL_WIDTH}" height="${BOX_HEIGHT}"/>`,
     ];
     const head = headPair(pair);
-    if (pair.isAtom) {
+    if (isAtom(pair)) {
       shapes.push(`<text class="atom" x="${left + headWidth / 2}" y="${middle + 4}">${escape(atoms.get(index))}</text>`);
     } else if (head && at.has(head)) {
       const below = at.get(head);

@@ -31,7 +31,7 @@ const views = Object.fromEntries([...OUTPUT_PANES, 'messages'].map((id) => [id, 
 const page = {
   chain: null,     // { facts, run }, once the module is loaded
   view: null,      // the last run and what the page read out of it
-  defs: [],        // the source's definitions
+  defs: [],        // the definitions of the source last run
   selected: -1,    // the definition shown in every pane, as an index into defs
   node: 0,         // the node pair of the expression under the cursor
   frame: 0,        // the animation frame a run is due in
@@ -55,9 +55,9 @@ function readRun(source, result) {
   const object = readObject(outputs.obj);
   const places = new SourcePlaces(source);
   const funName = facts.opcodes.find((o) => o.form === 'function').name;
-  const records = new Map();  // function name -> { val, line }
+  const records = new Map();  // function name -> { value (its list's index), line }
   for (const s of object?.symbols ?? [])
-    if (s.type === facts.symbolTypes.function && !records.has(s.name)) records.set(s.name, { val: s.val, line: s.line });
+    if (s.type === facts.symbolTypes.function && !records.has(s.name)) records.set(s.name, { value: s.value, line: s.line });
   return {
     source, result, outputs, object, places, messages, records, objectLines: outputs.obj.split('\n'),
     traces: new Traces({ run: result, lists: outputs.lists, object, places, functionType: facts.symbolTypes.function }),
@@ -69,7 +69,7 @@ function readRun(source, result) {
   };
 }
 
-const nameOfFunction = (records, n) => [...records].find(([, r]) => r.val === n)?.[0];
+const nameOfFunction = (records, n) => [...records].find(([, r]) => r.value === n)?.[0];
 const definitionNamed = (name) => (name === undefined ? -1 : page.defs.findIndex((d) => d.name === name));
 
 // The lines of each pane that belong to definition k.
@@ -82,9 +82,9 @@ function linesOf(k) {
   const record = v.records.get(page.defs[k].name);
   if (!record) return lines;
   lines.obj = [record.line];
-  const routine = v.asmRoutines.get(record.val);
+  const routine = v.asmRoutines.get(record.value);
   if (routine) lines.asm = range(routine.from, routine.to);
-  const listed = v.lisRoutines.get(record.val);
+  const listed = v.lisRoutines.get(record.value);
   if (listed) {
     lines.lis = range(listed.from, listed.to);
     lines.kiv = recordLines(v.objectCode, listed.first, listed.end);
@@ -122,21 +122,19 @@ function definitionAtLine(pane, i) {
   }
 }
 
-// Shows definition k in every pane, in the editor and in the drawing of the cells. `scroll` (a new
-// choice, not a new run) scrolls each pane but `except` to it, and the editor too when it was
-// picked in a pane.
-function select(k, { scroll, fromPane = false, except = null }) {
+// Shows definition k in every pane and in the drawing of the cells. `scroll` (a new choice, not a
+// new run) scrolls each pane but `except` to it.
+function select(k, { scroll, except = null }) {
   page.selected = k;
   const lines = linesOf(k);
   for (const [pane, list] of Object.entries(lines)) {
     views[pane].mark('sel', list);
     if (scroll && list.length && pane !== except) views[pane].reveal(list[0]);
   }
-  editor.showDefinition(k >= 0 ? page.defs[k] : null, scroll && fromPane);
   drawHeap();
 }
 
-// Marks the expression under the cursor in every pane, the drawing and the editor.
+// Marks the expression under the cursor in every pane and in the drawing.
 function showExpression(node, { scroll, except = null }) {
   page.node = node;
   const v = page.view;
@@ -144,27 +142,39 @@ function showExpression(node, { scroll, except = null }) {
   views.lists.markRanges(marks.lists);
   for (const pane of EXPLAINED_PANES) views[pane].mark('expr', marks[pane]);
   for (const g of $('heap').querySelectorAll('.pair')) g.classList.toggle('expr', marks.pairs.has(Number(g.dataset.pair)));
-  editor.showExpression(node ? v.traces.rangeOfPair(node) : null);
   if (!scroll) return;
-  const pair = except !== 'heap' && $('heap').querySelector('.pair.expr');
+  // The expression's own pair: a form's first, whose list runs to the right from it.
+  const pair = except !== 'heap' && $('heap').querySelector(`.pair.expr[data-pair="${node}"]`);
   if (pair) revealInHeap(pair);
   if (marks.lists.length && except !== 'lists') views.lists.reveal(marks.lists[0].line);
   for (const pane of EXPLAINED_PANES) if (marks[pane].length && pane !== except) views[pane].reveal(marks[pane][0]);
 }
 
-// The definition and the expression at the editor's selection.
-function followCursor({ scroll, except = null }) {
+// The definition (an index into page.defs, or -1) and the expression (its node pair, or 0) at the
+// editor's selection.
+function atCursor() {
   const { from, to } = editor.selection();
-  const k = definitionAt(page.defs, from);
+  return { k: definitionAt(page.defs, from), node: page.view.traces.nodeAt(from, to) };
+}
+
+// What the editor shows of the definition and the expression at the cursor, and of the messages
+// (`marks`, when given). The editor comes before the panes: its update measures the page, which
+// costs little while the panes stand as they were laid out, and much once they have changed.
+function showInEditor({ k, node }, marks) {
+  editor.show({ marks, definition: k >= 0 ? page.defs[k] : null, expression: node ? page.view.traces.rangeOfPair(node) : null });
+}
+
+// The definition and the expression at the cursor, in the panes and the drawing.
+function showAtCursor({ k, node }, { scroll, except = null }) {
   if (k !== page.selected || !scroll) select(k, { scroll, except });
-  if (page.view) showExpression(page.view.traces.nodeAt(from, to), { scroll, except });
+  showExpression(node, { scroll, except });
 }
 
 // The drawing of the selected function's cells, made again only when they changed.
 function drawHeap() {
   const v = page.view;
   const record = page.selected >= 0 && v?.object ? v.records.get(page.defs[page.selected].name) : null;
-  const pairs = record ? reachablePairs(v.object, record.val) : [];
+  const pairs = record ? reachablePairs(v.object, record.value) : [];
   const key = pairs.map((p) => v.objectLines[v.object.pairs.get(p).line]).join('\n');
   if (key === page.heapKey && key !== '') return;
   page.heapKey = key;
@@ -177,7 +187,7 @@ function drawHeap() {
     return;
   }
   const opcodes = new Map(page.chain.facts.opcodes.map((o) => [o.number, o]));
-  const picture = drawing(v.object, layOut(v.object, record.val), opcodes,
+  const picture = drawing(v.object, layOut(v.object, record.value), opcodes,
     (pair) => v.explainer.obj(v.object.pairs.get(pair).line));
   svg.innerHTML = picture.markup;
   svg.dataset.width = String(picture.width);
@@ -189,14 +199,17 @@ function drawHeap() {
   for (const g of svg.querySelectorAll('.pair')) g.classList.toggle('expr', marked.has(Number(g.dataset.pair)));
 }
 
-// Scrolls the drawing, and nothing around it, just enough to show a pair.
+// Scrolls the drawing, and nothing around it, to show a pair that is not in view.
 function revealInHeap(pair) {
   const view = $('heap-view');
   const box = pair.getBoundingClientRect();
   const frame = view.getBoundingClientRect();
-  const margin = 16;
-  if (box.left < frame.left || box.right > frame.right) view.scrollLeft += box.left - frame.left - margin;
-  if (box.top < frame.top || box.bottom > frame.bottom) view.scrollTop += box.top - frame.top - margin;
+  const inView = frame.left <= box.left && box.right <= frame.right && frame.top <= box.top && box.bottom <= frame.bottom;
+  if (inView) return;
+  // A quarter of the way in from the left and a third down from the top: the expression's list
+  // runs to the right of its pair and its operands' lists below it.
+  view.scrollLeft += box.left - frame.left - frame.width / 4;
+  view.scrollTop += box.top - frame.top - frame.height / 3;
 }
 
 function zoomHeap(step) {
@@ -208,32 +221,37 @@ function zoomHeap(step) {
   $('heap-zoom').textContent = `${Math.round(scale * 100)}%`;
 }
 
-// The messages: coloured in their pane, and marked at the places they name in the editor and the
-// panes; the failing stage's own error, on its standard output, is marked in its pane.
-function showMessages() {
-  const { facts } = page.chain;
+// The editor's marks of the messages that name a place in the source.
+function editorMarks() {
   const v = page.view;
-  const editorMarks = [];
+  const marks = [];
+  for (const m of v.messages.placed) {
+    if (m.line < 1 || m.file !== page.chain.facts.files.source) continue;
+    const line = v.places.lines[m.line - 1] ?? '';
+    const from = m.column > 0 ? v.places.offsetOf(m.line, m.column) - v.places.starts[m.line - 1] : 0;
+    const to = m.column > 0 ? v.places.offsetOf(m.line, m.column + m.length) - v.places.starts[m.line - 1] : 0;
+    marks.push({ at: m.line, from, to: Math.min(to, line.length), severity: m.severity, text: m.text });
+  }
+  return marks;
+}
+
+// The messages: coloured in their pane, and marked at the lines they name in a.obj and the
+// assembly (the editor's marks are editorMarks'); the failing stage's own error, on its standard
+// output, is marked in its pane.
+function showMessages() {
+  const { files } = page.chain.facts;
+  const v = page.view;
   const paneMarks = { obj: [], asm: [] };
   const bySeverity = { error: [], warning: [], note: [] };
   for (const m of v.messages.placed) {
     bySeverity[m.severity]?.push(...range(m.first, m.first + m.count));
     if (m.line < 1) continue;
-    if (m.file === facts.files.source) {
-      const line = v.places.lines[m.line - 1] ?? '';
-      const from = m.column > 0 ? v.places.offsetOf(m.line, m.column) - v.places.starts[m.line - 1] : 0;
-      const to = m.column > 0 ? v.places.offsetOf(m.line, m.column + m.length) - v.places.starts[m.line - 1] : 0;
-      editorMarks.push({ at: m.line, from, to: Math.min(to, line.length), severity: m.severity, text: m.text });
-    } else if (m.file === facts.files.object) {
-      paneMarks.obj.push(m.line - 1);
-    } else if (m.file === facts.files.assembly) {
-      paneMarks.asm.push(m.line - 1);
-    }
+    if (m.file === files.object) paneMarks.obj.push(m.line - 1);
+    else if (m.file === files.assembly) paneMarks.asm.push(m.line - 1);
   }
   const [frontEnd, , assembler] = v.result.stages;
   const failed = (stage) => stage.ran && stage.status !== 0;
   const lists = views.lists.lines.length;
-  editor.setMarks(editorMarks);
   views.lists.mark('err', failed(frontEnd) && lists ? [lists - 1] : []);
   views.kiv.mark('err', failed(assembler) ? range(0, views.kiv.lines.length) : []);
   for (const [pane, lines] of Object.entries(paneMarks)) views[pane].mark('err', lines);
@@ -286,7 +304,7 @@ function showFailure(error) {
   page.chain = null;
   page.view = null;
   for (const view of Object.values(views)) view.setText('');
-  editor.setMarks([]);
+  editor.show({ marks: [], definition: null, expression: null });
   $('status').innerHTML = '';
   $('status').append(Object.assign(document.createElement('span'), {
     className: 'failed',
@@ -309,13 +327,16 @@ function runNow() {
     showFailure(error);
     return;
   }
+  page.defs = definitions(source, page.chain.facts.definitionWord);
   page.view = readRun(source, result);
+  const at = atCursor();
+  showInEditor(at, editorMarks());
   for (const [id, view] of Object.entries(views)) view.setText(page.view.outputs[id]);
   showTitles();
   showMessages();
   showStatus(result);
   // The first run shows the cursor a link brought; later runs leave the panes where they are.
-  followCursor({ scroll: page.runs === 0 });
+  showAtCursor(at, { scroll: page.runs === 0 });
   writeFragment();
   $('examples').value = EXAMPLES.find((e) => e.source === source)?.name ?? '';
   document.body.dataset.runs = String(++page.runs);
@@ -323,14 +344,15 @@ function runNow() {
 }
 
 // Every change runs the chain, once per frame however many changes the frame saw.
-function onChange(source) {
-  page.defs = definitions(source);
+function onChange() {
   if (!page.frame) page.frame = requestAnimationFrame(runNow);
 }
 
 function onCursor() {
   if (page.frame || !page.view) return;  // the run due shows the cursor
-  followCursor({ scroll: true, except: page.pickedIn });
+  const at = atCursor();
+  showInEditor(at);
+  showAtCursor(at, { scroll: true, except: page.pickedIn });
   page.pickedIn = null;
 }
 
@@ -350,19 +372,28 @@ function pick(pane, i, at) {
     page.pickedIn = pane;
     editor.select(source);
   } else {
-    select(definitionAtLine(pane, i), { scroll: true, fromPane: true, except: pane });
+    const k = definitionAtLine(pane, i);
+    editor.show({ definition: k >= 0 ? page.defs[k] : null, scroll: true });
+    select(k, { scroll: true, except: pane });
   }
 }
 
-// A message was picked: the editor goes to its place, or the pane it names to its line.
+// A message was picked: the editor goes to its place, or the pane it names to its line, which the
+// keyboard then stands on.
 function pickMessage(i) {
   const v = page.view;
   const m = v?.messages.placed.find((x) => x.first <= i && i < x.first + x.count);
   if (!m || m.line < 1) return;
   const { files } = page.chain.facts;
-  if (m.file === files.source) editor.goTo(v.places.offsetOf(m.line, Math.max(m.column, 1)));
-  else if (m.file === files.object) views.obj.reveal(m.line - 1);
-  else if (m.file === files.assembly) views.asm.reveal(m.line - 1);
+  if (m.file === files.source) {
+    editor.goTo(v.places.offsetOf(m.line, Math.max(m.column, 1)));
+    return;
+  }
+  const pane = { [files.object]: 'obj', [files.assembly]: 'asm' }[m.file];
+  if (!pane) return;
+  page.focus.set(pane, m.line - 1);
+  views[pane].mark('focus', [m.line - 1]);
+  views[pane].reveal(m.line - 1);
 }
 
 // The keyboard in a pane: the arrow keys, Page Up and Down, Home and End move along its lines;
@@ -395,7 +426,7 @@ function startChain() {
   loadChain().then(
     (chain) => {
       page.chain = chain;
-      editor.setKeywords(chain.facts.keywords);
+      editor.setKeywords([chain.facts.definitionWord, ...chain.facts.keywords]);
       fillFileNames(chain.facts.files);
       runNow();
     },
@@ -420,7 +451,6 @@ const editor = createEditor({
   onChange,
   onCursor,
 });
-page.defs = definitions(initial);
 
 const examples = $('examples');
 for (const example of EXAMPLES) examples.add(new Option(example.name, example.name));

@@ -1,34 +1,38 @@
-// a.obj read back, for the page's views of the cells: the header "start heapFree", one line "i ty
-// op arg nxt" per pair i = 2, 4, ..., heapFree - 2, the count of symbol lines, then the symbol
-// lines "name type val arity lv". Each record keeps the line (from 0) it stands on.
+// a.obj read back, for the page's views of the cells, with the file's own field names: the header
+// "start heapEnd", one pair line "index atom opcode value tail" for each pair index = 2, 4, ...,
+// heapEnd - 2, the line "count", then `count` symbol records "name type value arity variables".
+// Each record keeps the line (from 0) it stands on.
 
 const numbers = (line) => line.split(' ').map(Number);
 
-// { start, heapFree, pairs: Map(index -> { line, isAtom, op, value, tail }), countLine, symbols:
-// [{ name, type, val, arity, lv, line }] }, or null for an empty file (pelkc wrote none). A pair's
-// `value` is the atom's value or, when its head is no atom, the head word itself.
+// { start, heapEnd, pairs: Map(index -> { line, atom, opcode, value, tail }), countLine, symbols:
+// [{ name, type, value, arity, variables, line }] }, or null for an empty file (pelkc wrote none).
+// A pair's `atom` is 1 for an atom, and then `value` is the atom's value; otherwise `value` is the
+// head word itself.
 export function readObject(text) {
   if (text === '') return null;
   const lines = text.split('\n');
-  const [start, heapFree] = numbers(lines[0]);
+  const [start, heapEnd] = numbers(lines[0]);
   const pairs = new Map();
-  const countLine = 1 + Math.max(0, (heapFree - 2) / 2);
+  const countLine = 1 + Math.max(0, (heapEnd - 2) / 2);
   for (let line = 1; line < countLine && line < lines.length; line++) {
-    const [index, ty, op, value, tail] = numbers(lines[line]);
-    pairs.set(index, { line, isAtom: ty === 1, op, value, tail });
+    const [index, atom, opcode, value, tail] = numbers(lines[line]);
+    pairs.set(index, { line, atom, opcode, value, tail });
   }
   const symbols = [];
   const count = Number(lines[countLine] ?? 0);
   for (let line = countLine + 1; line <= countLine + count && line < lines.length; line++) {
     const [name, ...fields] = lines[line].split(' ');
-    const [type, val, arity, lv] = fields.map(Number);
-    symbols.push({ name, type, val, arity, lv, line });
+    const [type, value, arity, variables] = fields.map(Number);
+    symbols.push({ name, type, value, arity, variables, line });
   }
-  return { start, heapFree, pairs, countLine, symbols };
+  return { start, heapEnd, pairs, countLine, symbols };
 }
 
+export const isAtom = (pair) => pair.atom === 1;
+
 // A head word that is a pair index names a nested list; NIL (0) and atoms (negative) do not.
-export const headPair = (pair) => (!pair.isAtom && pair.value > 0 ? pair.value : 0);
+export const headPair = (pair) => (!isAtom(pair) && pair.value > 0 ? pair.value : 0);
 
 // The pairs reachable from `from` through heads and tails, in the order a walk meets them: each
 // pair, then its head's list, then its tail. A call atom is a value, not a link to its callee.
@@ -55,9 +59,9 @@ export function reachablePairs(object, from) {
 export function functionListsOfPairs(object, funOpcode) {
   const holders = new Map();
   let holder = 0;
-  for (let at = object.heapFree - 2; at >= 2; at -= 2) {
+  for (let at = object.heapEnd - 2; at >= 2; at -= 2) {
     const pair = object.pairs.get(at);
-    if (pair?.isAtom && pair.op === funOpcode) holder = at;
+    if (pair && isAtom(pair) && pair.opcode === funOpcode) holder = at;
     if (holder) holders.set(at, holder);
   }
   return holders;

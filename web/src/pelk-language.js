@@ -1,12 +1,12 @@
 // Pelk's colours and bracket matching in the editor, from the page's one tokenizer. The keywords
-// are pelkc's own, as the module reports them, and the definition word.
+// are pelkc's own, as the module reports them: the definition word among them.
 import { StreamLanguage } from '@codemirror/language';
-import { DEFINITION_WORD, isNumber, scanToken } from './syntax.js';
+import { isNumber, scanToken } from './syntax.js';
 
 const STYLES = { blank: null, comment: 'comment', paren: 'paren' };
 
 export function pelkLanguage(keywords) {
-  const isKeyword = new Set([DEFINITION_WORD, ...keywords]);
+  const isKeyword = new Set(keywords);
   return StreamLanguage.define({
     name: 'pelk',
     token(stream) {

@@ -3,9 +3,6 @@
 // where a token would begin starts a comment that runs to the end of the line; every other token
 // runs to the next parenthesis, space, tab or line feed.
 
-// The word that begins a definition, (def NAME (PARAMETERS) (LOCALS) BODY).
-export const DEFINITION_WORD = 'def';
-
 const isSeparator = (c) => c === ' ' || c === '\t' || c === '\n';
 const isParenthesis = (c) => c === '(' || c === ')';
 
@@ -40,11 +37,11 @@ export function* tokens(source) {
 // An optional "-" followed by nothing but digits (the lone "-" included): pelkc's numbers.
 export const isNumber = (word) => /^-?[0-9]*$/.test(word);
 
-// The top-level forms that begin with the definition word, in source order: { name, from, to,
-// parameters, locals }. `to` is just past the form's closing parenthesis (the end of the source
+// The top-level forms that begin with `definitionWord` (pelkc's, from the module's facts), in source
+// order: { name, from, to, parameters, locals }. `to` is just past the form's closing parenthesis (the end of the source
 // for a form never closed); `name` is null when the word after the definition word is no name;
 // parameters and locals are the words of the third and fourth elements when they are lists.
-export function definitions(source) {
+export function definitions(source, definitionWord) {
   const found = [];
   let depth = 0;
   let form = null;  // the top-level form being read
@@ -68,7 +65,7 @@ export function definitions(source) {
     }
     if (!form) continue;
     if (depth === 1) {
-      if (element === 0) form.isDefinition = token.text === DEFINITION_WORD;
+      if (element === 0) form.isDefinition = token.text === definitionWord;
       else if (element === 1 && form.isDefinition) form.name = token.text;
       element++;
     } else if (depth === 2 && (element === 2 || element === 3)) {

@@ -207,7 +207,7 @@ export class Traces {
     if (line === 0) return object.start;
     if (line < object.countLine) return 2 * line;
     const symbol = object.symbols.find((s) => s.line === line);
-    return symbol?.type === this.functionType ? symbol.val : 0;
+    return symbol?.type === this.functionType ? symbol.value : 0;
   }
 }
 

@@ -7,7 +7,6 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { ROOT, launchBrowser, nativeOutputs, offlinePage, openPlayground, pageUrl } from './support.mjs';
 
-const TRACES = "needs the libraries' traces";
 const OVERVIEW = '(def inc (x) () (+ x 1))\n(def main () () (sys 1 (inc 41)))\n';
 const LOOP = '(def main (n) (i) (while (< i n) (set i (+ i 1))))\n';
 const FACT = readFileSync(join(ROOT, 'examples', 'fact.pelk'), 'utf8');
@@ -29,11 +28,13 @@ const marked = (page, id) =>
   page.$$eval(`#${id} .l`, (spans) => spans.flatMap((s, i) => (s.classList.contains('expr') ? [i] : [])));
 
 // The object-code lines of the instructions on some assembly lines, by the addresses the listing
-// gives them: record k after the start record holds address start + k.
+// gives them: record k after the start record holds address start + k. A label line shows the
+// address of the instruction after it, but is no instruction: it has no record.
 function recordsOf(outputs, asmLines) {
   const start = Number(lines(outputs.kiv)[0].split(' ')[1]);
   const listing = lines(outputs.lis);
-  return asmLines.map((i) => Number(listing[i].slice(0, 4)) - start + 1);
+  return asmLines.filter((i) => !lines(outputs.asm)[i].startsWith(':'))
+    .map((i) => Number(listing[i].slice(0, 4)) - start + 1);
 }
 
 // The cursor (LINE:COLUMN), and what its expression became: its sub-list in the lists, its pairs'
@@ -53,7 +54,7 @@ const TABLE = [
 
 describe('the expression under the cursor in every pane', () => {
   for (const c of TABLE) {
-    test(`${c.what} (${c.at})`, { todo: TRACES }, async () => {
+    test(`${c.what} (${c.at})`, async () => {
       const outputs = nativeOutputs(c.source);
       const page = await open(c.source, c.at);
       assert.deepEqual(await page.$$eval('#lists mark.expr', (m) => m.map((e) => e.textContent)), [c.lists]);
@@ -66,7 +67,7 @@ describe('the expression under the cursor in every pane', () => {
     });
   }
 
-  test('the pairs of the expression in the drawing of the cells', { todo: TRACES }, async () => {
+  test('the pairs of the expression in the drawing of the cells', async () => {
     const page = await open(OVERVIEW, '2:25');
     assert.deepEqual(await page.$$eval('#heap .pair.expr', (g) => g.map((e) => e.dataset.pair)), ['12', '14']);
     await page.close();
@@ -83,7 +84,7 @@ describe('a line of any pane leads to the source it came from', () => {
     ['lists', 'main', '(def main () () (sys 1 (inc 41)))'],  // a name line: its function
   ];
   for (const [pane, text, source] of table) {
-    test(`${pane}: ${text}`, { todo: TRACES }, async () => {
+    test(`${pane}: ${text}`, async () => {
       const page = await open(OVERVIEW, '1:1');
       const spans = await page.$$(`#${pane} .l`);
       const texts = await Promise.all(spans.map((s) => s.evaluate((e) => e.textContent.replace(/\n$/, ''))));
@@ -93,7 +94,7 @@ describe('a line of any pane leads to the source it came from', () => {
     });
   }
 
-  test('a character of a list leads to the atom or list it stands in', { todo: TRACES }, async () => {
+  test('a character of a list leads to the atom or list it stands in', async () => {
     const page = await open(OVERVIEW, '1:1');
     const line = (await page.$$('#lists .l'))[3];
     // "(fun.0.0 (sys.1 (call.14 lit.41 )))": the 27th character is in lit.41.

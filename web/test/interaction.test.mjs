@@ -13,7 +13,6 @@ import { pathToFileURL } from 'node:url';
 
 const example = (name) => readFileSync(join(ROOT, 'examples', name), 'utf8');
 const goldenInput = (name) => readFileSync(join(ROOT, 'tests/cases/pelk', name, 'input'), 'utf8');
-const MESSAGES_AS_DATA = "needs the libraries' messages as data";
 
 let chromium;
 before(async () => {
@@ -43,7 +42,7 @@ const editorMarks = (page) =>
 
 // The texts of a pane's lines that carry a class, with their indices.
 const paneLines = (page, id, className) =>
-  page.evaluate((id, className) => [...document.getElementById(id).children]
+  page.evaluate((id, className) => [...document.getElementById(id).querySelectorAll('.l')]
     .map((span, i) => ({ i, text: span.textContent, marked: span.classList.contains(className) }))
     .filter((l) => l.marked)
     .map(({ i, text }) => ({ i, text })), id, className);
@@ -56,9 +55,28 @@ const fragmentOf = (hash) => {
 };
 const fragmentSource = async (page) => fragmentOf(await page.evaluate(() => location.hash)).source;
 
-// The editor's line that holds the cursor (1-based).
+// The editor's line and byte column that hold the cursor (1-based; the source is ASCII), from the
+// active line and the document's selection.
+const editorCursor = (page) =>
+  page.evaluate(() => {
+    const lines = [...document.querySelectorAll('.cm-content .cm-line')];
+    const active = lines.find((l) => l.classList.contains('cm-activeLine'));
+    const selection = window.getSelection();
+    const before = document.createRange();
+    before.setStart(active, 0);
+    before.setEnd(selection.focusNode, selection.focusOffset);
+    return { line: lines.indexOf(active) + 1, column: before.toString().length + 1 };
+  });
+
+// The editor's line that holds the cursor (1-based), by its number in the gutter, and whether it
+// is in view.
 const cursorLine = (page) =>
-  page.$$eval('.cm-content .cm-line', (lines) => lines.findIndex((l) => l.classList.contains('cm-activeLine')) + 1);
+  page.evaluate(() => {
+    const line = document.querySelector('.cm-activeLine').getBoundingClientRect();
+    const scroller = document.querySelector('.cm-scroller').getBoundingClientRect();
+    return { line: Number(document.querySelector('.cm-activeLineGutter').textContent),
+      inView: scroller.top <= line.top && line.bottom <= scroller.bottom };
+  });
 
 async function clickEditorLine(page, startsWith, x = 12) {
   const lines = await page.$$('.cm-content .cm-line');
@@ -97,16 +115,18 @@ describe('messages', () => {
   });
 
   // Each message, and each of its notes, marks the place it names: the editor's line for the
-  // source, the line of a.obj or of the assembly; and its lines in the messages pane carry its
-  // severity.
+  // source, the line of a.obj or of the assembly. In the messages pane each stands once, in the
+  // order reported, every one of its lines with its severity; a click on it goes to its place.
   const cases = [
     ['a warning of pelkc', '; count is never declared\n(def main () () (sys 1 count))\n'],
     ['an error of pelkc, with a note', '(def main () ()\n  (foo 1)\n'],
     ['an error of pelkgen', goldenInput('pelkgen-error')],
     ['an error of kivasm', goldenInput('kivasm-error')],
   ];
+  // A message's first line as the programs render it.
+  const firstLine = (m) => `${m.file ? `${m.file}:${m.line}:${m.column}` : m.program}: ${m.severity}: ${m.text}\n`;
   for (const [name, source] of cases) {
-    test(`${name} is marked at its place`, { todo: MESSAGES_AS_DATA }, async () => {
+    test(`${name} is marked at its place`, async () => {
       const messages = nativeMessages(source);
       assert.ok(messages.length > 0, 'the programs report a message');
       const { page } = await open(source);
@@ -120,10 +140,32 @@ describe('messages', () => {
         const lines = [...new Set(messages.filter((m) => m.file === file).map((m) => m.line - 1))].sort((a, b) => a - b);
         assert.deepEqual((await paneLines(page, pane, 'err')).map((l) => l.i), lines, pane);
       }
-      const firstLines = [];
-      for (const severity of ['error', 'warning', 'note']) firstLines.push(...(await paneLines(page, 'messages', severity)));
-      assert.equal(new Set(firstLines.map((l) => l.i)).size, firstLines.length, 'one severity per line');
-      assert.ok(firstLines.length >= messages.length);
+
+      const pane = await page.$$eval('#messages .l', (spans) => spans.map((s) => ({
+        text: s.textContent, severities: ['error', 'warning', 'note'].filter((c) => s.classList.contains(c)) })));
+      const starts = [];
+      let next = 0;
+      let severity = null;
+      const expected = pane.map(({ text }, i) => {
+        if (next < messages.length && text === firstLine(messages[next])) {
+          starts.push(i);
+          severity = messages[next++].severity;
+        }
+        return severity ? [severity] : [];
+      });
+      assert.equal(next, messages.length, `every message in the pane, in order:\n${pane.map((l) => l.text).join('')}`);
+      assert.deepEqual(pane.map((l) => l.severities), expected);
+
+      const spans = await page.$$('#messages .l');
+      for (const [k, m] of messages.entries()) {
+        await spans[starts[k]].click();
+        if (m.file === 'prog.pelk') {
+          assert.deepEqual(await editorCursor(page), { line: m.line, column: m.column }, firstLine(m));
+        } else if (m.file !== '') {
+          const id = { 'a.obj': 'obj', 'prog.s': 'asm' }[m.file];
+          assert.deepEqual((await paneLines(page, id, 'focus')).map((l) => l.i), [m.line - 1], firstLine(m));
+        }
+      }
       await page.close();
     });
   }
@@ -162,7 +204,7 @@ describe('editing and picking a definition', () => {
   test('the cursor in a definition shows its list, routine, listing lines and records', async () => {
     const source = example('fact.pelk');
     const expected = nativeOutputs(source);
-    const val = Number(/^fact 3 (\d+) /m.exec(expected.obj)[1]);
+    const list = Number(/^fact 3 (\d+) /m.exec(expected.obj)[1]);
     const { page } = await open(source);
     await clickEditorLine(page, '(def fact');
 
@@ -173,12 +215,12 @@ describe('editing and picking a definition', () => {
     const lists = await paneLines(page, 'lists', 'sel');
     assert.deepEqual(lists.map((l) => l.text), ['fact\n', expected.lists.split('\n')[expected.lists.split('\n').indexOf('fact') + 1] + '\n']);
 
-    // The routine: its comment, its label :F<val>, every line to its return, and no other label.
+    // The routine: its comment, its label :F<list>, every line to its return, and no other label.
     const asm = await paneLines(page, 'asm', 'sel');
     const asmTexts = asm.map((l) => l.text.replace(/\n$/, ''));
     assert.ok(asm.every((l, k) => l.i === asm[0].i + k), 'one block of lines');
     assert.match(asmTexts[0], /^;; \(fun\.1\.1 /);
-    assert.deepEqual(asmTexts.filter((t) => t.startsWith(':F')), [`:F${val}`]);
+    assert.deepEqual(asmTexts.filter((t) => t.startsWith(':F')), [`:F${list}`]);
     assert.equal(asmTexts.at(-1), 'jr r29');
 
     // The listing lists the same lines; the records are the routine's instructions, from its
@@ -202,14 +244,14 @@ describe('editing and picking a definition', () => {
   test('a function picked in a pane is shown in the source and in the other panes', async () => {
     const source = example('fact.pelk');
     const expected = nativeOutputs(source);
-    const val = Number(/^main 3 (\d+) /m.exec(expected.obj)[1]);
+    const list = Number(/^main 3 (\d+) /m.exec(expected.obj)[1]);
     const { page } = await open(source);
     const records = await page.$$('#kiv .l');
     await records.at(-2).click();  // the last instruction record: main's return
     const definition = await page.$eval('.pk-definition', (e) => e.textContent);
     assert.ok(definition.startsWith('(def main () (i)'), definition);
     const asm = (await paneLines(page, 'asm', 'sel')).map((l) => l.text);
-    assert.ok(asm.includes(`:F${val}\n`), asm.join(''));
+    assert.ok(asm.includes(`:F${list}\n`), asm.join(''));
     await page.close();
   });
 });
@@ -255,11 +297,12 @@ describe('examples and the share link', () => {
     await page.close();
   });
 
-  test('a link with a cursor opens with the cursor there', async () => {
-    const source = example('fact.pelk');
+  test('a link with a cursor opens with the cursor there, in view', async () => {
+    // Far enough down that the editor has to scroll to it.
+    const source = `${';\n'.repeat(80)}${example('fact.pelk')}`;
     const line = source.split('\n').findIndex((l) => l.startsWith('(def fact')) + 1;
     const { page } = await open(source, `&at=${line}:6`);
-    assert.equal(await cursorLine(page), line);
+    assert.deepEqual(await cursorLine(page), { line, inView: true });
     assert.ok((await page.$eval('.pk-definition', (e) => e.textContent)).startsWith('(def fact'));
     // The address keeps it, as the share button would write it.
     assert.equal(fragmentOf(await page.evaluate(() => location.hash)).at, `${line}:6`);

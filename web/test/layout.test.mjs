@@ -2,11 +2,14 @@
 // screen, stacked below about 900 pixels (the editor first and full width, then the messages, then
 // the stages), never wider than the screen; long messages wrapped; the share link shown without
 // moving anything; every pane within reach of the keyboard; a run per frame of changes, with only
-// the lines that changed made again.
+// the lines that changed made again, and the lines of one source after another kept in blocks.
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  afterFrames, launchBrowser, nativeOutputs, offlinePage, openPlayground, pageUrl, paneTexts, runCount,
+  ROOT, afterFrames, launchBrowser, nativeOutputs, offlinePage, openPlayground, pageUrl, paneTexts, runCount,
+  waitForRuns,
 } from './support.mjs';
 
 const OVERVIEW = '(def inc (x) () (+ x 1))\n(def main () () (sys 1 (inc 41)))\n';
@@ -52,7 +55,7 @@ describe('the layout', () => {
       const order = ['source-pane', 'messages-pane', ...STAGE_PANES];
       for (let k = 1; k < order.length; k++) assert.ok(b[order[k - 1]].top < b[order[k]].top, `${order[k - 1]} above ${order[k]}`);
       // The warning wraps in its pane instead of running out of it.
-      const messages = await page.$eval('#messages', (e) => ({ scroll: e.scrollWidth, client: e.clientWidth, lines: e.children.length, height: e.firstElementChild?.getBoundingClientRect().height, line: parseFloat(getComputedStyle(e).lineHeight) }));
+      const messages = await page.$eval('#messages', (e) => ({ scroll: e.scrollWidth, client: e.clientWidth, lines: e.querySelectorAll('.l').length, height: e.querySelector('.l')?.getBoundingClientRect().height, line: parseFloat(getComputedStyle(e).lineHeight) }));
       assert.ok(messages.lines > 0, 'a warning is shown');
       assert.ok(messages.scroll <= messages.client, 'no line runs out of the messages pane');
       if (width === 420) assert.ok(messages.height > 1.5 * messages.line, 'the long line wraps');
@@ -103,7 +106,7 @@ describe('live', () => {
     const page = await open(OVERVIEW, 1400);
     // Each line's text as it stands; a line made again gets a text of its own.
     await page.evaluate(() => {
-      window.shown = new Set(['lists', 'asm', 'kiv'].flatMap((id) => [...document.getElementById(id).children].map((s) => s.firstChild)));
+      window.shown = new Set(['lists', 'asm', 'kiv'].flatMap((id) => [...document.querySelectorAll(`#${id} .l`)].map((s) => s.firstChild)));
     });
     const runs = await runCount(page);
     // Three keystrokes in one task: 41 becomes 41271.
@@ -123,13 +126,45 @@ describe('live', () => {
     // Only main's list line, its comment and the load of the number in the assembly, and its
     // record changed.
     const fresh = await page.evaluate(() => Object.fromEntries(['lists', 'asm', 'kiv'].map((id) => [id,
-      [...document.getElementById(id).children].filter((s) => !window.shown.has(s.firstChild)).map((s) => s.textContent)])));
+      [...document.querySelectorAll(`#${id} .l`)].filter((s) => !window.shown.has(s.firstChild)).map((s) => s.textContent)])));
     const changed = (id) => {
       const before = nativeOutputs(OVERVIEW)[id].split('\n');
       return nativeOutputs(source)[id].split('\n').filter((l, i) => l !== before[i]).map((l) => `${l}\n`);
     };
     assert.deepEqual(fresh, { lists: changed('lists'), asm: changed('asm'), kiv: changed('kiv') });
     assert.equal(fresh.asm.length, 2);
+    await page.close();
+  });
+
+  // Many lines and a few, at the start, in the middle and at the end, put in and taken out.
+  test('one source after another: every pane as the programs write it, its lines in blocks', async () => {
+    const fact = readFileSync(join(ROOT, 'examples', 'fact.pelk'), 'utf8');
+    const at = fact.indexOf('(def fact');
+    const big = `(def big (a) () (do ${'(sys 1 a) '.repeat(40)}))\n`;
+    const withBig = fact.slice(0, at) + big + fact.slice(at);
+    // A few lines at a time, until the block they go into has to be split.
+    const growing = [1, 2, 3, 4, 5, 6, 7, 8].map((k) =>
+      Array.from({ length: k }, (_, j) => `(def g${j} (a) () (+ a ${j}))\n`).join('') + fact);
+    const sources = [withBig, `(def one () () 1)\n${withBig}`, fact, '', fact, `${fact}${big}`, ...growing, OVERVIEW];
+    const page = await open(fact, 1400);
+    for (const source of sources) {
+      const runs = await runCount(page);
+      await page.evaluate((hash) => {
+        location.hash = hash;
+      }, `#src=${Buffer.from(source).toString('base64url')}`);
+      await waitForRuns(page, runs + 1);
+      assert.deepEqual(await paneTexts(page), (({ succeeded, ...panes }) => panes)(nativeOutputs(source)));
+      // Each line in a block, and each block of 1 to 128 lines.
+      const blocks = await page.evaluate((ids) => ids.map((id) => {
+        const pre = document.getElementById(id);
+        const sizes = [...pre.children].map((b) => (b.className === 'block' ? b.querySelectorAll(':scope > .l').length : -1));
+        return { id, lines: pre.querySelectorAll('.l').length, sizes };
+      }), ['lists', 'obj', 'asm', 'kiv', 'lis', 'messages']);
+      for (const { id, lines, sizes } of blocks) {
+        assert.equal(sizes.reduce((a, b) => a + b, 0), lines, id);
+        assert.ok(sizes.every((n) => n >= 1 && n <= 128), `${id}: ${sizes}`);
+      }
+    }
     await page.close();
   });
 });

@@ -19,13 +19,13 @@ test('definitions follow the reader: comments, tokens and forms left open', () =
     ['\t(def\ttab\t()\t()\t1)', [['tab', 1, 18]]],
   ];
   for (const [source, expected] of table)
-    assert.deepEqual(definitions(source).map((d) => [d.name, d.from, d.to]), expected, source);
+    assert.deepEqual(definitions(source, 'def').map((d) => [d.name, d.from, d.to]), expected, source);
 });
 
 test('definitions keep their parameters and locals', () => {
-  const [d] = definitions('(def f (a b) (t) (+ a (vec t b)))');
+  const [d] = definitions('(def f (a b) (t) (+ a (vec t b)))', 'def');
   assert.deepEqual([d.parameters, d.locals], [['a', 'b'], ['t']]);
-  const [e] = definitions('(def g () (x (y) z) 0)');
+  const [e] = definitions('(def g () (x (y) z) 0)', 'def');
   assert.deepEqual([e.parameters, e.locals], [[], ['x', 'z']]);
 });
 

@@ -89,7 +89,7 @@ export function nativeOutputs(source) {
 
 // Every message the native programs report for a source, as data: the chain run by hand as above,
 // each stage with -fdiagnostics-format=json, its messages and their notes in order: { program,
-// severity, file, line, column }.
+// severity, file, line, column, text }.
 export function nativeMessages(source) {
   const dir = mkdtempSync(join(tmpdir(), 'pelk-web-json-'));
   try {
@@ -100,7 +100,7 @@ export function nativeMessages(source) {
       const r = spawnSync(join(BIN, program), ['-fdiagnostics-format=json', input], { cwd: dir });
       const add = (m) => {
         const caret = m.locations[0]?.caret;
-        found.push({ program, severity: m.kind, file: caret?.file ?? '', line: caret?.line ?? 0, column: caret?.column ?? 0 });
+        found.push({ program, severity: m.kind, file: caret?.file ?? '', line: caret?.line ?? 0, column: caret?.column ?? 0, text: m.message });
         for (const child of m.children) add(child);
       };
       for (const m of JSON.parse(decode(r.stderr))) add(m);

@@ -69,7 +69,7 @@ describe('the overview program', () => {
   test('the hand-made trace fits the real outputs', () => {
     assert.equal(OVERVIEW_TRACE.generator.linePairs.length, lines(outputs.asm).length - 1);
     assert.equal(OVERVIEW_TRACE.assembler.recordLines.length, lines(outputs.kiv).length - 3);
-    assert.deepEqual(object.symbols.map((s) => [s.name, s.val]), [['inc', 10], ['main', 22]]);
+    assert.deepEqual(object.symbols.map((s) => [s.name, s.value]), [['inc', 10], ['main', 22]]);
     for (const { line, lists } of OVERVIEW_TRACE.frontEnd.printed)
       for (const [, begin, end] of lists) assert.notEqual(lines(outputs.lists)[line].slice(begin, end).at(-1), ' ');
   });
@@ -141,7 +141,7 @@ test('a global\'s symbol line leads nowhere, even where its number is a pair', (
     assembler: { lineAddresses: [], recordLines: [] },
   });
   const g = object.symbols.find((s) => s.name === 'g');
-  assert.equal(g.val, 2);
+  assert.equal(g.value, 2);
   assert.ok(object.pairs.has(2));
   assert.equal(traces.pairOfLine('obj', g.line), 0);
 });

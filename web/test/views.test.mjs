@@ -8,7 +8,7 @@ import { after, before, describe, test } from 'node:test';
 import { ROOT, afterFrames, launchBrowser, nativeOutputs, offlinePage, openPlayground, pageUrl } from './support.mjs';
 
 const OVERVIEW = '(def inc (x) () (+ x 1))\n(def main () () (sys 1 (inc 41)))\n';
-const VARIABLES = '(let g)\n(def main (a b) (t) (do (set g 4) (set t (+ a b))))\n';
+const VARIABLES = '(let g)\n(def main (a b) (t) (do (set g 4) (set t (+ a b))))\n(def f () () (set zz 1))\n';
 
 let chromium;
 before(async () => {
@@ -32,12 +32,13 @@ describe('every number explained', () => {
     const lis = await titles(page, 'lis');
     const kiv = await titles(page, 'kiv');
     const expected = [
-      [obj[0], "header: main's function list is pair 22; the cells below 24 are in use"],
-      [obj[4], 'pair 8, in inc: its head is the list at pair 6; its tail is NIL: the end of the list'],
-      [obj[5], "pair 10, in inc: its head is an atom, fun (opcode 19) with 257 = 1 × 256 + 1: 1 parameter; parameters and locals: 1 (lv); the first pair of inc's function list; its tail is pair 8"],
-      [obj[7], 'pair 14, in main: its head is an atom, call (opcode 13) with 10: a call of inc, whose function list is pair 10; its tail is pair 12'],
-      [obj[12], '2 symbol lines follow'],
-      [obj[13], 'inc: a function (type 3); its function list is pair 10, its number; 1 parameter; parameters and locals: 1 (lv)'],
+      [obj[0], "header: start 22: main's function list is pair 22; heapEnd 24: the first cell index not in use"],
+      [obj[4], 'pair 8, in inc: its head is the list at pair 6 (atom 0, value 6); its tail is NIL: the end of the list'],
+      [obj[5], "pair 10, in inc: its head is an atom (atom 1), fun (opcode 19) with value 257 = 1 × 256 + 1: 1 parameter × 256, plus 1 variable (parameters and locals together, mod 256); the first pair of inc's function list; its tail is pair 8"],
+      [obj[7], 'pair 14, in main: its head is an atom (atom 1), call (opcode 13) with value 10: a call of inc, whose function list is pair 10; its tail is pair 12'],
+      [obj[9], 'pair 18, in main: its head is an atom (atom 1), sys (opcode 20) with value 1: the number after sys; its tail is pair 16'],
+      [obj[12], 'count 2: 2 symbol records follow'],
+      [obj[13], "inc: a function (type 3); value 10: its function list is pair 10, the function's number; arity 1: 1 parameter; variables 1: its parameters and locals together"],
       [asm[11], 'ld: LD, operation 0, with an absolute memory operand, at address 5\nr1: register 1\nF10_1: an address, the data name F10_1, 100\nit becomes the record L 0 1 100 (object code line 7)'],
       [asm[30], 'trap: TRAP, operation 14, at address 21\nprint: the trap PRINT (1)\nr31: register 31, the value of every function\nit becomes the record X 31 1 31 0 12 (object code line 23)'],
       [kiv[0], "the start record: the first instruction's address, 0"],
@@ -55,15 +56,17 @@ describe('every number explained', () => {
     await page.close();
   });
 
-  test('variables by their numbers after resolution, globals by theirs', async () => {
+  test('variables by their numbers after resolution, globals by theirs, an undeclared name by 0', async () => {
     const page = await open(VARIABLES);
     const obj = await titles(page, 'obj');
-    assert.deepEqual([obj[2], obj[3], obj[4], obj[7], obj[14]], [
-      'pair 4, in main: its head is an atom, st (opcode 26) with 1: the global g, number 1; its tail is pair 2',
-      'pair 6, in main: its head is an atom, get (opcode 14) with 2: the variable b, number 2 (the last local is 1, the first parameter lv); its tail is NIL: the end of the list',
-      'pair 8, in main: its head is an atom, get (opcode 14) with 3: the variable a, number 3 (the last local is 1, the first parameter lv); its tail is pair 6',
-      'pair 14, in main: its head is an atom, put (opcode 15) with 1: the variable t, number 1 (the last local is 1, the first parameter lv); its tail is pair 12',
-      'g: a global variable (type 8), number 1',
+    assert.deepEqual([obj[2], obj[3], obj[4], obj[7], obj[12], obj[14], obj[18]], [
+      'pair 4, in main: its head is an atom (atom 1), st (opcode 26) with value 1: the global g, number 1; its tail is pair 2',
+      'pair 6, in main: its head is an atom (atom 1), get (opcode 14) with value 2: the variable b, number 2 (the first parameter is number 3, the last local 1); its tail is NIL: the end of the list',
+      'pair 8, in main: its head is an atom (atom 1), get (opcode 14) with value 3: the variable a, number 3 (the first parameter is number 3, the last local 1); its tail is pair 6',
+      'pair 14, in main: its head is an atom (atom 1), put (opcode 15) with value 1: the variable t, number 1 (the first parameter is number 3, the last local 1); its tail is pair 12',
+      "pair 24, in main: its head is an atom (atom 1), fun (opcode 19) with value 515 = 2 × 256 + 3: 2 parameters × 256, plus 3 variables (parameters and locals together, mod 256); the first pair of main's function list; its tail is pair 22",
+      'pair 28, in f: its head is an atom (atom 1), st (opcode 26) with value 0: 0, for a name that is not declared; its tail is pair 26',
+      'g: a global variable (type 8); value 1: its number; arity and variables 0',
     ]);
     await page.close();
   });
@@ -92,10 +95,10 @@ describe('every number explained', () => {
 function reachable(obj, list) {
   const pairs = new Map();
   const lines = obj.split('\n');
-  const heapFree = Number(lines[0].split(' ')[1]);
-  for (let i = 1; i <= (heapFree - 2) / 2; i++) {
-    const [index, ty, , value, tail] = lines[i].split(' ').map(Number);
-    pairs.set(index, { head: ty === 0 ? value : 0, tail });
+  const heapEnd = Number(lines[0].split(' ')[1]);
+  for (let i = 1; i <= (heapEnd - 2) / 2; i++) {
+    const [index, atom, , value, tail] = lines[i].split(' ').map(Number);
+    pairs.set(index, { head: atom === 0 ? value : 0, tail });
   }
   const seen = new Set();
   const walk = [list];
@@ -152,9 +155,9 @@ describe('the cells drawn', () => {
       const functions = obj.split('\n').map((l) => l.split(' ')).filter((f) => f.length === 5 && f[1] === '3');
       const page = await open(source);
       const drawn = new Map();
-      for (const [fn, , val] of functions) {
+      for (const [fn, , value] of functions) {
         await cursorInto(page, fn);
-        assert.equal(await page.$$eval('#heap .pair', (g) => g.length), reachable(obj, Number(val)), fn);
+        assert.equal(await page.$$eval('#heap .pair', (g) => g.length), reachable(obj, Number(value)), fn);
         assert.deepEqual(await crowding(page), { overlaps: [], wide: [] }, fn);
         drawn.set(fn, await page.$eval('#heap', (e) => e.innerHTML));
       }
