@@ -254,6 +254,7 @@ void Reporter::report(const Diagnostic& given) {
   } else {
     renderText(stream_, program_, d, options_.color);
   }
+  std::fflush(stream_);  // a buffered stream shows each message whole, as soon as it is complete
   if (also_) also_->report(d, program_);
 }
 
@@ -262,6 +263,7 @@ void Reporter::finish() {
   finished_ = true;
   if (options_.format != DiagnosticFormat::Json) return;
   std::fputs(jsonOpen_ ? "]\n" : "[]\n", stream_);
+  std::fflush(stream_);
 }
 
 StoredDiagnostic StoredDiagnostic::of(const Diagnostic& d, const char* program) {

@@ -208,7 +208,10 @@ bool OutputFile::attach(int fd) {
   fd_ = fd;
   const cookie_io_functions_t functions = {nullptr, writeCookie, nullptr, closeCookie};
   file_ = fopencookie(this, "w", functions);
-  if (file_) return true;
+  if (file_) {
+    std::setvbuf(file_, nullptr, _IONBF, 0);
+    return true;
+  }
   fail(errno);
   ::close(fd_);
   fd_ = -1;

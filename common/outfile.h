@@ -34,7 +34,8 @@ class OutputFile {
   // Opens what `name` stands for, as above. False when it cannot be opened or is a directory;
   // reason() then says why.
   bool open(const char* name);
-  // The open file, or nullptr. Its writes that fail are recorded with their reason.
+  // The open file, or nullptr. Its writes that fail are recorded with their reason. It is not
+  // buffered: each write goes to the file as it is, so write it in large pieces (Out does).
   std::FILE* file() const { return file_; }
   // Closes the file and renames a temporary one over its target. False when a write (writeError:
   // the error number of one that failed before, as the writer saw it), the close or the rename
