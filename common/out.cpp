@@ -101,17 +101,16 @@ int Out::finish() {
   return error_ != 0 ? error_ : error;
 }
 
-void Out::put(const char* text) { write(text, std::strlen(text)); }
-
-void Out::write(const char* text, std::size_t length) {
-  if (!file_ || length == 0) return;
-  if (length > CAPACITY - used_) flush();
+// A text that does not fit in what is left of the buffer: after a flush, into the buffer, or when
+// it is longer than the whole buffer, to the stream itself.
+void Out::writeLong(const char* text, std::size_t length) {
+  flush();
   if (length > CAPACITY) {
     send(text, length);
     return;
   }
-  std::memcpy(buffer_.get() + used_, text, length);
-  used_ += length;
+  std::memcpy(buffer_.get(), text, length);
+  used_ = length;
 }
 
 void Out::flush() {

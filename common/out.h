@@ -73,6 +73,20 @@ inline char* writeDecimal(char* to, int value, int width = 0) {
   return end;
 }
 
+namespace piece {
+// What Out::append takes: text, copied as it is, and int, written in decimal. Inlined into the
+// caller, the length of a string literal is known where it is written, and so is the room that a
+// call needs.
+[[gnu::always_inline]] inline std::size_t most(const char* text) { return std::strlen(text); }
+[[gnu::always_inline]] inline std::size_t most(int) { return DECIMAL_LENGTH; }
+[[gnu::always_inline]] inline char* put(char* to, const char* text) {
+  const std::size_t n = std::strlen(text);
+  std::memcpy(to, text, n);
+  return to + n;
+}
+[[gnu::always_inline]] inline char* put(char* to, int value) { return writeDecimal(to, value); }
+}  // namespace piece
+
 class Out {
  public:
   explicit Out(std::FILE* file = nullptr) : file_(file) {}
@@ -87,8 +101,35 @@ class Out {
   }
 
   void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
-  void put(const char* text);
-  void write(const char* text, std::size_t length);
+  // Writes the pieces one after another, each text as it is and each int in decimal: the bytes
+  // that print writes with "%s" and "%d" for them, without a format to read.
+  template <typename... Pieces>
+  [[gnu::always_inline]] void append(const Pieces&... pieces) {
+    if (!file_) return;
+    const std::size_t most = (piece::most(pieces) + ...);
+    if (most > MOST_ROOM) {
+      (appendAlone(pieces), ...);
+      return;
+    }
+    char* o = room(most);
+    ((o = piece::put(o, pieces)), ...);
+    done(o);
+  }
+  void put(const char* text) { write(text, std::strlen(text)); }
+  void put(char c) {
+    if (!file_) return;
+    *room(1) = c;
+    ++used_;
+  }
+  void write(const char* text, std::size_t length) {
+    if (!file_) return;
+    if (length <= CAPACITY - used_) {
+      std::memcpy(buffer_.get() + used_, text, length);
+      used_ += length;
+    } else {
+      writeLong(text, length);
+    }
+  }
 
   // The most bytes one room() may ask for.
   static constexpr std::size_t MOST_ROOM = 4096;
@@ -114,6 +155,13 @@ class Out {
   static constexpr std::size_t CAPACITY = 16 * MOST_ROOM;
 
   void send(const char* text, std::size_t length);
+  void writeLong(const char* text, std::size_t length);
+  // The pieces of a long append, one at a time.
+  void appendAlone(const char* text) { put(text); }
+  void appendAlone(int value) {
+    char digits[DECIMAL_LENGTH];
+    write(digits, static_cast<std::size_t>(writeDecimal(digits, value) - digits));
+  }
   void printLong(const char* format, std::va_list args);
 
   std::FILE* file_;
