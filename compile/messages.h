@@ -62,6 +62,7 @@ class Messages {
   bool write(const event::KeywordMadeFunction& e);
   bool write(const event::VariableTakesOver& e);
   bool write(const event::DefinedAfterMain& e);
+  bool afterMain(const event::DefinedAfterMain& e) const;
   bool writeAboutMain();
 
   // The parts of the message being written.

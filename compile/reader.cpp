@@ -59,12 +59,22 @@ void Reader::tokenise() {
     at_.next = end_;
     tokenStart_ = end_;
     tokenLength_ = 1;
-    token_[0] = END_MARKER;
-    token_[1] = '\0';
+    token_ = {END_MARKER};
     return;
   }
   const char* start = &source_[static_cast<std::size_t>(at_.next)];
-  const int length = pelkc::tokenLength(start);
+  // The token is measured and copied in one pass. A NUL byte that begins it leaves it empty.
+  const bool copied = start[0] != '\0';
+  token_ = {};
+  token_[0] = start[0];
+  int length = 1;
+  if (!isSpecial(static_cast<unsigned char>(start[0]))) {
+    for (unsigned char c;
+         (c = static_cast<unsigned char>(start[length])) != '\0' && !isDelimiter(c); ++length) {
+      if (copied && length < NAME_FIELD - 1)
+        token_[static_cast<std::size_t>(length)] = static_cast<char>(c);
+    }
+  }
   tokenStart_ = at_.next;
   tokenLength_ = length;
   if (length >= NAME_FIELD) {
@@ -75,8 +85,6 @@ void Reader::tokenise() {
   }
   if (nextReturn_ < std::min(at_.next + length, end_) || start[0] == '\0')
     noteOddBytes(at_.next, length);
-  std::memcpy(token_.data(), start, static_cast<std::size_t>(length));
-  token_[static_cast<std::size_t>(length)] = '\0';
   at_.next += length;
 }
 
