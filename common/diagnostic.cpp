@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "common/out.h"
+
 namespace pelk {
 
 namespace {
@@ -23,6 +25,22 @@ const char* severityColor(Severity s) {
 
 // Echoed source lines show a tab as blanks up to the next multiple of this, as gcc does.
 constexpr int TAB_STOP = 8;
+
+constexpr char HEX[] = "0123456789abcdef";
+
+// `count` copies of c (none when count is 0 or less).
+void repeat(std::FILE* to, char c, int count) {
+  char run[64];
+  std::memset(run, c, sizeof run);
+  for (; count > 0; count -= static_cast<int>(sizeof run))
+    std::fwrite(run, 1, count < static_cast<int>(sizeof run) ? count : sizeof run, to);
+}
+
+// A number in decimal, as "%d" writes it.
+void number(std::FILE* to, int value) {
+  char digits[DECIMAL_LENGTH];
+  std::fwrite(digits, 1, static_cast<std::size_t>(writeDecimal(digits, value) - digits), to);
+}
 // The gutter: the line number right-aligned in this many columns, then " | ".
 constexpr int GUTTER_DIGITS = 5;
 
@@ -47,24 +65,31 @@ class LineDisplay {
  public:
   explicit LineDisplay(std::string_view line) : line_(line) {}
 
-  // Writes the line as shown.
+  // Writes the line as shown. The bytes shown as they are go out a run at a time.
   void print(std::FILE* to) const {
     int column = 0;
+    std::size_t run = 0;  // where the bytes not yet written begin
     for (std::size_t i = 0; i < line_.size();) {
       const auto* p = reinterpret_cast<const unsigned char*>(line_.data()) + i;
       const int n = sequence(i);
-      if (*p == '\t') {
-        const int next = (column / TAB_STOP + 1) * TAB_STOP;
-        for (; column < next; ++column) std::fputc(' ', to);
-      } else if (n == 0) {
-        std::fprintf(to, "<%02x>", *p);
-        column += 4;
+      if (*p == '\t' || n == 0) {
+        std::fwrite(line_.data() + run, 1, i - run, to);
+        if (*p == '\t') {
+          const int next = (column / TAB_STOP + 1) * TAB_STOP;
+          repeat(to, ' ', next - column);
+          column = next;
+        } else {
+          const char escaped[] = {'<', HEX[*p >> 4], HEX[*p & 15], '>'};
+          std::fwrite(escaped, 1, sizeof escaped, to);
+          column += 4;
+        }
+        run = i + 1;
       } else {
-        std::fwrite(p, 1, static_cast<std::size_t>(n), to);
         ++column;
       }
       i += n == 0 ? 1 : static_cast<std::size_t>(n);
     }
+    std::fwrite(line_.data() + run, 1, line_.size() - run, to);
   }
 
   // The display columns of bytes [0, byte): where the byte at `byte` is shown; bytes past the
@@ -110,33 +135,40 @@ void colored(std::FILE* to, bool color, const char* escape, const char* text) {
 // "FILE:LINE:COL: " (or less of it), or "PROGRAM: " for a message about the run.
 void printLocus(std::FILE* to, const char* program, const Diagnostic& d, bool color) {
   if (color) std::fputs(COLOR_LOCUS, to);
-  if (!d.file)
-    std::fprintf(to, "%s:", program);
-  else if (d.at.line <= 0)
-    std::fprintf(to, "%s:", d.file);
-  else if (d.at.column <= 0)
-    std::fprintf(to, "%s:%d:", d.file, d.at.line);
-  else
-    std::fprintf(to, "%s:%d:%d:", d.file, d.at.line, d.at.column);
+  std::fputs(d.file ? d.file : program, to);
+  std::fputc(':', to);
+  if (d.file && d.at.line > 0) {
+    number(to, d.at.line);
+    std::fputc(':', to);
+    if (d.at.column > 0) {
+      number(to, d.at.column);
+      std::fputc(':', to);
+    }
+  }
   if (color) std::fputs(COLOR_END, to);
   std::fputc(' ', to);
 }
 
 void printCaret(std::FILE* to, const Diagnostic& d, bool color) {
   const LineDisplay line(d.sourceLine);
-  std::fprintf(to, "%*d | ", GUTTER_DIGITS, d.at.line);
+  char gutter[DECIMAL_LENGTH + 4];
+  char* g = writeDecimal(gutter, d.at.line, GUTTER_DIGITS);
+  std::memcpy(g, " | ", 3);
+  std::fwrite(gutter, 1, static_cast<std::size_t>(g + 3 - gutter), to);
   line.print(to);
-  std::fprintf(to, "\n%*s | ", GUTTER_DIGITS, "");
+  std::fputc('\n', to);
+  repeat(to, ' ', GUTTER_DIGITS);
+  std::fputs(" | ", to);
   // The range ends at the line's end, but the caret is always shown.
   const std::size_t first = static_cast<std::size_t>(d.at.column - 1);
   std::size_t end = first + static_cast<std::size_t>(d.at.length > 1 ? d.at.length : 1);
   if (end > d.sourceLine.size()) end = first < d.sourceLine.size() ? d.sourceLine.size() : first + 1;
   const int from = line.columnOf(first);
   const int until = line.columnOf(end);
-  std::fprintf(to, "%*s", from, "");
+  repeat(to, ' ', from);
   if (color) std::fputs(COLOR_CARET, to);
   std::fputc('^', to);
-  for (int c = from + 1; c < until; ++c) std::fputc('~', to);
+  repeat(to, '~', until - from - 1);
   if (color) std::fputs(COLOR_END, to);
   std::fputc('\n', to);
 }
@@ -193,7 +225,8 @@ void renderText(std::FILE* to, const char* program, const Diagnostic& d, bool co
   std::fputc('\n', to);
   if (d.file && d.at.line > 0 && d.at.column > 0) printCaret(to, d, color);
   if (!d.fix.empty()) {
-    std::fprintf(to, "%*s = ", GUTTER_DIGITS, "");
+    repeat(to, ' ', GUTTER_DIGITS);
+    std::fputs(" = ", to);
     colored(to, color, COLOR_FIX, "fix:");
     std::fputc(' ', to);
     printText(to, d.fix);
