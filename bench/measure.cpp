@@ -8,10 +8,11 @@
 // standard error to the file "err" (each created or emptied for each run). Taking the commands in
 // turns gives every one the same share of whatever else the machine is doing.
 //
-// Prints a line per command, in the order given: the median wall time in microseconds, the largest
-// peak resident set in KiB, and for each command in the order given the median over the rounds of
-// this command's time divided by that one's in the same round ("<median us> <max rss KiB>
-// <ratio to the first> <ratio to the second> ..."). A run that does not exit with status 0 ends the
+// Prints a line per command, in the order given: the median wall time in microseconds, the median
+// processor time (user and system) in microseconds, the largest peak resident set in KiB, and for
+// each command in the order given the median over the rounds of this command's wall time divided
+// by that one's in the same round ("<median us> <median cpu us> <max rss KiB> <ratio to the
+// first> <ratio to the second> ..."). A run that does not exit with status 0 ends the
 // measurement with a message and exit status 1.
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -30,6 +31,7 @@ namespace {
 
 struct Sample {
   double micros;
+  double cpuMicros;  // user and system time together
   long maxrssKiB;
 };
 
@@ -68,6 +70,8 @@ bool runOnce(char** argv, const char* input, Sample& s) {
     }
   }
   s.micros = now() - begin;
+  s.cpuMicros = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e6 +
+                static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
   s.maxrssKiB = usage.ru_maxrss;
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     std::fprintf(stderr, "measure: %s < %s ended with status %d\n", argv[0], input,
@@ -112,13 +116,14 @@ int main(int argc, char** argv) {
     }
   }
   for (const std::vector<Sample>& mine : samples) {
-    std::vector<double> times;
+    std::vector<double> times, cpu;
     long maxrss = 0;
     for (const Sample& s : mine) {
       times.push_back(s.micros);
+      cpu.push_back(s.cpuMicros);
       maxrss = std::max(maxrss, s.maxrssKiB);
     }
-    std::printf("%.1f %ld", median(times), maxrss);
+    std::printf("%.1f %.1f %ld", median(times), median(cpu), maxrss);
     for (const std::vector<Sample>& other : samples) {
       std::vector<double> ratios;
       for (std::size_t r = 0; r < mine.size(); ++r) ratios.push_back(mine[r].micros / other[r].micros);
