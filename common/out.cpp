@@ -70,6 +70,7 @@ void Out::printLong(const char* format, std::va_list args) {
 // formatted again after a flush, and one longer than the whole buffer is left to vfprintf.
 void Out::print(const char* format, ...) {
   if (!file_) return;
+  if (!buffer_) makeRoom();
   std::va_list args, again;
   va_start(args, format);
   va_copy(again, args);
@@ -109,11 +110,26 @@ void Out::writeLong(const char* text, std::size_t length) {
     send(text, length);
     return;
   }
+  makeRoom();
   std::memcpy(buffer_.get(), text, length);
   used_ = length;
 }
 
+void Out::makeRoom() {
+  flush();
+  if (buffer_) return;
+  buffer_.reset(new char[CAPACITY]);
+  used_ = 0;
+}
+
+void Out::release() {
+  flush();
+  buffer_.reset();
+  used_ = CAPACITY;
+}
+
 void Out::flush() {
+  if (!buffer_) return;
   if (file_ && used_ > 0) send(buffer_.get(), used_);
   used_ = 0;
 }

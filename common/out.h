@@ -94,11 +94,16 @@ class Out {
   Out(const Out&) = delete;
   Out& operator=(const Out&) = delete;
 
-  // What is printed from now on goes to `file` (nullptr: nowhere), after what is buffered.
+  // What is printed from now on goes to `file` (nullptr: nowhere), after what is buffered. The
+  // buffer is given back, as release() gives it.
   void setFile(std::FILE* file) {
-    flush();
+    release();
     file_ = file;
   }
+  // Flushes and gives the buffer back to the allocator, to be taken up again by the next write
+  // here or by another writer: writers that take turns share the memory, which a run then touches
+  // once.
+  void release();
 
   void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
   // Writes the pieces one after another, each text as it is and each int in decimal: the bytes
@@ -107,6 +112,7 @@ class Out {
   [[gnu::always_inline]] void append(const Pieces&... pieces) {
     if (!file_) return;
     const std::size_t most = (piece::most(pieces) + ...);
+    if (most == 0) return;
     if (most > MOST_ROOM) {
       (appendAlone(pieces), ...);
       return;
@@ -122,7 +128,7 @@ class Out {
     ++used_;
   }
   void write(const char* text, std::size_t length) {
-    if (!file_) return;
+    if (!file_ || length == 0) return;
     if (length <= CAPACITY - used_) {
       std::memcpy(buffer_.get() + used_, text, length);
       used_ += length;
@@ -133,9 +139,9 @@ class Out {
 
   // The most bytes one room() may ask for.
   static constexpr std::size_t MOST_ROOM = 4096;
-  // Space for n <= MOST_ROOM bytes at the end of the text; done() says how far it was filled.
+  // Space for 1 <= n <= MOST_ROOM bytes at the end of the text; done() says how far it was filled.
   char* room(std::size_t n) {
-    if (CAPACITY - used_ < n) flush();
+    if (CAPACITY - used_ < n) makeRoom();
     return buffer_.get() + used_;
   }
   void done(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
@@ -156,6 +162,8 @@ class Out {
 
   void send(const char* text, std::size_t length);
   void writeLong(const char* text, std::size_t length);
+  // Flushes, and takes a buffer when there is none.
+  void makeRoom();
   // The pieces of a long append, one at a time.
   void appendAlone(const char* text) { put(text); }
   void appendAlone(int value) {
@@ -165,11 +173,12 @@ class Out {
   void printLong(const char* format, std::va_list args);
 
   std::FILE* file_;
-  std::size_t used_ = 0;
+  // Bytes below used_ are still to be written. The buffer is allocated, off the stack (a run keeps
+  // only small frames there), at the first write; while there is none, used_ is CAPACITY, so that
+  // every write takes the way that takes one.
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = CAPACITY;
   int error_ = 0;
-  // Bytes below used_ are still to be written. One allocation, off the stack: a run keeps only
-  // small frames there.
-  std::unique_ptr<char[]> buffer_{new char[CAPACITY]};
 };
 
 }  // namespace pelk
