@@ -70,8 +70,9 @@ class OutputFile {
   bool discarding_ = false;  // what is still buffered is dropped
   bool temporary_ = false;   // temp_ names a file of this object's, in the list below
   OutputFile* nextTemporary_ = nullptr;  // the list of open temporary files a signal removes
-  std::array<char, PATH_LENGTH> target_{};  // the name, its links followed
-  std::array<char, PATH_LENGTH> temp_{};
+  // Written by open() before they are read, so not cleared: two pages a run need not touch.
+  std::array<char, PATH_LENGTH> target_;  // the name, its links followed
+  std::array<char, PATH_LENGTH> temp_;
   const char* reason_ = "";
 };
 

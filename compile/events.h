@@ -183,8 +183,8 @@ class EventLog {
     alignas(Event) unsigned char bytes[sizeof(Event)];
   };
   static_assert(std::is_trivially_destructible_v<Event> && sizeof(Slot) == sizeof(Event));
-  std::array<Slot, MAX_EVENTS> slots_;
   int count_ = 0;
+  std::array<Slot, MAX_EVENTS> slots_;
 };
 
 }  // namespace pelkc

@@ -141,8 +141,6 @@ class Reader {
   // The index of the first carriage return from `from` on, or end_.
   int findReturn(int from) const;
 
-  // Only the bytes up to the NUL after the end marker are ever read: the rest is not cleared.
-  std::array<char, SOURCE_BUFFER> source_;
   int end_ = 0;       // the index of the end marker: the number of source characters
   Cursor at_;         // the first character not yet consumed; its line is the last token's
   bool atEnd_ = false;
@@ -155,6 +153,9 @@ class Reader {
   int nextReturn_ = 0;  // the first carriage return not yet passed; end_ once one is reported
   bool sawNul_ = false; // a token that begins with a NUL byte has been reported
   std::array<char, NAME_FIELD> token_{};  // zero-padded
+  // Only the bytes up to the NUL after the end marker are ever read: the rest is not cleared. It
+  // comes last, so that the fields above share a page with what comes before.
+  std::array<char, SOURCE_BUFFER> source_;
 };
 
 }  // namespace pelkc

@@ -63,11 +63,11 @@ class SymbolTable {
   // The slot of `key`'s entry, or the empty slot where it would go.
   std::size_t slotOf(const char* key) const;
 
+  int size_ = 0;
   // Each entry and its declaration are written when the entry is made, and only those in use are
   // read: a run touches no more of the table than its names fill.
   std::array<Symbol, CAPACITY> entries_;
   std::array<Declaration, CAPACITY> declarations_;
-  int size_ = 0;
   std::array<std::int16_t, INDEX_SLOTS> index_;  // an entry's index, or -1 for an empty slot
 };
 
