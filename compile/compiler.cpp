@@ -64,7 +64,7 @@ int Compiler::run(const Run& r, Trace* trace) {
 void Compiler::reportWarnings(bool finished) {
   warningsReported_ = true;
   outputWritten(outFile_);
-  messages_.reportWarnings(events.all(), finished);
+  messages_.reportWarnings(events, finished);
 }
 
 // The phases before the object file: the keywords, the source and the parse.

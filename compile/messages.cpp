@@ -113,7 +113,7 @@ void Messages::send(Severity severity) {
   reporter_->report(d);
 }
 
-void Messages::reportWarnings(std::span<const Event> events, bool finished) {
+void Messages::reportWarnings(const EventLog& log, bool finished) {
   if (!reporter_->wantsWarnings()) return;
   int shown = 0, unshown = 0;
   Spot firstUnshown{};
@@ -126,7 +126,7 @@ void Messages::reportWarnings(std::span<const Event> events, bool finished) {
       firstUnshown = at_;
     }
   };
-  for (const Event& e : events) {
+  for (const Event& e : log.all()) {
     // Past the warnings shown and the first one not shown, only their number is needed: every
     // event but one of a definition after main makes a warning, and no text is put together.
     if (unshown > 0) {
@@ -150,6 +150,8 @@ void Messages::reportWarnings(std::span<const Event> events, bool finished) {
         e));
   }
   if (finished) report(writeAboutMain());
+  const int main = names_.find("main");
+  unshown += log.later(finished && main >= 0 && names_[main].type == SymbolType::Function);
   if (unshown > 0) {
     firstUnshown.column = 0;  // from that line on
     text(firstUnshown, "%d more %s not shown, from here on", unshown,
