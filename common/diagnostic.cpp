@@ -1,5 +1,7 @@
 #include "common/diagnostic.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "common/out.h"
@@ -70,6 +72,10 @@ class LineDisplay {
     int column = 0;
     std::size_t run = 0;  // where the bytes not yet written begin
     for (std::size_t i = 0; i < line_.size();) {
+      const std::size_t plain = plainRun(i);
+      column += static_cast<int>(plain);
+      i += plain;
+      if (i == line_.size()) break;
       const auto* p = reinterpret_cast<const unsigned char*>(line_.data()) + i;
       const int n = sequence(i);
       if (*p == '\t' || n == 0) {
@@ -98,6 +104,12 @@ class LineDisplay {
     int column = 0;
     std::size_t i = 0;
     for (; i < byte && i < line_.size();) {
+      const std::size_t plain = std::min(plainRun(i), byte - i);
+      if (plain > 0) {
+        column += static_cast<int>(plain);
+        i += plain;
+        continue;
+      }
       const int n = sequence(i);
       column = advance(column, i, n);
       i += n == 0 ? 1 : static_cast<std::size_t>(n);
@@ -106,6 +118,22 @@ class LineDisplay {
   }
 
  private:
+  // The bytes from i on that are printable ASCII, each shown as itself in one column: most of a
+  // line, passed over without the test for a longer sequence.
+  std::size_t plainRun(std::size_t i) const {
+    std::size_t j = i;
+    // Eight bytes at a time while all are plain: the top bit of a byte of `odd` is set when it
+    // is 0x80 or above, 0x7F, or below 0x20; no carry crosses from one byte to the next.
+    constexpr std::uint64_t LOW7 = 0x7F7F7F7F7F7F7F7Full, TOP = 0x8080808080808080ull;
+    for (std::uint64_t w; j + 8 <= line_.size(); j += 8) {
+      std::memcpy(&w, line_.data() + j, sizeof w);
+      const std::uint64_t odd =
+          (w | ((w & LOW7) + 0x0101010101010101ull) | ~((w & LOW7) + 0x6060606060606060ull)) & TOP;
+      if (odd != 0) break;
+    }
+    while (j < line_.size() && static_cast<unsigned char>(line_[j]) - 0x20u < 0x5Fu) ++j;
+    return j - i;
+  }
   // The length of the shown unit at i: a valid UTF-8 sequence of printable text, or 0 for a byte
   // shown escaped (a tab is a unit of its own, of length 1).
   int sequence(std::size_t i) const {

@@ -152,6 +152,9 @@ class Reader {
   bool beginsWithNul_ = false;
   int nextReturn_ = 0;  // the first carriage return not yet passed; end_ once one is reported
   bool sawNul_ = false; // a token that begins with a NUL byte has been reported
+  // The line lineText() found last: its first byte and the line feed (or end) after it.
+  mutable int lastLineBegin_ = 0;
+  mutable int lastLineEnd_ = -1;
   std::array<char, NAME_FIELD> token_{};  // zero-padded
   // Only the bytes up to the NUL after the end marker are ever read: the rest is not cleared. It
   // comes last, so that the fields above share a page with what comes before.
