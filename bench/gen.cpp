@@ -12,6 +12,10 @@
 //                         a Pelk source of at most BYTES bytes in which nearly every token is
 //                         warned of: undeclared names, calls with the wrong number of arguments,
 //                         locals of other functions, keywords as operands, numbers out of range
+//   gen pelk-undeclared BYTES
+//                         a Pelk source of at most BYTES bytes with a warning at every token it
+//                         can have one: main's body is one do of names never declared, the
+//                         most warnings a source of that size can have
 //   gen kiv INSTRS NAMES  tidy Kiv assembly text in the shape the code generator prints: NAMES
 //                         names (data names and labels, every one defined) and INSTRS
 //                         instructions
@@ -185,6 +189,17 @@ std::string warnedFunction(int k) {
   return text;
 }
 
+int pelkUndeclared(long bytes) {
+  const std::string head = "(def main () () (do", tail = "))\n";
+  std::string text = head;
+  long names = 0;
+  for (; static_cast<long>(text.size() + 2 + tail.size()) <= bytes; ++names) text += " x";
+  text += tail;
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fprintf(stderr, "%zu bytes, main alone, %ld undeclared names\n", text.size(), names);
+  return 0;
+}
+
 int pelkWarnings(long bytes) {
   std::string text = "; benchmark source: a warning at nearly every token\n";
   text += "(def w0 (a b) (z) z)\n";
@@ -342,11 +357,12 @@ int main(int argc, char** argv) {
   if (good && mode == "pelk-names" && argc == 5)
     return pelkNames(n[0], static_cast<int>(n[1]), static_cast<int>(n[2]));
   if (good && mode == "pelk-warnings" && argc == 3) return pelkWarnings(n[0]);
+  if (good && mode == "pelk-undeclared" && argc == 3) return pelkUndeclared(n[0]);
   if (good && mode == "kiv" && argc == 4)
     return kiv(static_cast<int>(n[0]), static_cast<int>(n[1]));
   if (good && mode == "kiv-names" && argc == 5)
     return kivNames(static_cast<int>(n[0]), static_cast<int>(n[1]), static_cast<int>(n[2]));
   std::fprintf(stderr, "usage: gen pelk BYTES | gen pelk-names BYTES NAMES LENGTH | "
-               "gen pelk-warnings BYTES | gen kiv INSTRS NAMES | gen kiv-names INSTRS NAMES LENGTH\n");
+               "gen pelk-warnings BYTES | gen pelk-undeclared BYTES | gen kiv INSTRS NAMES | gen kiv-names INSTRS NAMES LENGTH\n");
   return 2;
 }
