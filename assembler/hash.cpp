@@ -34,7 +34,7 @@ int SymbolTable::findIndex(const Key& key) const {
   int pos = static_cast<int>(indexHash(key));
   while (index_[pos] >= 0) {
     Key stored;
-    std::memcpy(stored.words.data(), names_[entryOf_[index_[pos]]].data(), sizeof stored.words);
+    std::memcpy(stored.words.data(), names_[index_[pos]].data(), sizeof stored.words);
     if (stored == key) break;
     pos = (pos + 1) & (INDEX_SIZE - 1);
   }
@@ -55,6 +55,7 @@ int SymbolTable::freeSlotFrom(int slot) const {
 int SymbolTable::entryOf(int slot) {
   if (entryOf_[slot] < 0) {
     entryOf_[slot] = static_cast<int16_t>(entries_);
+    slotOf_[entries_] = static_cast<int16_t>(slot);
     values_[entries_] = 0;
     defined_[entries_] = false;
     entries_++;
@@ -82,7 +83,7 @@ int SymbolTable::storeEntry(const char* name, std::size_t length, int32_t value,
     std::memcpy(names_[e].data(), key.words.data(), sizeof key.words);
     skip_[slot] = static_cast<int16_t>((slot + 1) % SYMBOL_TABLE_SIZE);
     const int pos = findIndex(key);
-    if (index_[pos] < 0) index_[pos] = static_cast<int16_t>(slot);
+    if (index_[pos] < 0) index_[pos] = static_cast<int16_t>(e);
   }
   return slot;
 }
@@ -94,7 +95,8 @@ int SymbolTable::find(const char* name, std::size_t length) const {
   if (name[0] == '\0') return freeSlotFrom(0);
   Key key;
   if (!keyOf(name, length, key)) return -1;
-  return index_[findIndex(key)];
+  const int e = index_[findIndex(key)];
+  return e < 0 ? -1 : slotOf_[e];
 }
 
 int32_t SymbolTable::valueOf(const char* name) const {

@@ -86,13 +86,13 @@ class SymbolTable {
   static bool keyOf(const char* name, std::size_t length, Key& key);
   static uint32_t indexHash(const Key& key);
 
-  // Side index: names to the slot of their first entry, so that a lookup costs the same however
-  // the character sums of a program's names cluster. Its answers are those of the linear probe
-  // from the home slot.
+  // Side index: names to their first entry, so that a lookup costs the same however the
+  // character sums of a program's names cluster. Its answers are those of the linear probe from
+  // the home slot.
   static constexpr int INDEX_BITS = 13;
   static constexpr int INDEX_SIZE = 1 << INDEX_BITS;
   static_assert(INDEX_SIZE > 2 * MAX_SYMBOL_STORES);
-  static_assert(SYMBOL_TABLE_SIZE <= INT16_MAX);  // slots fit the int16_t of the index
+  static_assert(SYMBOL_TABLE_SIZE <= INT16_MAX);  // slots fit an int16_t
   int findIndex(const Key& key) const;  // index position holding the key, or of the empty one
   int freeSlotFrom(int slot) const;     // the first empty entry at or after slot, cyclically
   int storeEntry(const char* name, std::size_t length, int32_t value, bool defined);
@@ -108,12 +108,13 @@ class SymbolTable {
   // For each slot, a slot at or before the first empty entry at or after it (path-compressed):
   // an empty slot is its own.
   mutable std::array<int16_t, SYMBOL_TABLE_SIZE> skip_;
-  std::array<int16_t, INDEX_SIZE> index_;  // a slot, or -1
+  std::array<int16_t, INDEX_SIZE> index_;  // an entry, or -1
   int stores_ = 0;
   int entries_ = 0;
   // Entries below entries_ are written when made; the rest are not touched.
   std::array<std::array<char, NAME_FIELD>, MAX_ENTRIES> names_;  // zero-padded, as keys
   std::array<int32_t, MAX_ENTRIES> values_;
+  std::array<int16_t, MAX_ENTRIES> slotOf_;
   std::array<bool, MAX_ENTRIES> defined_;
 };
 
