@@ -6,6 +6,8 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "common/out.h"
+
 namespace pelk {
 
 namespace {
@@ -57,34 +59,52 @@ class ObjectFile::Fields {
     to[n] = '\0';
   }
 
-  // A whole line of `count` numbers as the front end writes it, each of at most 9 digits after an
-  // optional minus sign, one blank between them and a line feed after the last, all within the
-  // block read: its numbers go into `to` and true is returned, but nothing is read until
-  // takePlainLine(). For anything else the result is false. Most lines of a file are such lines.
-  template <int count>
-  bool plainLine(int (&to)[count]) {
-    static_assert(count > 0);
+  // The line of pair `index` as the front end writes it: the index, the atom flag, an opcode of
+  // one or two digits, the value and the tail, each of at most 9 digits after an optional minus
+  // sign, one blank between them and a line feed after the last, all within the block read. Its
+  // fields go into `to` and true is returned, but nothing is read until takePlainLine(). For any
+  // other line the result is false. The index is the pair's own number, so its digits are
+  // compared rather than read, and the flag and the opcode are taken a byte at a time.
+  bool plainPairLine(int index, int (&to)[5]) {
     const unsigned char* p = block_ + pos_;
-    if (len_ - pos_ < static_cast<std::size_t>(count) * 11) return false;  // a line's most bytes
-    const unsigned char* last = p;
-    for (int k = 0; k < count; ++k) {
-      last = p;
-      const bool negative = *p == '-';
-      p += negative;
-      const unsigned char* const most = p + 9;
-      unsigned d = *p - unsigned{'0'};
-      if (d > 9) return false;
-      int v = static_cast<int>(d);
-      while (++p < most && (d = *p - unsigned{'0'}) <= 9) v = v * 10 + static_cast<int>(d);
-      if (*p != (k + 1 < count ? ' ' : '\n')) return false;
+    if (len_ - pos_ < 5 * 11) return false;  // a line's most bytes
+    char digits[DECIMAL_LENGTH];
+    const int n = static_cast<int>(writeDecimal(digits, index) - digits);
+    for (int k = 0; k < n; ++k)
+      if (p[k] != static_cast<unsigned char>(digits[k])) return false;
+    if (p[n] != ' ' || (p[n + 1] != '0' && p[n + 1] != '1') || p[n + 2] != ' ') return false;
+    to[0] = index;
+    to[1] = p[n + 1] - '0';
+    p += n + 3;
+    unsigned op = *p - unsigned{'0'}, second = p[1] - unsigned{'0'};
+    if (op > 9) return false;
+    if (second <= 9) {
+      op = op * 10 + second;
       ++p;
-      to[k] = negative ? -v : v;
     }
-    plainLast_ = last;
+    if (*++p != ' ') return false;
+    to[2] = static_cast<int>(op);
+    plainLast_ = p + 1;  // for the value, then the tail
+    if (!plainNumber(++p, ' ', to[3])) return false;
+    plainLast_ = p;
+    if (!plainNumber(p, '\n', to[4])) return false;
     plainEnd_ = p;
     return true;
   }
-  // Reads the line that plainLine() found, as number() would read its fields one by one.
+  // An optional minus sign and 1 to 9 digits at p, and then `end`: its value, with p past `end`.
+  static bool plainNumber(const unsigned char*& p, unsigned char end, int& value) {
+    const bool negative = *p == '-';
+    p += negative;
+    const unsigned char* const most = p + 9;
+    unsigned d = *p - unsigned{'0'};
+    if (d > 9) return false;
+    int v = static_cast<int>(d);
+    while (++p < most && (d = *p - unsigned{'0'}) <= 9) v = v * 10 + static_cast<int>(d);
+    if (*p++ != end) return false;
+    value = negative ? -v : v;
+    return true;
+  }
+  // Reads the line that plainPairLine() found, as number() would read its fields one by one.
   void takePlainLine() {
     fieldStart_ = blockStart_ + (plainLast_ - block_);
     fieldLine_ = line_;
@@ -348,7 +368,7 @@ class ObjectFile::Fields {
   std::int64_t line_ = 1;       // the line the stream stands on
   std::int64_t fieldLine_ = 1;  // the line of the field read last
   Offset fieldStart_ = -1;      // its offset; -1 until a field was read
-  const unsigned char* plainLast_ = nullptr;  // the last field of the line plainLine() found
+  const unsigned char* plainLast_ = nullptr;  // the last field of the line plainPairLine() found
   const unsigned char* plainEnd_ = nullptr;   // and the end of that line
   char what_[64] = {};
 };
@@ -373,7 +393,7 @@ void ObjectFile::loadPairs(Fields& in, int end) {
   std::fill_n(named_.begin(), end / 2 / NAMED_BITS + 1, 0);
   for (int i = 2; i < end; i += 2) {
     int line[5];  // index atom opcode value tail
-    if (in.plainLine(line) && plainPair(i, line)) {
+    if (in.plainPairLine(i, line) && plainPair(i, line)) {
       in.takePlainLine();
       continue;
     }
