@@ -212,7 +212,7 @@ int pelkWarnings(long bytes) {
   }
   text += main;
   std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fprintf(stderr, "%zu bytes, %d functions and main, 10 warnings in each\n", text.size(),
+  std::fprintf(stderr, "%zu bytes, %d functions and main, 9 warnings in each\n", text.size(),
                k - 1);
   return 0;
 }
