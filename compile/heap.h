@@ -17,8 +17,8 @@ struct Heap {
 
   // Only the cells below nextFree are ever read, so the rest are not cleared: a run touches no
   // more memory than its program fills.
-  int nextFree = 2;  // always even
   std::array<Cell, pelk::HEAP_CELLS> cells;
+  int nextFree = 2;  // always even
 
   bool hasRoom() const { return nextFree <= LAST_PAIR; }
   // A new pair of `head` and `tail`. The caller has made sure of hasRoom().
