@@ -1,9 +1,13 @@
 #include "assembler/hash.h"
 
+#include <cstring>
 
 namespace kivasm {
 
+static_assert(NAME_FIELD % 8 == 0, "a key is whole words");
+
 SymbolTable::SymbolTable() {
+  entryOf_.fill(-1);
   index_.fill(-1);
   for (int i = 0; i < SYMBOL_TABLE_SIZE; i++) skip_[i] = static_cast<int16_t>(i);
 }
@@ -14,30 +18,26 @@ int SymbolTable::homeSlot(const char* name) {
   return static_cast<int>(sum % SYMBOL_TABLE_SIZE);
 }
 
-namespace {
-
-// strcmp(a, b) == 0 for the short names of a program, without the call.
-bool sameName(const char* a, const char* b) {
-  for (; *a == *b; a++, b++)
-    if (*a == '\0') return true;
-  return false;
+bool SymbolTable::keyOf(const char* name, std::size_t length, Key& key) {
+  key.words = {};
+  std::memcpy(key.words.data(), name, length < NAME_LENGTH ? length : NAME_LENGTH);
+  return length <= NAME_LENGTH;
 }
 
-}  // namespace
-
-uint32_t SymbolTable::indexHash(const char* name) {
-  uint32_t h = 2166136261u;  // FNV-1a
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; p++) {
-    h ^= *p;
-    h *= 16777619u;
-  }
-  return h;
+uint32_t SymbolTable::indexHash(const Key& key) {
+  uint64_t h = 0;
+  for (uint64_t w : key.words) h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+  return static_cast<uint32_t>(h >> (64 - INDEX_BITS));
 }
 
-int SymbolTable::findIndex(const char* name) const {
-  int pos = static_cast<int>(indexHash(name) & (INDEX_SIZE - 1));
-  while (index_[pos] >= 0 && !sameName(names_[index_[pos]].data(), name))
+int SymbolTable::findIndex(const Key& key) const {
+  int pos = static_cast<int>(indexHash(key));
+  while (index_[pos] >= 0) {
+    Key stored;
+    std::memcpy(stored.words.data(), names_[index_[pos]].data(), sizeof stored.words);
+    if (stored == key) break;
     pos = (pos + 1) & (INDEX_SIZE - 1);
+  }
   return pos;
 }
 
@@ -52,48 +52,67 @@ int SymbolTable::freeSlotFrom(int slot) const {
   return root;
 }
 
-int SymbolTable::store(const char* name, int32_t value) { return storeEntry(name, value, true); }
+int SymbolTable::entryOf(int slot) {
+  if (entryOf_[slot] < 0) {
+    entryOf_[slot] = static_cast<int16_t>(entries_);
+    slotOf_[entries_] = static_cast<int16_t>(slot);
+    values_[entries_] = 0;
+    defined_[entries_] = false;
+    entries_++;
+  }
+  return entryOf_[slot];
+}
 
-int SymbolTable::storeUndefined(const char* name) { return storeEntry(name, UNDEFINED, false); }
+int SymbolTable::store(const char* name, std::size_t length, int32_t value) {
+  return storeEntry(name, length, value, true);
+}
 
-int SymbolTable::storeEntry(const char* name, int32_t value, bool defined) {
+int SymbolTable::storeUndefined(const char* name, std::size_t length) {
+  return storeEntry(name, length, UNDEFINED, false);
+}
+
+int SymbolTable::storeEntry(const char* name, std::size_t length, int32_t value, bool defined) {
   if (++stores_ > MAX_SYMBOL_STORES) throw Full{name};
   const int slot = freeSlotFrom(homeSlot(name));
-  values_[slot] = value;
-  defined_[slot] = defined;
+  const int e = entryOf(slot);
+  values_[e] = value;
+  defined_[e] = defined;
   if (name[0] != '\0') {
-    char* kept = names_[slot].data();
-    int n = 0;
-    for (; n < NAME_LENGTH && name[n] != '\0'; n++) kept[n] = name[n];  // no call, no padding
-    kept[n] = '\0';
+    Key key;
+    keyOf(name, length, key);  // kept to its first NAME_LENGTH bytes
+    std::memcpy(names_[e].data(), key.words.data(), sizeof key.words);
     skip_[slot] = static_cast<int16_t>((slot + 1) % SYMBOL_TABLE_SIZE);
-    const int pos = findIndex(kept);
-    if (index_[pos] < 0) index_[pos] = static_cast<int16_t>(slot);
+    const int pos = findIndex(key);
+    if (index_[pos] < 0) index_[pos] = static_cast<int16_t>(e);
   }
   return slot;
 }
 
 // The probe from the home slot compares names before it tests for an empty entry, so the empty
 // name matches the first empty entry at or after its home slot 0; the index answers for the rest.
-int SymbolTable::find(const char* name) const {
+// A name longer than any kept is in no entry.
+int SymbolTable::find(const char* name, std::size_t length) const {
   if (name[0] == '\0') return freeSlotFrom(0);
-  return index_[findIndex(name)];
+  Key key;
+  if (!keyOf(name, length, key)) return -1;
+  const int e = index_[findIndex(key)];
+  return e < 0 ? -1 : slotOf_[e];
 }
 
 int32_t SymbolTable::valueOf(const char* name) const {
   int slot = find(name);
-  return slot < 0 ? -1 : values_[slot];
+  return slot < 0 ? -1 : value(slot);
 }
 
-int SymbolTable::install(const char* name) {
-  int slot = find(name);
-  return slot < 0 ? storeUndefined(name) : slot;
+int SymbolTable::install(const char* name, std::size_t length) {
+  int slot = find(name, length);
+  return slot < 0 ? storeUndefined(name, length) : slot;
 }
 
-void SymbolTable::define(const char* name, int32_t value) {
-  const int slot = install(name);
-  values_[slot] = value;
-  defined_[slot] = true;
+void SymbolTable::define(const char* name, std::size_t length, int32_t value) {
+  const int e = entryOf(install(name, length));
+  values_[e] = value;
+  defined_[e] = true;
 }
 
 }  // namespace kivasm

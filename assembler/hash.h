@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "common/contract.h"
 
@@ -34,54 +35,87 @@ class SymbolTable {
   // The home slot: the sum of the name's bytes (taken as 0 to 255) modulo SYMBOL_TABLE_SIZE.
   static int homeSlot(const char* name);
 
+  // Each name is a NUL-terminated text; where the caller knows its length, it may pass it too.
+
   // Stores a new entry, defined with the value, even when the name is already present, and
   // returns its slot. The store after MAX_SYMBOL_STORES throws Full. A name is kept to its first
   // NAME_LENGTH bytes.
-  int store(const char* name, int32_t value);
+  int store(const char* name, int32_t value) { return store(name, std::strlen(name), value); }
+  int store(const char* name, std::size_t length, int32_t value);
   // Stores a new entry for a name that is used but not defined: its value is UNDEFINED.
-  int storeUndefined(const char* name);
+  int storeUndefined(const char* name) { return storeUndefined(name, std::strlen(name)); }
+  int storeUndefined(const char* name, std::size_t length);
   // The value of the first entry stored under the name, or -1.
   int32_t valueOf(const char* name) const;
   // The slot of the first entry stored under the name, or -1. The empty name is found in the
   // first empty entry at or after slot 0 (whose value a label ":" sets).
-  int find(const char* name) const;
-  int32_t value(int slot) const { return values_[slot]; }
+  int find(const char* name) const { return find(name, std::strlen(name)); }
+  int find(const char* name, std::size_t length) const;
+  int32_t value(int slot) const {
+    const int e = entryOf_[slot];
+    return e < 0 ? 0 : values_[e];
+  }
 
   // The slot of the name, stored first as undefined when absent.
-  int install(const char* name);
+  int install(const char* name, std::size_t length);
   // Gives the name (stored if absent) a new value, and makes it defined.
-  void define(const char* name, int32_t value);
+  void define(const char* name, int32_t value) { define(name, std::strlen(name), value); }
+  void define(const char* name, std::size_t length, int32_t value);
   // Whether a data line, a label or the predefined names gave the slot its value.
-  bool isDefined(int slot) const { return defined_[slot]; }
+  bool isDefined(int slot) const {
+    const int e = entryOf_[slot];
+    return e >= 0 && defined_[e];
+  }
 
   // Whether no name has been stored in the slot (the empty name leaves it empty).
   bool isEmpty(int slot) const { return skip_[slot] == slot; }
   // The name stored in a slot that is not empty.
-  const char* name(int slot) const { return names_[slot].data(); }
+  const char* name(int slot) const { return names_[entryOf_[slot]].data(); }
   // Stores made so far.
   int stores() const { return stores_; }
 
  private:
-  // Side index: names to the slot of their first entry, so that a lookup costs the same however
-  // the character sums of a program's names cluster. Its answers are those of the linear probe
-  // from the home slot.
-  static constexpr int INDEX_SIZE = 8192;
-  static_assert((INDEX_SIZE & (INDEX_SIZE - 1)) == 0 && INDEX_SIZE > 2 * MAX_SYMBOL_STORES);
-  static_assert(SYMBOL_TABLE_SIZE <= INT16_MAX);  // slots fit the int16_t of the index
-  static uint32_t indexHash(const char* name);
-  int findIndex(const char* name) const;  // index position holding the name, or of the empty one
-  int freeSlotFrom(int slot) const;       // the first empty entry at or after slot, cyclically
-  int storeEntry(const char* name, int32_t value, bool defined);
+  // A name as an entry keeps it: its bytes zero-padded to the whole field, compared and hashed
+  // eight bytes at a time.
+  static constexpr int KEY_WORDS = (NAME_FIELD + 7) / 8;
+  struct Key {
+    std::array<uint64_t, KEY_WORDS> words;
+    bool operator==(const Key&) const = default;
+  };
+  // The key of the name's first NAME_LENGTH bytes; false when the name is longer.
+  static bool keyOf(const char* name, std::size_t length, Key& key);
+  static uint32_t indexHash(const Key& key);
 
-  // A slot's name is written when a name is stored there, and read only then; values start at 0.
-  std::array<std::array<char, NAME_FIELD>, SYMBOL_TABLE_SIZE> names_;
-  std::array<int32_t, SYMBOL_TABLE_SIZE> values_{};
-  std::array<bool, SYMBOL_TABLE_SIZE> defined_;  // written with each value; read for those only
-  int stores_ = 0;
-  std::array<int16_t, INDEX_SIZE> index_;
+  // Side index: names to their first entry, so that a lookup costs the same however the
+  // character sums of a program's names cluster. Its answers are those of the linear probe from
+  // the home slot.
+  static constexpr int INDEX_BITS = 13;
+  static constexpr int INDEX_SIZE = 1 << INDEX_BITS;
+  static_assert(INDEX_SIZE > 2 * MAX_SYMBOL_STORES);
+  static_assert(SYMBOL_TABLE_SIZE <= INT16_MAX);  // slots fit an int16_t
+  int findIndex(const Key& key) const;  // index position holding the key, or of the empty one
+  int freeSlotFrom(int slot) const;     // the first empty entry at or after slot, cyclically
+  int storeEntry(const char* name, std::size_t length, int32_t value, bool defined);
+  int entryOf(int slot);  // the slot's entry, made when it has none
+
+  // The slots are the table the probe walks; what a slot holds lives in an entry of its own,
+  // entries made in the order slots are first given a value. So a run touches the memory of as
+  // many entries as it stores, however its names spread over the slots. Each store makes at most
+  // one entry, and so does each slot that the empty name defines while it is empty.
+  static constexpr int MAX_ENTRIES = 2 * MAX_SYMBOL_STORES + 1;
+  static_assert(MAX_ENTRIES <= INT16_MAX);
+  std::array<int16_t, SYMBOL_TABLE_SIZE> entryOf_;  // -1: none yet
   // For each slot, a slot at or before the first empty entry at or after it (path-compressed):
   // an empty slot is its own.
   mutable std::array<int16_t, SYMBOL_TABLE_SIZE> skip_;
+  std::array<int16_t, INDEX_SIZE> index_;  // an entry, or -1
+  int stores_ = 0;
+  int entries_ = 0;
+  // Entries below entries_ are written when made; the rest are not touched.
+  std::array<std::array<char, NAME_FIELD>, MAX_ENTRIES> names_;  // zero-padded, as keys
+  std::array<int32_t, MAX_ENTRIES> values_;
+  std::array<int16_t, MAX_ENTRIES> slotOf_;
+  std::array<bool, MAX_ENTRIES> defined_;
 };
 
 }  // namespace kivasm

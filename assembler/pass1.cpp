@@ -47,7 +47,7 @@ int Assembler::mnemonicSlot(Token mnemonic) const {
     for (int k = mnemonicHome(name); mnemonics_[k].name != 0; k = (k + 1) % MNEMONIC_CACHE)
       if (mnemonics_[k].name == name) return mnemonics_[k].slot;
   }
-  return symbols_.find(mnemonic.text);
+  return symbols_.find(mnemonic.text, static_cast<std::size_t>(mnemonic.length));
 }
 
 void Assembler::readProgram() {
@@ -60,7 +60,7 @@ void Assembler::readProgram() {
     reader_.keepLine(true);  // a value on a later line: messages can still show the name's line
     const int32_t value = parseNumber(takeToken(Due::DataValue));
     reader_.keepLine(false);
-    symbols_.store(dataName_.data(), value);
+    symbols_.store(dataName_.data(), static_cast<std::size_t>(t.length), value);
   }
   location_ = start_ = parseNumber(takeToken(Due::StartAddress));
   takeToken(Due::CodeCommand);
@@ -68,7 +68,7 @@ void Assembler::readProgram() {
     if (t.text[0] == ':') {
       const Token name = afterFirst(t);
       checkName(name);
-      symbols_.define(name.text, location_);
+      symbols_.define(name.text, static_cast<std::size_t>(name.length), location_);
       continue;
     }
     readInstruction(t);
@@ -177,9 +177,10 @@ int Assembler::slotOf(Token name) {
 }
 
 int Assembler::slotOfOther(Token name) {
-  int slot = symbols_.find(name.text);
+  const std::size_t length = static_cast<std::size_t>(name.length);
+  int slot = symbols_.find(name.text, length);
   if (slot < 0) {
-    slot = symbols_.storeUndefined(name.text);
+    slot = symbols_.storeUndefined(name.text, length);
     noteFirstUse(slot, name);
   }
   return slot;

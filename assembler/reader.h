@@ -57,7 +57,7 @@ class Reader {
   // Number of lines (pieces) read so far: the number of the line the last token stands on.
   int64_t lineNumber() const { return lineNumber_; }
   // The last line read, exactly as read (NUL bytes and line end included), and its length. It
-  // stays in the listing's buffer until the next line is read.
+  // stays in the listing's buffer until the next line is read or the listing is closed.
   const char* lineText() const { return lineText_; }
   int lineLength() const { return lineLength_; }
   // The text of a line as read, without its line end (a line feed, and a carriage return before

@@ -1,16 +1,19 @@
-// Times programs against a reference the way the benchmark needs it:
+// Times commands against one another the way the benchmark needs it:
 //
-//   measure RUNS INPUT OUTPUT PROGRAM... REFERENCE
+//   measure RUNS INPUT COMMAND [-- COMMAND]...
 //
-// runs each program in turn, one round after another, RUNS rounds after one that warms the caches
-// and is not counted. Each run takes place in the current directory with standard input read from
-// INPUT and standard output written to OUTPUT (created or emptied for each run). Taking the
-// programs in turns gives every one the same share of whatever else the machine is doing.
+// runs each command (a program and its arguments) in turn, one round after another, RUNS rounds
+// after one that warms the caches and is not counted. Each run takes place in the current
+// directory with standard input read from INPUT, standard output written to the file "out" and
+// standard error to the file "err" (each created or emptied for each run). Taking the commands in
+// turns gives every one the same share of whatever else the machine is doing.
 //
-// Prints a line per program, in the order given: the median wall time in microseconds, the largest
-// peak resident set in KiB, and the median over the rounds of the program's time divided by the
-// reference's in the same round ("<median us> <max rss KiB> <median ratio>"). A run that does not
-// exit with status 0 ends the measurement with a message and exit status 1.
+// Prints a line per command, in the order given: the median wall time in microseconds, the median
+// processor time (user and system) in microseconds, the largest peak resident set in KiB, and for
+// each command in the order given the median over the rounds of this command's wall time divided
+// by that one's in the same round ("<median us> <median cpu us> <max rss KiB> <ratio to the
+// first> <ratio to the second> ..."). A run that does not exit with status 0 ends the
+// measurement with a message and exit status 1.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -28,6 +31,7 @@ namespace {
 
 struct Sample {
   double micros;
+  double cpuMicros;  // user and system time together
   long maxrssKiB;
 };
 
@@ -38,7 +42,7 @@ double now() {
 }
 
 // One run of argv[0]; false after a failure, which has been reported.
-bool runOnce(char** argv, const char* input, const char* output, Sample& s) {
+bool runOnce(char** argv, const char* input, Sample& s) {
   const double begin = now();
   const pid_t pid = fork();
   if (pid < 0) {
@@ -47,10 +51,13 @@ bool runOnce(char** argv, const char* input, const char* output, Sample& s) {
   }
   if (pid == 0) {
     const int in = open(input, O_RDONLY);
-    const int out = open(output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0) _exit(126);
+    const int out = open("out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open("err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
+      _exit(126);
     close(in);
     close(out);
+    close(err);
     execvp(argv[0], argv);
     _exit(127);
   }
@@ -63,6 +70,8 @@ bool runOnce(char** argv, const char* input, const char* output, Sample& s) {
     }
   }
   s.micros = now() - begin;
+  s.cpuMicros = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e6 +
+                static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
   s.maxrssKiB = usage.ru_maxrss;
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     std::fprintf(stderr, "measure: %s < %s ended with status %d\n", argv[0], input,
@@ -82,32 +91,45 @@ double median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
   char* end = nullptr;
-  const long runs = argc >= 5 ? std::strtol(argv[1], &end, 10) : 0;
-  if (argc < 5 || *end != '\0' || runs < 1 || runs > 10000) {
-    std::fprintf(stderr, "usage: measure RUNS INPUT OUTPUT PROGRAM... REFERENCE\n");
+  const long runs = argc >= 4 ? std::strtol(argv[1], &end, 10) : 0;
+  // commands[c]: the words of command c, each list ended by a null pointer in place of its "--".
+  std::vector<char**> commands;
+  for (int i = 3; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--") == 0) {
+      argv[i] = nullptr;
+    } else if (i == 3 || argv[i - 1] == nullptr) {
+      commands.push_back(&argv[i]);
+    }
+  }
+  if (argc < 4 || *end != '\0' || runs < 1 || runs > 10000 ||
+      commands.size() != static_cast<std::size_t>(std::count(argv + 3, argv + argc, nullptr)) + 1) {
+    std::fprintf(stderr, "usage: measure RUNS INPUT COMMAND [-- COMMAND]...\n");
     return 2;
   }
-  const int programs = argc - 4;
-  // samples[p][r]: run r of program p. Round 0 warms the caches and is dropped.
-  std::vector<std::vector<Sample>> samples(static_cast<std::size_t>(programs));
+  // samples[c][r]: run r of command c. Round 0 warms the caches and is dropped.
+  std::vector<std::vector<Sample>> samples(commands.size());
   for (long round = 0; round <= runs; ++round) {
-    for (int p = 0; p < programs; ++p) {
-      char* command[] = {argv[4 + p], nullptr};
+    for (std::size_t c = 0; c < commands.size(); ++c) {
       Sample s{};
-      if (!runOnce(command, argv[2], argv[3], s)) return 1;
-      if (round > 0) samples[static_cast<std::size_t>(p)].push_back(s);
+      if (!runOnce(commands[c], argv[2], s)) return 1;
+      if (round > 0) samples[c].push_back(s);
     }
   }
-  const std::vector<Sample>& reference = samples.back();
   for (const std::vector<Sample>& mine : samples) {
-    std::vector<double> times, ratios;
+    std::vector<double> times, cpu;
     long maxrss = 0;
-    for (std::size_t r = 0; r < mine.size(); ++r) {
-      times.push_back(mine[r].micros);
-      ratios.push_back(mine[r].micros / reference[r].micros);
-      maxrss = std::max(maxrss, mine[r].maxrssKiB);
+    for (const Sample& s : mine) {
+      times.push_back(s.micros);
+      cpu.push_back(s.cpuMicros);
+      maxrss = std::max(maxrss, s.maxrssKiB);
     }
-    std::printf("%.1f %ld %.3f\n", median(times), maxrss, median(ratios));
+    std::printf("%.1f %.1f %ld", median(times), median(cpu), maxrss);
+    for (const std::vector<Sample>& other : samples) {
+      std::vector<double> ratios;
+      for (std::size_t r = 0; r < mine.size(); ++r) ratios.push_back(mine[r].micros / other[r].micros);
+      std::printf(" %.3f", median(ratios));
+    }
+    std::printf("\n");
   }
   return 0;
 }

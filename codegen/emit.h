@@ -54,50 +54,54 @@ class Emitter {
 
   // Labels: a number handed out now and placed later, or placed at once.
   int reserveLabel() { return ++lastLabel_; }
-  void placeLabel(int label) { text_.print(":L%d\n", label); }
+  void placeLabel(int label) { text_.append(":L", label, "\n"); }
   int placeNewLabel();
 
   // Instructions.
-  void loadImmediate(int r, int value) { text_.print("ld r%d #%d\n", r, value); }
+  void loadImmediate(int r, int value) { text_.append("ld r", r, " #", value, "\n"); }
   void operate(const char* op, int to, int left, int right) {
-    text_.print("%s r%d r%d r%d\n", op, to, left, right);
+    text_.append(op, " r", to, " r", left, " r", right, "\n");
   }
   void operateImmediate(const char* op, int to, int left, int value) {
-    text_.print("%s r%d r%d #%d\n", op, to, left, value);
+    text_.append(op, " r", to, " r", left, " #", value, "\n");
   }
   void move(int to, int from) { operate("mov", to, from, 0); }
   // Sets the condition for the "neq" jump that follows from the value in r.
   void test(int r) { operate("or", r, r, 0); }
-  void jump(const char* condition, int label) { text_.print("jmp %s L%d\n", condition, label); }
-  void loadGlobal(int r, int global) { text_.print("ld r%d G%d\n", r, global); }
-  void storeGlobal(int global, int r) { text_.print("st G%d r%d\n", global, r); }
-  void loadIndexed(int r, int base, int index) { text_.print("ld r%d +r%d r%d\n", r, base, index); }
-  void storeIndexed(int base, int index, int r) {
-    text_.print("st +r%d r%d r%d\n", base, index, r);
+  void jump(const char* condition, int label) {
+    text_.append("jmp ", condition, " L", label, "\n");
   }
-  void trap(const char* name, int r) { text_.print("trap %s r%d\n", name, r); }
+  void loadGlobal(int r, int global) { text_.append("ld r", r, " G", global, "\n"); }
+  void storeGlobal(int global, int r) { text_.append("st G", global, " r", r, "\n"); }
+  void loadIndexed(int r, int base, int index) {
+    text_.append("ld r", r, " +r", base, " r", index, "\n");
+  }
+  void storeIndexed(int base, int index, int r) {
+    text_.append("st +r", base, " r", index, " r", r, "\n");
+  }
+  void trap(const char* name, int r) { text_.append("trap ", name, " r", r, "\n"); }
 
   // Frames and calls: the words above the stack pointer, the entry labels, the slots F<n>_<k>.
-  void entryLabel(int function) { text_.print(":F%d\n", function); }
+  void entryLabel(int function) { text_.append(":F", function, "\n"); }
   void saveInFrame(int displacement, int r) {
-    text_.print("st @+%d r%d r%d\n", displacement, pelk::STACK_POINTER_REGISTER, r);
+    text_.append("st @+", displacement, " r", pelk::STACK_POINTER_REGISTER, " r", r, "\n");
   }
   void restoreFromFrame(int r, int displacement) {
-    text_.print("ld r%d @-%d r%d\n", r, displacement, pelk::STACK_POINTER_REGISTER);
+    text_.append("ld r", r, " @-", displacement, " r", pelk::STACK_POINTER_REGISTER, "\n");
   }
   void moveStackPointer(const char* op, int words) {
     operateImmediate(op, pelk::STACK_POINTER_REGISTER, pelk::STACK_POINTER_REGISTER, words);
   }
   void loadParameter(int r, int function, int slot) {
-    text_.print("ld r%d F%d_%d\n", r, function, slot);
+    text_.append("ld r", r, " F", function, "_", slot, "\n");
   }
   void storeArgument(int function, int slot, int r) {
-    text_.print("st F%d_%d r%d\n", function, slot, r);
+    text_.append("st F", function, "_", slot, " r", r, "\n");
   }
   void call(int function) {
-    text_.print("jal r%d F%d\n", pelk::RETURN_ADDRESS_REGISTER, function);
+    text_.append("jal r", pelk::RETURN_ADDRESS_REGISTER, " F", function, "\n");
   }
-  void returnJump() { text_.print("jr r%d\n", pelk::RETURN_ADDRESS_REGISTER); }
+  void returnJump() { text_.append("jr r", pelk::RETURN_ADDRESS_REGISTER, "\n"); }
 
  private:
   const pelk::ObjectFile& obj_;

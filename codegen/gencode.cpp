@@ -57,9 +57,10 @@ void Generator::dataSection() {
     const ObjectSymbol& s = obj_.symbols[static_cast<std::size_t>(i)];
     if (s.type == SymbolType::Function) {
       if (s.variables > MAX_FRAME_VARIABLES) tooManyVariables(obj_, s.value, s.variables);
-      for (int k = 1; k <= s.variables; ++k) text.print("F%d_%d %d\n", s.value, k, address++);
+      for (int k = 1; k <= s.variables; ++k)
+        text.append("F", s.value, "_", k, " ", address++, "\n");
     } else if (s.type == SymbolType::Global) {
-      text.print("G%d %d\n", s.value, address++);
+      text.append("G", s.value, " ", address++, "\n");
     }
   }
 }

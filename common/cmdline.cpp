@@ -232,6 +232,11 @@ void startUp() {
 
 int toolMain(int argc, const char* const* argv, const Tool& tool, RunFunction run) {
   startUp();
+  // A program's output goes through Out, which hands over pieces of many kilobytes: standard
+  // output takes each with one write. Its messages go through a Reporter, which flushes after
+  // each: standard error takes each message with one write, not one for every few bytes.
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  std::setvbuf(stderr, nullptr, _IOFBF, BUFSIZ);
   Run r;
   CommandLine line;
   const int status = parseCommandLine(argc, argv, tool, r, line, stdout, stderr);

@@ -1,6 +1,10 @@
 #include "common/diagnostic.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+
+#include "common/out.h"
 
 namespace pelk {
 
@@ -23,6 +27,22 @@ const char* severityColor(Severity s) {
 
 // Echoed source lines show a tab as blanks up to the next multiple of this, as gcc does.
 constexpr int TAB_STOP = 8;
+
+constexpr char HEX[] = "0123456789abcdef";
+
+// `count` copies of c (none when count is 0 or less).
+void repeat(std::FILE* to, char c, int count) {
+  char run[64];
+  std::memset(run, c, sizeof run);
+  for (; count > 0; count -= static_cast<int>(sizeof run))
+    std::fwrite(run, 1, count < static_cast<int>(sizeof run) ? count : sizeof run, to);
+}
+
+// A number in decimal, as "%d" writes it.
+void number(std::FILE* to, int value) {
+  char digits[DECIMAL_LENGTH];
+  std::fwrite(digits, 1, static_cast<std::size_t>(writeDecimal(digits, value) - digits), to);
+}
 // The gutter: the line number right-aligned in this many columns, then " | ".
 constexpr int GUTTER_DIGITS = 5;
 
@@ -47,24 +67,35 @@ class LineDisplay {
  public:
   explicit LineDisplay(std::string_view line) : line_(line) {}
 
-  // Writes the line as shown.
+  // Writes the line as shown. The bytes shown as they are go out a run at a time.
   void print(std::FILE* to) const {
     int column = 0;
+    std::size_t run = 0;  // where the bytes not yet written begin
     for (std::size_t i = 0; i < line_.size();) {
+      const std::size_t plain = plainRun(i);
+      column += static_cast<int>(plain);
+      i += plain;
+      if (i == line_.size()) break;
       const auto* p = reinterpret_cast<const unsigned char*>(line_.data()) + i;
       const int n = sequence(i);
-      if (*p == '\t') {
-        const int next = (column / TAB_STOP + 1) * TAB_STOP;
-        for (; column < next; ++column) std::fputc(' ', to);
-      } else if (n == 0) {
-        std::fprintf(to, "<%02x>", *p);
-        column += 4;
+      if (*p == '\t' || n == 0) {
+        std::fwrite(line_.data() + run, 1, i - run, to);
+        if (*p == '\t') {
+          const int next = (column / TAB_STOP + 1) * TAB_STOP;
+          repeat(to, ' ', next - column);
+          column = next;
+        } else {
+          const char escaped[] = {'<', HEX[*p >> 4], HEX[*p & 15], '>'};
+          std::fwrite(escaped, 1, sizeof escaped, to);
+          column += 4;
+        }
+        run = i + 1;
       } else {
-        std::fwrite(p, 1, static_cast<std::size_t>(n), to);
         ++column;
       }
       i += n == 0 ? 1 : static_cast<std::size_t>(n);
     }
+    std::fwrite(line_.data() + run, 1, line_.size() - run, to);
   }
 
   // The display columns of bytes [0, byte): where the byte at `byte` is shown; bytes past the
@@ -73,6 +104,12 @@ class LineDisplay {
     int column = 0;
     std::size_t i = 0;
     for (; i < byte && i < line_.size();) {
+      const std::size_t plain = std::min(plainRun(i), byte - i);
+      if (plain > 0) {
+        column += static_cast<int>(plain);
+        i += plain;
+        continue;
+      }
       const int n = sequence(i);
       column = advance(column, i, n);
       i += n == 0 ? 1 : static_cast<std::size_t>(n);
@@ -81,6 +118,22 @@ class LineDisplay {
   }
 
  private:
+  // The bytes from i on that are printable ASCII, each shown as itself in one column: most of a
+  // line, passed over without the test for a longer sequence.
+  std::size_t plainRun(std::size_t i) const {
+    std::size_t j = i;
+    // Eight bytes at a time while all are plain: the top bit of a byte of `odd` is set when it
+    // is 0x80 or above, 0x7F, or below 0x20; no carry crosses from one byte to the next.
+    constexpr std::uint64_t LOW7 = 0x7F7F7F7F7F7F7F7Full, TOP = 0x8080808080808080ull;
+    for (std::uint64_t w; j + 8 <= line_.size(); j += 8) {
+      std::memcpy(&w, line_.data() + j, sizeof w);
+      const std::uint64_t odd =
+          (w | ((w & LOW7) + 0x0101010101010101ull) | ~((w & LOW7) + 0x6060606060606060ull)) & TOP;
+      if (odd != 0) break;
+    }
+    while (j < line_.size() && static_cast<unsigned char>(line_[j]) - 0x20u < 0x5Fu) ++j;
+    return j - i;
+  }
   // The length of the shown unit at i: a valid UTF-8 sequence of printable text, or 0 for a byte
   // shown escaped (a tab is a unit of its own, of length 1).
   int sequence(std::size_t i) const {
@@ -110,33 +163,40 @@ void colored(std::FILE* to, bool color, const char* escape, const char* text) {
 // "FILE:LINE:COL: " (or less of it), or "PROGRAM: " for a message about the run.
 void printLocus(std::FILE* to, const char* program, const Diagnostic& d, bool color) {
   if (color) std::fputs(COLOR_LOCUS, to);
-  if (!d.file)
-    std::fprintf(to, "%s:", program);
-  else if (d.at.line <= 0)
-    std::fprintf(to, "%s:", d.file);
-  else if (d.at.column <= 0)
-    std::fprintf(to, "%s:%d:", d.file, d.at.line);
-  else
-    std::fprintf(to, "%s:%d:%d:", d.file, d.at.line, d.at.column);
+  std::fputs(d.file ? d.file : program, to);
+  std::fputc(':', to);
+  if (d.file && d.at.line > 0) {
+    number(to, d.at.line);
+    std::fputc(':', to);
+    if (d.at.column > 0) {
+      number(to, d.at.column);
+      std::fputc(':', to);
+    }
+  }
   if (color) std::fputs(COLOR_END, to);
   std::fputc(' ', to);
 }
 
 void printCaret(std::FILE* to, const Diagnostic& d, bool color) {
   const LineDisplay line(d.sourceLine);
-  std::fprintf(to, "%*d | ", GUTTER_DIGITS, d.at.line);
+  char gutter[DECIMAL_LENGTH + 4];
+  char* g = writeDecimal(gutter, d.at.line, GUTTER_DIGITS);
+  std::memcpy(g, " | ", 3);
+  std::fwrite(gutter, 1, static_cast<std::size_t>(g + 3 - gutter), to);
   line.print(to);
-  std::fprintf(to, "\n%*s | ", GUTTER_DIGITS, "");
+  std::fputc('\n', to);
+  repeat(to, ' ', GUTTER_DIGITS);
+  std::fputs(" | ", to);
   // The range ends at the line's end, but the caret is always shown.
   const std::size_t first = static_cast<std::size_t>(d.at.column - 1);
   std::size_t end = first + static_cast<std::size_t>(d.at.length > 1 ? d.at.length : 1);
   if (end > d.sourceLine.size()) end = first < d.sourceLine.size() ? d.sourceLine.size() : first + 1;
   const int from = line.columnOf(first);
   const int until = line.columnOf(end);
-  std::fprintf(to, "%*s", from, "");
+  repeat(to, ' ', from);
   if (color) std::fputs(COLOR_CARET, to);
   std::fputc('^', to);
-  for (int c = from + 1; c < until; ++c) std::fputc('~', to);
+  repeat(to, '~', until - from - 1);
   if (color) std::fputs(COLOR_END, to);
   std::fputc('\n', to);
 }
@@ -193,7 +253,8 @@ void renderText(std::FILE* to, const char* program, const Diagnostic& d, bool co
   std::fputc('\n', to);
   if (d.file && d.at.line > 0 && d.at.column > 0) printCaret(to, d, color);
   if (!d.fix.empty()) {
-    std::fprintf(to, "%*s = ", GUTTER_DIGITS, "");
+    repeat(to, ' ', GUTTER_DIGITS);
+    std::fputs(" = ", to);
     colored(to, color, COLOR_FIX, "fix:");
     std::fputc(' ', to);
     printText(to, d.fix);
@@ -254,6 +315,7 @@ void Reporter::report(const Diagnostic& given) {
   } else {
     renderText(stream_, program_, d, options_.color);
   }
+  std::fflush(stream_);  // a buffered stream shows each message whole, as soon as it is complete
   if (also_) also_->report(d, program_);
 }
 
@@ -262,6 +324,7 @@ void Reporter::finish() {
   finished_ = true;
   if (options_.format != DiagnosticFormat::Json) return;
   std::fputs(jsonOpen_ ? "]\n" : "[]\n", stream_);
+  std::fflush(stream_);
 }
 
 StoredDiagnostic StoredDiagnostic::of(const Diagnostic& d, const char* program) {

@@ -30,11 +30,6 @@
 
 namespace pelk {
 
-constexpr const char* OBJECT_HEADER_FORMAT = "%d %d\n";           // start heapEnd
-constexpr const char* OBJECT_PAIR_FORMAT = "%d %d %d %d %d\n";    // index atom opcode value tail
-constexpr const char* OBJECT_COUNT_FORMAT = "%d\n";               // count
-constexpr const char* OBJECT_SYMBOL_FORMAT = "%s %d %d %d %d\n";  // name type value arity variables
-
 // One symbol record.
 struct ObjectSymbol {
   std::array<char, OBJECT_NAME_LENGTH + 1> name;  // zero-terminated

@@ -6,6 +6,8 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "common/out.h"
+
 namespace pelk {
 
 namespace {
@@ -55,6 +57,59 @@ class ObjectFile::Fields {
     if (n > OBJECT_NAME_LENGTH)
       fail(EDITED, "%s is longer than %d characters", describe(f), OBJECT_NAME_LENGTH);
     to[n] = '\0';
+  }
+
+  // The line of pair `index` as the front end writes it: the index, the atom flag, an opcode of
+  // one or two digits, the value and the tail, each of at most 9 digits after an optional minus
+  // sign, one blank between them and a line feed after the last, all within the block read. Its
+  // fields go into `to` and true is returned, but nothing is read until takePlainLine(). For any
+  // other line the result is false. The index is the pair's own number, so its digits are
+  // compared rather than read, and the flag and the opcode are taken a byte at a time.
+  bool plainPairLine(int index, int (&to)[5]) {
+    const unsigned char* p = block_ + pos_;
+    if (len_ - pos_ < 5 * 11) return false;  // a line's most bytes
+    char digits[DECIMAL_LENGTH];
+    const int n = static_cast<int>(writeDecimal(digits, index) - digits);
+    for (int k = 0; k < n; ++k)
+      if (p[k] != static_cast<unsigned char>(digits[k])) return false;
+    if (p[n] != ' ' || (p[n + 1] != '0' && p[n + 1] != '1') || p[n + 2] != ' ') return false;
+    to[0] = index;
+    to[1] = p[n + 1] - '0';
+    p += n + 3;
+    unsigned op = *p - unsigned{'0'}, second = p[1] - unsigned{'0'};
+    if (op > 9) return false;
+    if (second <= 9) {
+      op = op * 10 + second;
+      ++p;
+    }
+    if (*++p != ' ') return false;
+    to[2] = static_cast<int>(op);
+    plainLast_ = p + 1;  // for the value, then the tail
+    if (!plainNumber(++p, ' ', to[3])) return false;
+    plainLast_ = p;
+    if (!plainNumber(p, '\n', to[4])) return false;
+    plainEnd_ = p;
+    return true;
+  }
+  // An optional minus sign and 1 to 9 digits at p, and then `end`: its value, with p past `end`.
+  static bool plainNumber(const unsigned char*& p, unsigned char end, int& value) {
+    const bool negative = *p == '-';
+    p += negative;
+    const unsigned char* const most = p + 9;
+    unsigned d = *p - unsigned{'0'};
+    if (d > 9) return false;
+    int v = static_cast<int>(d);
+    while (++p < most && (d = *p - unsigned{'0'}) <= 9) v = v * 10 + static_cast<int>(d);
+    if (*p++ != end) return false;
+    value = negative ? -v : v;
+    return true;
+  }
+  // Reads the line that plainPairLine() found, as number() would read its fields one by one.
+  void takePlainLine() {
+    fieldStart_ = blockStart_ + (plainLast_ - block_);
+    fieldLine_ = line_;
+    ++line_;
+    pos_ = static_cast<std::size_t>(plainEnd_ - block_);
   }
 
   // Nothing but white space may follow the `count` symbol records.
@@ -313,6 +368,8 @@ class ObjectFile::Fields {
   std::int64_t line_ = 1;       // the line the stream stands on
   std::int64_t fieldLine_ = 1;  // the line of the field read last
   Offset fieldStart_ = -1;      // its offset; -1 until a field was read
+  const unsigned char* plainLast_ = nullptr;  // the last field of the line plainPairLine() found
+  const unsigned char* plainEnd_ = nullptr;   // and the end of that line
   char what_[64] = {};
 };
 
@@ -329,11 +386,17 @@ void ObjectFile::load(std::FILE* file) {
   heapEnd = end;
   loadSymbols(in);
   in.end(symbolCount);
+  indexFunctions();
 }
 
 void ObjectFile::loadPairs(Fields& in, int end) {
   std::fill_n(named_.begin(), end / 2 / NAMED_BITS + 1, 0);
   for (int i = 2; i < end; i += 2) {
+    int line[5];  // index atom opcode value tail
+    if (in.plainPairLine(i, line) && plainPair(i, line)) {
+      in.takePlainLine();
+      continue;
+    }
     const int index = in.number({"index", "pair", i});
     if (index != i)
       in.fail(EDITED, "pair line numbered %d where pair %d was due: the pair lines are numbered "
@@ -355,6 +418,38 @@ void ObjectFile::loadPairs(Fields& in, int end) {
     cells[i + 1] = in.number({"tail", "pair", i});
     checkLink(in, i, cells[i + 1], "tail");
   }
+}
+
+// The cells of a pair line found whole that holds no fault, and true. A line with a fault is left
+// to the reading field by field, which says where the fault lies.
+bool ObjectFile::plainPair(int i, const int (&line)[5]) {
+  const int atom = line[1], opcode = line[2], value = line[3], tail = line[4];
+  if (line[0] != i || (atom != 0 && atom != 1) || opcode < 0 || opcode > OPCODE_MASK ||
+      (atom == 0 && opcode != 0) || value < 0 || value > VALUE_MASK)
+    return false;
+  const Cell head = atom ? makeAtom(static_cast<Opcode>(opcode), value) : value;
+  // A head and a tail that name the same pair: the second of them is the fault.
+  if ((!atom && !freeLink(i, head)) || !freeLink(i, tail) || (!atom && head == tail && head != NIL))
+    return false;
+  cells[i] = head;
+  cells[i + 1] = tail;
+  if (!atom) nameLink(head);
+  nameLink(tail);
+  return true;
+}
+
+// Whether a head or tail of `pair` may be `link`: NIL, an atom, or a lower pair not yet named.
+bool ObjectFile::freeLink(int pair, Cell link) const {
+  if (link == NIL || isAtom(link)) return true;
+  if (link % 2 != 0 || link < 2 || link >= pair) return false;
+  return (named_[static_cast<std::size_t>(link / 2 / NAMED_BITS)] &
+          (std::uint64_t{1} << (link / 2 % NAMED_BITS))) == 0;
+}
+
+void ObjectFile::nameLink(Cell link) {
+  if (link == NIL || isAtom(link)) return;
+  named_[static_cast<std::size_t>(link / 2 / NAMED_BITS)] |=
+      std::uint64_t{1} << (link / 2 % NAMED_BITS);
 }
 
 // A head or tail is NIL, an atom, or a lower pair that no other head or tail names.
@@ -409,7 +504,30 @@ bool ObjectFile::isFunctionList(int e) const {
   return e >= 2 && e < heapEnd && e % 2 == 0 && isAtomOf(cells[e], Opcode::Function);
 }
 
+// The slot of the value's record, or the empty slot where it would go.
+std::size_t ObjectFile::functionSlot(int value) const {
+  std::size_t slot = (static_cast<std::uint32_t>(value) * 2654435761u) >> (32 - FUNCTION_INDEX_BITS);
+  for (; functions_[slot] >= 0; slot = (slot + 1) % FUNCTION_INDEX) {
+    if (symbols[static_cast<std::size_t>(functions_[slot])].value == value) break;
+  }
+  return slot;
+}
+
+void ObjectFile::indexFunctions() {
+  functions_.fill(-1);
+  for (int i = 0; i < symbolCount; ++i) {
+    const ObjectSymbol& s = symbols[static_cast<std::size_t>(i)];
+    if (s.type != SymbolType::Function) continue;
+    std::int16_t& slot = functions_[functionSlot(s.value)];
+    if (slot < 0) slot = static_cast<std::int16_t>(i);
+  }
+}
+
 const ObjectSymbol* ObjectFile::findSymbol(SymbolType type, int value) const {
+  if (type == SymbolType::Function) {
+    const int i = functions_[functionSlot(value)];
+    return i < 0 ? nullptr : &symbols[static_cast<std::size_t>(i)];
+  }
   for (int i = 0; i < symbolCount; ++i) {
     const ObjectSymbol& s = symbols[static_cast<std::size_t>(i)];
     if (s.type == type && s.value == value) return &s;

@@ -50,7 +50,8 @@ class ObjectFile {
   // Reads the whole file into a fresh object; throws ObjectFileError at the first fault.
   void load(std::FILE* in);
 
-  // The first record of this type and value, or nullptr.
+  // The first record of this type and value in the loaded file, or nullptr. A function's is found
+  // through an index, since every call looks up its callee's.
   const ObjectSymbol* findSymbol(SymbolType type, int value) const;
 
   // A pair's head and tail; NIL for NIL. An atom standing where a list should go is the last
@@ -74,16 +75,27 @@ class ObjectFile {
   class Fields;
   void loadPairs(Fields& in, int heapEnd);
   void checkLink(Fields& in, int pair, Cell link, const char* part);
+  bool plainPair(int i, const int (&line)[5]);
+  bool freeLink(int pair, Cell link) const;
+  void nameLink(Cell link);
   // The pair whose head or tail named `link` before `pair` did.
   Cell earlierNamer(Cell link, int pair) const;
   void loadSymbols(Fields& in);
   bool isFunctionList(int e) const;
+  void indexFunctions();
+  std::size_t functionSlot(int value) const;
 
   // A bit for each pair, set once a head or tail names it. loadPairs clears the part that the
   // file's pairs use.
   static constexpr int NAMED_BITS = 64;
   std::array<std::uint64_t, MAX_CELLS / 2 / NAMED_BITS + 1> named_;
   std::array<unsigned char, 2 * READ_BLOCK> input_;  // the reader's two blocks
+  // The first function record of each value, by open addressing over twice as many slots as
+  // records: a record's number, or -1 for an empty slot.
+  static constexpr int FUNCTION_INDEX_BITS = 11;
+  static constexpr std::size_t FUNCTION_INDEX = std::size_t{1} << FUNCTION_INDEX_BITS;
+  static_assert(FUNCTION_INDEX >= 2 * OBJECT_MAX_SYMBOLS && OBJECT_MAX_SYMBOLS <= INT16_MAX);
+  std::array<std::int16_t, FUNCTION_INDEX> functions_;
 };
 
 }  // namespace pelk

@@ -4,17 +4,19 @@
 
 namespace pelk {
 
+// Each record is its fields with one blank between them, as common/objfile.h describes them.
 int writeObjectFile(Out& out, int start, const Cell* cells, int heapEnd,
                     std::span<const ObjectSymbol> symbols) {
-  out.print(OBJECT_HEADER_FORMAT, start, heapEnd);
+  out.append(start, " ", heapEnd, "\n");
   for (int i = 2; i < heapEnd; i += 2) {
     const Cell head = cells[i];
-    out.print(OBJECT_PAIR_FORMAT, i, isAtom(head) ? 1 : 0, atomOp(head), atomValue(head),
-              cells[i + 1]);
+    out.append(i, isAtom(head) ? " 1 " : " 0 ", atomOp(head), " ", atomValue(head), " ",
+               cells[i + 1], "\n");
   }
-  out.print(OBJECT_COUNT_FORMAT, static_cast<int>(symbols.size()));
+  out.append(static_cast<int>(symbols.size()), "\n");
   for (const ObjectSymbol& s : symbols)
-    out.print(OBJECT_SYMBOL_FORMAT, s.name.data(), number(s.type), s.value, s.arity, s.variables);
+    out.append(s.name.data(), " ", number(s.type), " ", s.value, " ", s.arity, " ", s.variables,
+               "\n");
   out.flush();
   return out.error();
 }

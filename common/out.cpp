@@ -70,6 +70,7 @@ void Out::printLong(const char* format, std::va_list args) {
 // formatted again after a flush, and one longer than the whole buffer is left to vfprintf.
 void Out::print(const char* format, ...) {
   if (!file_) return;
+  if (!buffer_) makeRoom();
   std::va_list args, again;
   va_start(args, format);
   va_copy(again, args);
@@ -101,20 +102,34 @@ int Out::finish() {
   return error_ != 0 ? error_ : error;
 }
 
-void Out::put(const char* text) { write(text, std::strlen(text)); }
-
-void Out::write(const char* text, std::size_t length) {
-  if (!file_ || length == 0) return;
-  if (length > CAPACITY - used_) flush();
+// A text that does not fit in what is left of the buffer: after a flush, into the buffer, or when
+// it is longer than the whole buffer, to the stream itself.
+void Out::writeLong(const char* text, std::size_t length) {
+  flush();
   if (length > CAPACITY) {
     send(text, length);
     return;
   }
-  std::memcpy(buffer_.get() + used_, text, length);
-  used_ += length;
+  makeRoom();
+  std::memcpy(buffer_.get(), text, length);
+  used_ = length;
+}
+
+void Out::makeRoom() {
+  flush();
+  if (buffer_) return;
+  buffer_.reset(new char[CAPACITY]);
+  used_ = 0;
+}
+
+void Out::release() {
+  flush();
+  buffer_.reset();
+  used_ = CAPACITY;
 }
 
 void Out::flush() {
+  if (!buffer_) return;
   if (file_ && used_ > 0) send(buffer_.get(), used_);
   used_ = 0;
 }

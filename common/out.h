@@ -73,6 +73,20 @@ inline char* writeDecimal(char* to, int value, int width = 0) {
   return end;
 }
 
+namespace piece {
+// What Out::append takes: text, copied as it is, and int, written in decimal. Inlined into the
+// caller, the length of a string literal is known where it is written, and so is the room that a
+// call needs.
+[[gnu::always_inline]] inline std::size_t most(const char* text) { return std::strlen(text); }
+[[gnu::always_inline]] inline std::size_t most(int) { return DECIMAL_LENGTH; }
+[[gnu::always_inline]] inline char* put(char* to, const char* text) {
+  const std::size_t n = std::strlen(text);
+  std::memcpy(to, text, n);
+  return to + n;
+}
+[[gnu::always_inline]] inline char* put(char* to, int value) { return writeDecimal(to, value); }
+}  // namespace piece
+
 class Out {
  public:
   explicit Out(std::FILE* file = nullptr) : file_(file) {}
@@ -80,21 +94,54 @@ class Out {
   Out(const Out&) = delete;
   Out& operator=(const Out&) = delete;
 
-  // What is printed from now on goes to `file` (nullptr: nowhere), after what is buffered.
+  // What is printed from now on goes to `file` (nullptr: nowhere), after what is buffered. The
+  // buffer is given back, as release() gives it.
   void setFile(std::FILE* file) {
-    flush();
+    release();
     file_ = file;
   }
+  // Flushes and gives the buffer back to the allocator, to be taken up again by the next write
+  // here or by another writer: writers that take turns share the memory, which a run then touches
+  // once.
+  void release();
 
   void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
-  void put(const char* text);
-  void write(const char* text, std::size_t length);
+  // Writes the pieces one after another, each text as it is and each int in decimal: the bytes
+  // that print writes with "%s" and "%d" for them, without a format to read.
+  template <typename... Pieces>
+  [[gnu::always_inline]] void append(const Pieces&... pieces) {
+    if (!file_) return;
+    const std::size_t most = (piece::most(pieces) + ...);
+    if (most == 0) return;
+    if (most > MOST_ROOM) {
+      (appendAlone(pieces), ...);
+      return;
+    }
+    char* o = room(most);
+    ((o = piece::put(o, pieces)), ...);
+    done(o);
+  }
+  void put(const char* text) { write(text, std::strlen(text)); }
+  void put(char c) {
+    if (!file_) return;
+    *room(1) = c;
+    ++used_;
+  }
+  void write(const char* text, std::size_t length) {
+    if (!file_ || length == 0) return;
+    if (length <= CAPACITY - used_) {
+      std::memcpy(buffer_.get() + used_, text, length);
+      used_ += length;
+    } else {
+      writeLong(text, length);
+    }
+  }
 
   // The most bytes one room() may ask for.
   static constexpr std::size_t MOST_ROOM = 4096;
-  // Space for n <= MOST_ROOM bytes at the end of the text; done() says how far it was filled.
+  // Space for 1 <= n <= MOST_ROOM bytes at the end of the text; done() says how far it was filled.
   char* room(std::size_t n) {
-    if (CAPACITY - used_ < n) flush();
+    if (CAPACITY - used_ < n) makeRoom();
     return buffer_.get() + used_;
   }
   void done(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
@@ -114,14 +161,24 @@ class Out {
   static constexpr std::size_t CAPACITY = 16 * MOST_ROOM;
 
   void send(const char* text, std::size_t length);
+  void writeLong(const char* text, std::size_t length);
+  // Flushes, and takes a buffer when there is none.
+  void makeRoom();
+  // The pieces of a long append, one at a time.
+  void appendAlone(const char* text) { put(text); }
+  void appendAlone(int value) {
+    char digits[DECIMAL_LENGTH];
+    write(digits, static_cast<std::size_t>(writeDecimal(digits, value) - digits));
+  }
   void printLong(const char* format, std::va_list args);
 
   std::FILE* file_;
-  std::size_t used_ = 0;
+  // Bytes below used_ are still to be written. The buffer is allocated, off the stack (a run keeps
+  // only small frames there), at the first write; while there is none, used_ is CAPACITY, so that
+  // every write takes the way that takes one.
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = CAPACITY;
   int error_ = 0;
-  // Bytes below used_ are still to be written. One allocation, off the stack: a run keeps only
-  // small frames there.
-  std::unique_ptr<char[]> buffer_{new char[CAPACITY]};
 };
 
 }  // namespace pelk

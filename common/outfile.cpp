@@ -25,6 +25,9 @@ constexpr int MOST_LINKS = 40;
 // ".NAME." and the six characters after it.
 constexpr std::size_t TEMPORARY_EXTRA = 8;
 constexpr int TEMPORARY_ATTEMPTS = 100;
+// Looks at what stands at a name before an open gives up: each one that finds the name changed
+// under it tries again.
+constexpr int MOST_LOOKS = 100;
 
 // Blocks the stopping signals for the life of the object.
 class StoppingSignalsBlocked {
@@ -72,7 +75,7 @@ bool OutputFile::open(const char* name) {
     return false;
   }
   // What stands at the name may change between the look and the open: a few looks settle it.
-  for (int look = 0; look < 3; ++look) {
+  for (int look = 0; look < MOST_LOOKS; ++look) {
     struct stat st {};
     if (stat(name, &st) != 0) {
       if (errno != ENOENT) {
@@ -96,11 +99,13 @@ bool OutputFile::open(const char* name) {
     struct stat there {};
     // A regular file that no path names any more (a deleted file open as /proc/self/fd/N) has
     // nothing beside it: it can only be written into.
-    if (stat(target_.data(), &there) != 0 || there.st_dev != st.st_dev ||
-        there.st_ino != st.st_ino) {
+    if (stat(target_.data(), &there) != 0) {
       const int fd = openAsItIs(name, O_TRUNC);
       return fd >= 0 && attach(fd);
     }
+    // Another file took its place (another run renamed its own over it): look again rather than
+    // write into a file that a reader may be reading.
+    if (there.st_dev != st.st_dev || there.st_ino != st.st_ino) continue;
     return openTemporary();
   }
   fail(EAGAIN);
@@ -203,7 +208,10 @@ bool OutputFile::attach(int fd) {
   fd_ = fd;
   const cookie_io_functions_t functions = {nullptr, writeCookie, nullptr, closeCookie};
   file_ = fopencookie(this, "w", functions);
-  if (file_) return true;
+  if (file_) {
+    std::setvbuf(file_, nullptr, _IONBF, 0);
+    return true;
+  }
   fail(errno);
   ::close(fd_);
   fd_ = -1;

@@ -34,7 +34,8 @@ class OutputFile {
   // Opens what `name` stands for, as above. False when it cannot be opened or is a directory;
   // reason() then says why.
   bool open(const char* name);
-  // The open file, or nullptr. Its writes that fail are recorded with their reason.
+  // The open file, or nullptr. Its writes that fail are recorded with their reason. It is not
+  // buffered: each write goes to the file as it is, so write it in large pieces (Out does).
   std::FILE* file() const { return file_; }
   // Closes the file and renames a temporary one over its target. False when a write (writeError:
   // the error number of one that failed before, as the writer saw it), the close or the rename
@@ -69,8 +70,9 @@ class OutputFile {
   bool discarding_ = false;  // what is still buffered is dropped
   bool temporary_ = false;   // temp_ names a file of this object's, in the list below
   OutputFile* nextTemporary_ = nullptr;  // the list of open temporary files a signal removes
-  std::array<char, PATH_LENGTH> target_{};  // the name, its links followed
-  std::array<char, PATH_LENGTH> temp_{};
+  // Written by open() before they are read, so not cleared: two pages a run need not touch.
+  std::array<char, PATH_LENGTH> target_;  // the name, its links followed
+  std::array<char, PATH_LENGTH> temp_;
   const char* reason_ = "";
 };
 

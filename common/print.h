@@ -22,23 +22,28 @@ class ListPrinter {
 
   // Prints e: nothing for NIL, an atom without brackets, a list with them.
   void print(Out& out, Cell e);
-  // The same on lines of at most `width` characters, the first of which already holds `prefix`:
-  // a parenthesis or an atom that would run past the width starts a new line with the prefix.
+  // The same on lines of at most `width` characters, the first of which already holds `prefix`
+  // (at most PREFIX_LENGTH characters): a parenthesis or an atom that would run past the width
+  // starts a new line with the prefix.
+  static constexpr int PREFIX_LENGTH = 64;
   void print(Out& out, Cell e, int width, const char* prefix);
 
   // Writes an atom's text and its blank (nothing when it prints as nothing) into buf, which holds
   // at least ATOMTEXT bytes, and returns its length.
   static constexpr int ATOMTEXT = 32;
+  static_assert(ATOMTEXT + 1 + PREFIX_LENGTH <= static_cast<int>(Out::MOST_ROOM));
   int atomText(Cell e, char* buf) const;
 
  private:
-  // The next piece of text, on a new line when it would run past the width.
-  void piece(Out& out, const char* text, int length);
+  void atom(Out& out, Cell e);
+  void bracket(Out& out, char c);
+  char* wrap(char* at, int length);
 
   const Cell* cells_;
   Dialect dialect_;
   int width_ = 0;  // 0: one line, however long
   const char* prefix_ = "";
+  int prefixLength_ = 0;
   int column_ = 0;
   // Tails still to print, one per open nested list; proper lists nest at most one level per pair.
   // A stack: entries are written before they are read, so none is cleared in advance.

@@ -63,6 +63,7 @@ void Checks::definitionNamed(int symbol, bool bracket) {
   const int main = names_.find("main");
   if (main >= 0 && names_[main].type == SymbolType::Function)
     add(event::DefinedAfterMain{at, k});
+  if (symbol == main) log_.mainDefined();
 }
 
 void Checks::variableDeclared(int symbol, bool local) {

@@ -64,7 +64,7 @@ int Compiler::run(const Run& r, Trace* trace) {
 void Compiler::reportWarnings(bool finished) {
   warningsReported_ = true;
   outputWritten(outFile_);
-  messages_.reportWarnings(events.all(), finished);
+  messages_.reportWarnings(events, finished);
 }
 
 // The phases before the object file: the keywords, the source and the parse.
@@ -93,6 +93,7 @@ bool Compiler::writeObject(const Run& r, bool keep) {
   if (r.outputStream) {
     if (!outputWritten(r.out)) return false;
     if (!keep) return true;
+    out_.release();  // the lists are out: the object file's writer takes up their buffer
     objectOut_.setFile(r.outputStream);
     const int error = writeObjectFile(objectOut_, start, heap.cells.data(), heap.heapEnd, symbols);
     if (error != 0) cannotWrite(name, std::strerror(error));
@@ -101,6 +102,7 @@ bool Compiler::writeObject(const Run& r, bool keep) {
   // The lists go out first: a.obj may lead straight into standard output (/dev/stdout).
   if (!outputWritten(r.out)) return false;
   if (!keep) return true;
+  out_.release();
   if (!file_.open(name)) cannotWrite(name, file_.reason());
   objectOut_.setFile(file_.file());
   const int writeError =

@@ -62,7 +62,7 @@ class Compiler {
   pelk::OutputFile file_;
   bool warningsReported_ = false;
   int outputError_ = 0;  // why standard output failed, once it has
-  std::array<pelk::ObjectSymbol, pelk::OBJECT_MAX_SYMBOLS> objectSymbols_{};
+  std::array<pelk::ObjectSymbol, pelk::OBJECT_MAX_SYMBOLS> objectSymbols_;  // filled before use
 };
 
 // One run on a fresh state; with a trace, what the run's output came from is recorded there.

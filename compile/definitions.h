@@ -50,10 +50,10 @@ class Definitions {
   }
 
  private:
-  // An entry is written before it is read, so none is cleared in advance.
-  std::array<Definition, MAX_DEFINITIONS + 1> all_;  // and the one being read
   int count_ = 0;
   bool reading_ = false;
+  // An entry is written before it is read, so none is cleared in advance.
+  std::array<Definition, MAX_DEFINITIONS + 1> all_;  // and the one being read
 };
 
 }  // namespace pelkc

@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "compile/definitions.h"
 #include "compile/reader.h"
 
 namespace pelkc {
@@ -161,30 +162,55 @@ using Event =
                  event::DefinedAgain, event::GlobalMadeFunction, event::KeywordMadeFunction,
                  event::VariableTakesOver, event::DefinedAfterMain>;
 
-// At most one event is recorded per token (a definition's DefinedAfterMain counts for its "def"),
-// and a token takes at least one character of the source; the carriage return, the NUL byte and
-// the byte 127, each told once, come on top.
-constexpr int MAX_EVENTS = MAX_SOURCE + 3;
+// The warnings shown in one run; a note says how many more there were.
+constexpr int MAX_WARNINGS_SHOWN = 100;
 
+// The events in the order recorded, as far as the warnings shown need them: every warning but one
+// of a definition after main is written, so once one more than are shown of those is kept, the
+// later events are only counted, and a source with a warning at every token keeps a few kilobytes.
+// Whether a definition after main gets no code depends on the definition of main that comes
+// last, so of those the log counts the ones since main was last defined.
 class EventLog {
  public:
   void add(const Event& e) {
-    if (count_ < MAX_EVENTS) ::new (slots_[static_cast<std::size_t>(count_++)].bytes) Event(e);
+    const bool afterMain = std::holds_alternative<event::DefinedAfterMain>(e);
+    if (othersKept_ > MAX_WARNINGS_SHOWN || count_ == MAX_KEPT) {
+      ++(afterMain ? laterAfterMain_ : laterOthers_);
+      return;
+    }
+    ::new (slots_[static_cast<std::size_t>(count_++)].bytes) Event(e);
+    if (!afterMain) ++othersKept_;
   }
+  // Main is defined (again): the definitions counted so far come before it.
+  void mainDefined() { laterAfterMain_ = 0; }
+
+  // The events kept.
   std::span<const Event> all() const {
     return {std::launder(reinterpret_cast<const Event*>(slots_.data())),
             static_cast<std::size_t>(count_)};
   }
+  // The warnings of the events only counted; those of the definitions after main only when
+  // `afterMainCount` (the whole source was read and main is a function).
+  int later(bool afterMainCount) const {
+    return laterOthers_ + (afterMainCount ? laterAfterMain_ : 0);
+  }
 
  private:
+  // Every definition records at most one DefinedAfterMain; the other events kept are one more
+  // than are shown.
+  static constexpr int MAX_KEPT = MAX_DEFINITIONS + MAX_WARNINGS_SHOWN + 1;
+
   // Raw storage, so that the log costs nothing until an event is written (an array of variants
   // would construct every one). The events are trivially destructible.
   struct Slot {
     alignas(Event) unsigned char bytes[sizeof(Event)];
   };
   static_assert(std::is_trivially_destructible_v<Event> && sizeof(Slot) == sizeof(Event));
-  std::array<Slot, MAX_EVENTS> slots_;
   int count_ = 0;
+  int othersKept_ = 0;      // the events kept that are not DefinedAfterMain
+  int laterOthers_ = 0;     // the events only counted that are not DefinedAfterMain
+  int laterAfterMain_ = 0;  // the DefinedAfterMain only counted, since main was last defined
+  std::array<Slot, MAX_KEPT> slots_;
 };
 
 }  // namespace pelkc

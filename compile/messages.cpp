@@ -113,7 +113,7 @@ void Messages::send(Severity severity) {
   reporter_->report(d);
 }
 
-void Messages::reportWarnings(std::span<const Event> events, bool finished) {
+void Messages::reportWarnings(const EventLog& log, bool finished) {
   if (!reporter_->wantsWarnings()) return;
   int shown = 0, unshown = 0;
   Spot firstUnshown{};
@@ -126,7 +126,20 @@ void Messages::reportWarnings(std::span<const Event> events, bool finished) {
       firstUnshown = at_;
     }
   };
-  for (const Event& e : events) {
+  for (const Event& e : log.all()) {
+    // Past the warnings shown and the first one not shown, only their number is needed: every
+    // event but one of a definition after main makes a warning, and no text is put together.
+    if (unshown > 0) {
+      unshown += std::visit(
+          [&](const auto& kind) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(kind)>, event::DefinedAfterMain>)
+              return finished && afterMain(kind);
+            else
+              return true;
+          },
+          e);
+      continue;
+    }
     report(std::visit(
         [&](const auto& kind) {
           if constexpr (std::is_same_v<std::decay_t<decltype(kind)>, event::DefinedAfterMain>)
@@ -137,6 +150,8 @@ void Messages::reportWarnings(std::span<const Event> events, bool finished) {
         e));
   }
   if (finished) report(writeAboutMain());
+  const int main = names_.find("main");
+  unshown += log.later(finished && main >= 0 && names_[main].type == SymbolType::Function);
   if (unshown > 0) {
     firstUnshown.column = 0;  // from that line on
     text(firstUnshown, "%d more %s not shown, from here on", unshown,
@@ -455,11 +470,17 @@ bool Messages::write(const event::VariableTakesOver& e) {
   return true;
 }
 
-bool Messages::write(const event::DefinedAfterMain& e) {
+// Whether main, as the whole source defines it, comes before the definition.
+bool Messages::afterMain(const event::DefinedAfterMain& e) const {
   const int main = names_.find("main");
-  if (main < 0 || names_[main].type != SymbolType::Function) return false;
+  return main >= 0 && names_[main].type == SymbolType::Function &&
+         definitions_[e.definition].list > names_[main].value;
+}
+
+bool Messages::write(const event::DefinedAfterMain& e) {
+  if (!afterMain(e)) return false;
+  const int main = names_.find("main");
   const Definition& d = definitions_[e.definition];
-  if (d.list <= names_[main].value) return false;
   const Printable f(names_[d.symbol].name);
   text(e.name, "%s is defined after main: no code is generated for it", f.text());
   note(names_.declaration(main).latest, "main is defined here");

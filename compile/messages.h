@@ -14,9 +14,6 @@
 
 namespace pelkc {
 
-// The warnings shown in one run; a note says how many more there were.
-constexpr int MAX_WARNINGS_SHOWN = 100;
-
 class Messages {
  public:
   Messages(const Reader& reader, const SymbolTable& names, const Definitions& definitions)
@@ -28,10 +25,11 @@ class Messages {
     file_ = file;
   }
 
-  // Reports the warning of each event that turns out to need one, in the order met.
-  // `finished`: the whole source was read, so what comes later in it is known (a definition after
-  // main, no main at all), and the warning about main is judged too.
-  void reportWarnings(std::span<const Event> events, bool finished);
+  // Reports the warning of each event that turns out to need one, in the order met, and counts
+  // those of the events the log only counted. `finished`: the whole source was read, so what
+  // comes later in it is known (a definition after main, no main at all), and the warning about
+  // main is judged too.
+  void reportWarnings(const EventLog& log, bool finished);
   void reportError(const Error& e);
 
  private:
@@ -62,6 +60,7 @@ class Messages {
   bool write(const event::KeywordMadeFunction& e);
   bool write(const event::VariableTakesOver& e);
   bool write(const event::DefinedAfterMain& e);
+  bool afterMain(const event::DefinedAfterMain& e) const;
   bool writeAboutMain();
 
   // The parts of the message being written.

@@ -34,7 +34,7 @@ void Parser::parse(Out& out, Trace* trace) {
     next();
     if (is(DEFINITION_WORD)) {
       const Symbol& f = entry(parseDefinition());
-      out.print("%s\n", f.name);
+      out.append(f.name, "\n");
       printer_.print(out, f.value);
       out.put("\n");
       if (trace_) traceList(f.value);
@@ -81,7 +81,7 @@ bool Parser::bracketAsName() {
 }
 
 int Parser::lookup() {
-  const int i = names_.install(reader_.token());
+  const int i = names_.installField(reader_.token());
   if (i < 0) {
     throw Error(line(), "symtab overflow")
         .at(reader_.spot())
@@ -192,7 +192,7 @@ void Parser::parseLet(Out& out) {
     g.type = SymbolType::Global;
     g.value = nextGlobal_++;
     declared(i, reader_.spot());
-    out.print("%s\n", reader_.token());
+    out.append(reader_.token(), "\n");
     if (trace_) ++linesPrinted_;
   }
 }

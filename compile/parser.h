@@ -78,7 +78,6 @@ class Parser {
   Heap& heap_;
   Definitions& definitions_;
   Checks& checks_;
-  pelk::ListPrinter printer_;
 
   int declared_ = 0;    // parameters and locals declared so far in the definition being read
   int nextGlobal_ = 1;  // the number the next global variable receives
@@ -89,16 +88,19 @@ class Parser {
   int wrongCloser_ = 0;
   Spot wrongCloserToken_{};
 
-  // Stacks: an entry is written before it is read, so none is cleared in advance.
-  std::array<Form, SOURCE_BUFFER> forms_;
-  int depth_ = 0;
-  std::array<Cell, SOURCE_BUFFER> operands_;
-  int numOperands_ = 0;
+  int depth_ = 0;         // the forms open on forms_
+  int numOperands_ = 0;   // the operands waiting on operands_
 
   Trace* trace_ = nullptr;
   int linesPrinted_ = 0;              // standard output's lines so far, while tracing
   std::vector<SourceRange> operandRanges_;  // beside operands_, while tracing
   SourceRange closedRange_{};         // the form closeForm() built last, while tracing
+
+  // The large parts last, so that the fields above share a page.
+  pelk::ListPrinter printer_;
+  // Stacks: an entry is written before it is read, so none is cleared in advance.
+  std::array<Form, SOURCE_BUFFER> forms_;
+  std::array<Cell, SOURCE_BUFFER> operands_;
 };
 
 }  // namespace pelkc

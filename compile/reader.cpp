@@ -28,6 +28,8 @@ void Reader::read(std::FILE* in) {
   // One character more than fits tells a source that is too long from one that just fits.
   const std::size_t n = std::fread(source_.data(), 1, MAX_SOURCE + 1, in);
   at_ = {};
+  lastLineBegin_ = 0;
+  lastLineEnd_ = -1;
   if (std::ferror(in)) {
     const int error = errno;
     throw Error(1, "cannot read source").at({}).explain("%s", std::strerror(error));
@@ -59,12 +61,22 @@ void Reader::tokenise() {
     at_.next = end_;
     tokenStart_ = end_;
     tokenLength_ = 1;
-    token_[0] = END_MARKER;
-    token_[1] = '\0';
+    token_ = {END_MARKER};
     return;
   }
   const char* start = &source_[static_cast<std::size_t>(at_.next)];
-  const int length = pelkc::tokenLength(start);
+  // The token is measured and copied in one pass. A NUL byte that begins it leaves it empty.
+  const bool copied = start[0] != '\0';
+  token_ = {};
+  token_[0] = start[0];
+  int length = 1;
+  if (!isSpecial(static_cast<unsigned char>(start[0]))) {
+    for (unsigned char c;
+         (c = static_cast<unsigned char>(start[length])) != '\0' && !isDelimiter(c); ++length) {
+      if (copied && length < NAME_FIELD - 1)
+        token_[static_cast<std::size_t>(length)] = static_cast<char>(c);
+    }
+  }
   tokenStart_ = at_.next;
   tokenLength_ = length;
   if (length >= NAME_FIELD) {
@@ -75,8 +87,6 @@ void Reader::tokenise() {
   }
   if (nextReturn_ < std::min(at_.next + length, end_) || start[0] == '\0')
     noteOddBytes(at_.next, length);
-  std::memcpy(token_.data(), start, static_cast<std::size_t>(length));
-  token_[static_cast<std::size_t>(length)] = '\0';
   at_.next += length;
 }
 
@@ -101,13 +111,21 @@ void Reader::noteOddBytes(int start, int length) {
   }
 }
 
+// The messages of a run often stand on one line: the last line found is found again at once.
 std::string_view Reader::lineText(int offset) const {
   const char* s = source_.data();
-  int begin = offset, finish = offset;
-  while (begin > 0 && s[begin - 1] != '\n') --begin;
-  while (finish < end_ && s[finish] != '\n') ++finish;
-  if (finish < end_ && finish > begin && s[finish - 1] == '\r') --finish;
-  return {s + begin, static_cast<std::size_t>(finish - begin)};
+  if (offset < lastLineBegin_ || offset > lastLineEnd_) {
+    int begin = offset;
+    while (begin > 0 && s[begin - 1] != '\n') --begin;
+    const void* lf =
+        offset < end_ ? std::memchr(s + offset, '\n', static_cast<std::size_t>(end_ - offset))
+                      : nullptr;
+    lastLineBegin_ = begin;
+    lastLineEnd_ = lf ? static_cast<int>(static_cast<const char*>(lf) - s) : std::max(offset, end_);
+  }
+  int finish = lastLineEnd_;
+  if (finish < end_ && finish > lastLineBegin_ && s[finish - 1] == '\r') --finish;
+  return {s + lastLineBegin_, static_cast<std::size_t>(finish - lastLineBegin_)};
 }
 
 Spot Reader::locate(int offset, int length) const {

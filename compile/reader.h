@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #include "common/contract.h"
@@ -19,11 +20,21 @@ constexpr char END_MARKER = 127;               // stored right after the last ch
 
 // Character classes. Specials always form a token of one character; blanks (";" starts a comment)
 // are skipped between tokens; delimiters end a token that began with any other character.
-inline bool isSpecial(unsigned char c) { return c == '(' || c == ')' || c == 0xFF; }
-inline bool isBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == ';'; }
-inline bool isDelimiter(unsigned char c) {
-  return c == '(' || c == ')' || c == ' ' || c == '\t' || c == '\n';
-}
+namespace character {
+constexpr unsigned char SPECIAL = 1, BLANK = 2, DELIMITER = 4;
+// A table: each byte's classes are found with one load, not a chain of comparisons.
+constexpr auto CLASSES = [] {
+  std::array<unsigned char, 256> classes{};
+  for (unsigned char c : {'(', ')', '\xFF'}) classes[c] |= SPECIAL;
+  for (unsigned char c : {' ', '\t', '\n', ';'}) classes[c] |= BLANK;
+  for (unsigned char c : {'(', ')', ' ', '\t', '\n'}) classes[c] |= DELIMITER;
+  return classes;
+}();
+inline bool is(unsigned char c, unsigned char kind) { return (CLASSES[c] & kind) != 0; }
+}  // namespace character
+inline bool isSpecial(unsigned char c) { return character::is(c, character::SPECIAL); }
+inline bool isBlank(unsigned char c) { return character::is(c, character::BLANK); }
+inline bool isDelimiter(unsigned char c) { return character::is(c, character::DELIMITER); }
 
 // An optional "-" followed by nothing but digits (the lone "-" included).
 bool isNumber(const char* s);
@@ -58,7 +69,8 @@ inline void skipBlanks(const char* source, int end, Cursor& at) {
   int pos = at.next;
   while (pos < end && isBlank(static_cast<unsigned char>(source[pos]))) {
     if (source[pos] == ';') {
-      while (pos < end && source[pos] != '\n') ++pos;
+      const void* lineEnd = std::memchr(source + pos, '\n', static_cast<std::size_t>(end - pos));
+      pos = lineEnd ? static_cast<int>(static_cast<const char*>(lineEnd) - source) : end;
       if (pos == end) break;
     }
     if (source[pos] == '\n') {
@@ -89,6 +101,7 @@ class Reader {
   // it is asked for; nothing past the end is ever read.
   void tokenise();
 
+  // The token, zero-padded to NAME_FIELD bytes, as the symbol table holds its names.
   const char* token() const { return token_.data(); }
   // The last token is the end marker met at the end of the source (not a byte 127 within it).
   bool atEnd() const { return atEnd_; }
@@ -128,7 +141,6 @@ class Reader {
   // The index of the first carriage return from `from` on, or end_.
   int findReturn(int from) const;
 
-  std::array<char, SOURCE_BUFFER> source_{};
   int end_ = 0;       // the index of the end marker: the number of source characters
   Cursor at_;         // the first character not yet consumed; its line is the last token's
   bool atEnd_ = false;
@@ -140,7 +152,13 @@ class Reader {
   bool beginsWithNul_ = false;
   int nextReturn_ = 0;  // the first carriage return not yet passed; end_ once one is reported
   bool sawNul_ = false; // a token that begins with a NUL byte has been reported
-  std::array<char, NAME_FIELD> token_{};
+  // The line lineText() found last: its first byte and the line feed (or end) after it.
+  mutable int lastLineBegin_ = 0;
+  mutable int lastLineEnd_ = -1;
+  std::array<char, NAME_FIELD> token_{};  // zero-padded
+  // Only the bytes up to the NUL after the end marker are ever read: the rest is not cleared. It
+  // comes last, so that the fields above share a page with what comes before.
+  std::array<char, SOURCE_BUFFER> source_;
 };
 
 }  // namespace pelkc

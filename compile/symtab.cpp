@@ -61,13 +61,15 @@ std::size_t SymbolTable::slotOf(const char* key) const {
 
 int SymbolTable::find(const char* name) const { return index_[slotOf(keyOf(name).bytes)]; }
 
-int SymbolTable::install(const char* name) {
-  const Key key = keyOf(name);
-  const std::size_t slot = slotOf(key.bytes);
+int SymbolTable::install(const char* name) { return installField(keyOf(name).bytes); }
+
+int SymbolTable::installField(const char* field) {
+  const std::size_t slot = slotOf(field);
   if (index_[slot] >= 0) return index_[slot];
   if (size_ >= CAPACITY) return -1;
   Symbol& s = entries_[static_cast<std::size_t>(size_)];
-  std::memcpy(s.name, key.bytes, NAME_FIELD);
+  s = {};
+  std::memcpy(s.name, field, NAME_FIELD);
   s.type = pelk::SymbolType::Undeclared;
   declarations_[static_cast<std::size_t>(size_)] = {{}, pelk::SymbolType::Undeclared, {}};
   index_[slot] = static_cast<std::int16_t>(size_);

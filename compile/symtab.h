@@ -42,6 +42,8 @@ class SymbolTable {
   // The index of the entry of `name` (at most NAME_FIELD - 1 characters), entering it as
   // Undeclared when it is new; -1 when it is new and the table is full.
   int install(const char* name);
+  // The same for a name zero-padded to NAME_FIELD bytes, as the reader's token is.
+  int installField(const char* field);
   // The index of the entry of `name`, or -1 when it has none; enters nothing.
   int find(const char* name) const;
 
@@ -61,9 +63,11 @@ class SymbolTable {
   // The slot of `key`'s entry, or the empty slot where it would go.
   std::size_t slotOf(const char* key) const;
 
-  std::array<Symbol, CAPACITY> entries_{};
-  std::array<Declaration, CAPACITY> declarations_;  // each written when its entry is made
   int size_ = 0;
+  // Each entry and its declaration are written when the entry is made, and only those in use are
+  // read: a run touches no more of the table than its names fill.
+  std::array<Symbol, CAPACITY> entries_;
+  std::array<Declaration, CAPACITY> declarations_;
   std::array<std::int16_t, INDEX_SLOTS> index_;  // an entry's index, or -1 for an empty slot
 };
 
