@@ -17,8 +17,8 @@ cp "$fact/prog.s" "$base/prog.s"
 printf '(def main () ()\n  (print 42))\n' > "$base/warn.pelk"
 cp "$CASES/pelk/pelkc-error/input" "$base/bad.pelk"
 
-# What warn.pelk gives through the programs without options, as the Parts define them: every other
-# run must give the same.
+# What warn.pelk gives through the programs run plainly, without options: every other run must
+# give the same.
 ref=$(fresh reference)
 (cd "$ref" && "$BIN/pelkc" < "$base/warn.pelk" > warn.list 2> /dev/null && mv a.obj warn.obj &&
  "$BIN/pelkgen" < warn.obj > warn.s && "$BIN/kivasm" < warn.s > warn.kiv 2> /dev/null &&

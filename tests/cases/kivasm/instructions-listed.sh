@@ -1,6 +1,7 @@
 #!/bin/sh
-# instructions-listed.sh: the listing of the *-instructions case input on standard input, and the
-# warnings for it: each line at the address of its first instruction.
+# instructions-listed.sh listing|warnings: for the input of an *-instructions case on standard
+# input, the listing kivasm writes (each line at the address of its first instruction) or the
+# warnings it gives (one for each line of more than one instruction).
 case $1 in
   listing) awk '{ printf "%4d %s\n", address, $0 } { address += gsub(/jr /, "&") }' ;;
   warnings)

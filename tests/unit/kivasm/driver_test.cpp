@@ -16,6 +16,7 @@
 
 #include "assembler/assembler.h"
 #include "tests/support/capture.h"
+#include "tests/support/facts.h"
 
 namespace fs = std::filesystem;
 using pelktest::fileText;
@@ -147,8 +148,7 @@ TEST(Files, AListingNotWrittenInFullIsReported) {
       {".s\n.a 0\n.c\n" + std::string(60, '\n') + "foo\n",
        "line 64 error : undefined op symbol FOO\nfoo\ncannot write a.lis\n",
        "<stdin>:64:1: error: FOO is not a mnemonic\n   64 | foo\n      | ^~~\n"
-       "      = fix: the mnemonics are LD, ST, JMP, JAL, JR, ADD, SUB, MUL, DIV, AND, OR, XOR, "
-       "SHL, SHR, TRAP and MOV\n" + tooLarge},
+       "      = fix: the mnemonics are " + pelktest::mnemonicList() + "\n" + tooLarge},
   };
   for (const auto& k : cases) {
     TempDir dir;

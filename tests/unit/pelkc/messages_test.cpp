@@ -12,6 +12,7 @@
 
 #include "compile/compiler.h"
 #include "tests/support/capture.h"
+#include "tests/support/facts.h"
 
 namespace pelkc {
 namespace {
@@ -23,7 +24,7 @@ struct Case {
   std::string source;
   int status;
   const char* err;
-  const char* out;
+  const char* out;     // "call.K+n": the call of the program's name n (pelktest::withSymbols)
   const char* object;  // nullptr: none is written
 };
 
@@ -229,7 +230,7 @@ const Case cases[] = {
      "g\n"
      "(fun.1.3 (get.1 ))\n"
      "main\n"
-     "(fun.0.0 (do (call.14 lit.1 lit.2 lit.3 )(call.16 lit.1 lit.2 )))\n",
+     "(fun.0.0 (do (call.K+0 lit.1 lit.2 lit.3 )(call.K+2 lit.1 lit.2 )))\n",
      "36 38\n"
      "2 1 14 1 0\n"
      "4 0 0 2 0\n"
@@ -276,7 +277,7 @@ const Case cases[] = {
      "f\n"
      "(fun.2.2 (get.1 ))\n"
      "main\n"
-     "(fun.0.0 (do (call.14 lit.1 )call.14 ))\n",
+     "(fun.0.0 (do (call.K+0 lit.1 )call.K+0 ))\n",
      "20 22\n"
      "2 1 14 2 0\n"
      "4 0 0 2 0\n"
@@ -304,9 +305,9 @@ const Case cases[] = {
      "    1 | (def f (n) () (f))\n"
      "      |      ^\n",
      "f\n"
-     "(fun.1.1 (call.14 ))\n"
+     "(fun.1.1 (call.K+0 ))\n"
      "main\n"
-     "(fun.0.0 (call.14 lit.1 ))\n",
+     "(fun.0.0 (call.K+0 lit.1 ))\n",
      "14 16\n"
      "2 1 13 6 0\n"
      "4 0 0 2 0\n"
@@ -337,7 +338,7 @@ const Case cases[] = {
      "f\n"
      "(fun.0.0 (lit.1 ))\n"
      "main\n"
-     "(fun.0.0 (call.14 ))\n",
+     "(fun.0.0 (call.K+0 ))\n",
      "18 20\n"
      "2 1 14 1 0\n"
      "4 0 0 2 0\n"
@@ -394,7 +395,7 @@ const Case cases[] = {
      "g\n"
      "(fun.0.0 (lit.1 ))\n"
      "main\n"
-     "(fun.0.0 (call.15 ))\n",
+     "(fun.0.0 (call.K+1 ))\n",
      "18 20\n"
      "2 1 16 0 0\n"
      "4 0 0 2 0\n"
@@ -908,7 +909,7 @@ const Case cases[] = {
      "f\n"
      "(fun.2.2 (get.2 ))\n"
      "main\n"
-     "(fun.0.0 (call.14 lit.1 lit.2 ))\n",
+     "(fun.0.0 (call.K+0 lit.1 lit.2 ))\n",
      "16 18\n"
      "2 1 14 1 0\n"
      "4 0 0 2 0\n"
@@ -960,7 +961,7 @@ const Case cases[] = {
      "f\n"
      "(fun.0.0 (lit.1 ))\n"
      "main\n"
-     "(fun.0.0 (call.14 ))\n",
+     "(fun.0.0 (call.K+0 ))\n",
      "12 14\n"
      "2 1 16 1 0\n"
      "4 0 0 2 0\n"
@@ -987,7 +988,7 @@ const Case cases[] = {
      "f\n"
      "(fun.1.1 (get.1 ))\n"
      "main\n"
-     "(fun.0.0 (call.14 lit.1 ))\n",
+     "(fun.0.0 (call.K+0 lit.1 ))\n",
      "14 16\n"
      "2 1 14 1 0\n"
      "4 0 0 2 0\n"
@@ -1650,7 +1651,7 @@ TEST_P(Messages, ThreeWays) {
     pelktest::TempDir dir;
     const pelktest::Captured r = pelktest::runCaptured(pelkc::run, c.source, {.messages = run.options});
     EXPECT_EQ(r.err, run.err);
-    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.out, pelktest::withSymbols(c.out));
     EXPECT_EQ(r.status, run.status);
     EXPECT_EQ(pelktest::fileText("a.obj"), run.object ? c.object : "");
     EXPECT_EQ(std::filesystem::exists("a.obj"), run.object);

@@ -48,32 +48,33 @@ pelktest::Captured compile(Compiler& compiler, const std::string& source, pelk::
 }
 
 TEST(Run, OutOfMemoryAtTheLineOfTheRequest) {
-  // 49990 pairs in use leave 7: (do 1 2 3 4) takes 5 and the definition 2 more.
+  // 7 pairs left: (do 1 2 3 4) takes 5 and the definition 2 more.
+  const std::string err = "<stdin>:3:3: error: out of memory: the cell heap holds " +
+                          std::to_string(Heap::MAX_PAIRS) +
+                          " pairs, and the program needs more\n"
+                          "    3 |  ))\n"
+                          "      |   ^\n";
   const struct {
     const char* source;
     int status;
     const char* out;
-    const char* err;
+    std::string err;
   } cases[] = {
       {"(def main () ()\n (do 1 2 3 4))\n", 0, "main\n(fun.0.0 (do lit.1 lit.2 lit.3 lit.4 ))\n",
        ""},
-      {"(def main () ()\n (do 1 2 3 4 5\n ))\n", 1, "error: out of memory at line 3\n",
-       "<stdin>:3:3: error: out of memory: the cell heap holds 49997 pairs, and the program "
-       "needs more\n"
-       "    3 |  ))\n"
-       "      |   ^\n"},
+      {"(def main () ()\n (do 1 2 3 4 5\n ))\n", 1, "error: out of memory at line 3\n", err},
   };
   for (const auto& c : cases) {
     pelktest::TempDir dir;
     auto compiler = std::make_unique<Compiler>();
-    for (int k = 0; k < 49990; ++k) compiler->heap.cons(pelk::NIL, pelk::NIL);
+    for (int k = 0; k < Heap::MAX_PAIRS - 7; ++k) compiler->heap.cons(pelk::NIL, pelk::NIL);
     const pelktest::Captured r = compile(*compiler, c.source);
     EXPECT_EQ(r.status, c.status) << c.source;
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(fs::exists("a.obj"), c.status == 0);
     if (c.status == 0) {
-      EXPECT_EQ(compiler->heap.nextFree, 99996);
+      EXPECT_EQ(compiler->heap.nextFree, Heap::LAST_PAIR + 2);  // every pair in use
     }
   }
 }

@@ -8,6 +8,7 @@
 
 #include "compile/compiler.h"
 #include "tests/support/capture.h"
+#include "tests/support/facts.h"
 
 namespace pelkc {
 namespace {
@@ -117,7 +118,8 @@ TEST(Trace, TheFormOrLeafAtTheCursor) {
   const struct {
     int line, column;          // the cursor
     const char* source;        // the innermost form or leaf around it
-    std::vector<std::string> printed;  // what stands for it in the printed lists
+    std::vector<std::string> printed;  // what stands for it in the printed lists (call.K+n: the
+                                       // call of the program's name n, pelktest::withSymbols)
   } cases[] = {
       {2, 20, "x", {"2:get.1"}},
       {2, 17, "(+ x 1)", {"2:(+ get.1 lit.1 )", "2:+"}},
@@ -126,7 +128,7 @@ TEST(Trace, TheFormOrLeafAtTheCursor) {
       {2, 2, "(def inc (x) () (+ x 1))", {"2:(fun.1.1 (+ get.1 lit.1 ))", "2:fun.1.1"}},
       {4, 10, "(set v (new 2))", {"4:(put.1 (new lit.2 ))", "4:put.1"}},  // set and its variable
       {4, 19, "2", {"4:lit.2"}},
-      {5, 14, "(inc\n               41)", {"4:(call.15 lit.41 )", "4:call.15"}},  // over two lines
+      {5, 14, "(inc\n               41)", {"4:(call.K+1 lit.41 )", "4:call.K+1"}},  // over two lines
       {6, 16, "41", {"4:lit.41"}},
       {7, 7, "v", {"4:get.1"}},
   };
@@ -137,7 +139,9 @@ TEST(Trace, TheFormOrLeafAtTheCursor) {
     ASSERT_GT(pair, 0) << c.line << ":" << c.column;
     EXPECT_EQ(sourceOf(t, t.trace.pairs[static_cast<std::size_t>(pair / 2)]), c.source)
         << c.line << ":" << c.column;
-    EXPECT_EQ(printedOf(t, pair), c.printed) << c.line << ":" << c.column;
+    std::vector<std::string> printed;
+    for (const std::string& p : c.printed) printed.push_back(pelktest::withSymbols(p));
+    EXPECT_EQ(printedOf(t, pair), printed) << c.line << ":" << c.column;
   }
 }
 

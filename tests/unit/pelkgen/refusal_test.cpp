@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "codegen/emit.h"
 #include "codegen/gencode.h"
 #include "tests/support/capture.h"
 
@@ -20,11 +21,24 @@ namespace {
 
 struct Refusal {
   const char* name;
-  const char* input;   // the object file
-  const char* err;  // all of standard error
+  std::string input;  // the object file
+  std::string err;    // all of standard error
 };
 
 void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }
+
+// A caret under a field of `length` characters.
+std::string caret(std::size_t length) { return "^" + std::string(length - 1, '~'); }
+
+const std::string recordsTooMany = std::to_string(pelk::OBJECT_MAX_SYMBOLS + 1);
+const std::string nameTooLong = std::string(pelk::OBJECT_NAME_LENGTH + 1, 'n');
+const std::string frameTooLarge = std::to_string(pelkgen::MAX_FRAME_VARIABLES + 1);
+const std::string frameTooLargeError =
+    "pelkgen: error: function main (F4) has " + frameTooLarge +
+    " parameters and locals, more than the " + std::to_string(pelkgen::MAX_FRAME_VARIABLES) +
+    " a routine's frame holds\n"
+    "      = fix: give it fewer parameters and locals, and keep other values in global "
+    "variables\n";
 
 const Refusal refusals[] = {
     // Faults of the format, which the reader finds at their field.
@@ -155,16 +169,18 @@ const Refusal refusals[] = {
      "<stdin>:4:1: error: the symbol count -1 is negative\n"
      "    4 | -1\n"
      "      | ^~\n" EDITED},
-    {"symbols-987",
-     "0 2\n987\n",
-     "<stdin>:2:1: error: too many symbol records: 987 (limit is 986)\n"
-     "    2 | 987\n"
-     "      | ^~~\n" EDITED},
+    {"too-many-symbols",
+     "0 2\n" + recordsTooMany + "\n",
+     "<stdin>:2:1: error: too many symbol records: " + recordsTooMany + " (limit is " +
+         std::to_string(pelk::OBJECT_MAX_SYMBOLS) + ")\n"
+         "    2 | " + recordsTooMany + "\n"
+         "      | " + caret(recordsTooMany.size()) + "\n" EDITED},
     {"name-too-long",
-     "4 6\n2 1 16 7 0\n4 1 19 0 2\n1\nabcdefghijklmnopqrstuvwxyz012345 3 4 0 0\n",
-     "<stdin>:5:1: error: the name of symbol record 1 is longer than 31 characters\n"
-     "    5 | abcdefghijklmnopqrstuvwxyz012345 3 4 0 0\n"
-     "      | ^~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~\n" EDITED},
+     "4 6\n2 1 16 7 0\n4 1 19 0 2\n1\n" + nameTooLong + " 3 4 0 0\n",
+     "<stdin>:5:1: error: the name of symbol record 1 is longer than " +
+         std::to_string(pelk::OBJECT_NAME_LENGTH) + " characters\n"
+         "    5 | " + nameTooLong + " 3 4 0 0\n"
+         "      | " + caret(nameTooLong.size()) + "\n" EDITED},
     {"type",
      "4 6\n2 1 16 7 0\n4 1 19 0 2\n1\nmain 7 4 0 0\n",
      "<stdin>:5:6: error: symbol record 1 (main) has type 7, not 3 (function) or 8 (global)\n"
@@ -194,18 +210,10 @@ const Refusal refusals[] = {
      "      | ^~~~\n" EDITED},
     // What the translation refuses: a frame that does not fit, a fun atom that heads no list, a
     // callee without a record.
-    {"record-28",
-     "4 6\n2 1 16 7 0\n4 1 19 0 2\n1\nmain 3 4 0 28\n",
-     "pelkgen: error: function main (F4) has 28 parameters and locals, more than the 27 a "
-     "routine's frame holds\n"
-     "      = fix: give it fewer parameters and locals, and keep other values in global "
-     "variables\n"},
-    {"fun-28",
-     "4 6\n2 1 16 7 0\n4 1 19 28 2\n1\nmain 3 4 0 0\n",
-     "pelkgen: error: function main (F4) has 28 parameters and locals, more than the 27 a "
-     "routine's frame holds\n"
-     "      = fix: give it fewer parameters and locals, and keep other values in global "
-     "variables\n"},
+    {"frame-too-large-in-the-record",
+     "4 6\n2 1 16 7 0\n4 1 19 0 2\n1\nmain 3 4 0 " + frameTooLarge + "\n", frameTooLargeError},
+    {"frame-too-large-in-the-fun-atom",
+     "4 6\n2 1 16 7 0\n4 1 19 " + frameTooLarge + " 2\n1\nmain 3 4 0 0\n", frameTooLargeError},
     {"fun-params",
      "4 6\n2 1 16 7 0\n4 1 19 256 2\n1\nmain 3 4 0 0\n",
      "pelkgen: error: function main (F4) has more parameters (1) than parameters and locals "

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "codegen/emit.h"
 #include "codegen/gencode.h"
 #include "tests/support/capture.h"
 
@@ -120,8 +121,10 @@ class Mutator {
       old = std::stoll(f);
     } catch (...) {
     }
-    const long long special[] = {0, 1, -1, 2, 3, 19, 27, 28, 127, 128, 16777215, 16777216,
-                                 109999, 110000, INT_MAX, INT_MIN, 2147483648LL};
+    const long long special[] = {0, 1, -1, 2, 3, pelk::number(pelk::Opcode::Function),
+                                 MAX_FRAME_VARIABLES, MAX_FRAME_VARIABLES + 1, 127, 128,
+                                 16777215, 16777216, pelk::MAX_CELLS - 1, pelk::MAX_CELLS,
+                                 INT_MAX, INT_MIN, 2147483648LL};
     switch (pick(4)) {
       case 0: f = std::to_string(old + pick(5) - 2); break;
       case 1: f = std::to_string(special[pick(sizeof special / sizeof special[0])]); break;
@@ -180,15 +183,17 @@ TEST(Run, MutatedObjectFilesTranslateOrFailCleanly) {
   EXPECT_LT(failed, runs);
 }
 
-// 986 functions of 27 variables each: a data section of some 300 KB, which fails in the middle
-// of the run, not only at its last flush.
+// As many functions as an object file has records, each of the largest frame: a data section of
+// some 300 KB, which fails in the middle of the run, not only at its last flush.
 std::string wideDataSection() {
+  const std::string frame = std::to_string(MAX_FRAME_VARIABLES);
   std::string pairs, records;
-  for (int k = 1; k <= 986; ++k) {
-    pairs += std::to_string(2 * k) + " 1 19 27 0\n";
-    records += "f" + std::to_string(k) + " 3 " + std::to_string(2 * k) + " 0 27\n";
+  for (int k = 1; k <= pelk::OBJECT_MAX_SYMBOLS; ++k) {
+    pairs += std::to_string(2 * k) + " 1 19 " + frame + " 0\n";
+    records += "f" + std::to_string(k) + " 3 " + std::to_string(2 * k) + " 0 " + frame + "\n";
   }
-  return "0 1974\n" + pairs + "986\n" + records;
+  return "0 " + std::to_string(2 * pelk::OBJECT_MAX_SYMBOLS + 2) + "\n" + pairs +
+         std::to_string(pelk::OBJECT_MAX_SYMBOLS) + "\n" + records;
 }
 
 // The reason is the failed write's own, however large the output.
