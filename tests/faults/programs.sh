@@ -43,7 +43,7 @@ reference() {
         case $c_keys in *+*) c_keys=${c_keys#*+} ;; *) c_keys= ;; esac
       done
       echo "$T/reference.joined" ;;
-    list) echo "$fact/stdout" ;;
+    list) plain_list fact ;;
     *) echo "$fact/prog.$1" ;;
   esac
 }
@@ -359,7 +359,7 @@ else
         "$BIN/$program" ${command#* }) < "$(input "$program" small)" > "$T/stdout" 2> "$T/stderr"
     status_is 0 $? "$command"
     if [ $program = pelkc ]; then
-      same "$fact/stdout" "$T/stdout" "$command: standard output"
+      same "$(plain_list fact)" "$T/stdout" "$command: standard output"
     else
       empty "$T/stdout" "$command: standard output"
     fi
@@ -463,7 +463,7 @@ d=$(fresh stack64)
  "$BIN/pelkgen" < a.obj > prog.s && "$BIN/kivasm" < prog.s > prog.kiv) 2> "$T/stderr"
 status_is 0 $? "the chain"
 empty "$T/stderr" "standard error"
-same "$fact/stdout" "$d/list" "pelkc's standard output"
+same "$(plain_list fact)" "$d/list" "pelkc's standard output"
 for f in obj lis; do same "$fact/prog.$f" "$d/a.$f" "a.$f"; done
 for f in s kiv; do same "$fact/prog.$f" "$d/prog.$f" "prog.$f"; done
 
@@ -493,9 +493,15 @@ deepest() {
     print ")"
   }'
 }
+# deepest_levels FORM: the most levels of FORM that `deepest` writes within the longest source
+# pelkc reads, 18 characters and those of the levels, each its opening, its blank and its ")".
+deepest_levels() {
+  case $1 in [a-z]*) width=$((${#1} + 3)) ;; *) width=$((${#1} + 2)) ;; esac
+  echo $(((PELKC_MAX_SOURCE - 18) / width))
+}
 # The deepest nesting of "(+" pelkc takes: one level more makes the source too long.
 deep=$(fresh deep)
-deepest + 16660 > "$deep/prog.pelk"
+deepest + "$(deepest_levels +)" > "$deep/prog.pelk"
 (cd "$deep" && "$BIN/pelkc" < prog.pelk > list 2> err && mv a.obj new.obj)
 deep_status=$?
 
@@ -539,11 +545,12 @@ else
 fi
 
 # --- The deepest nesting on a small stack ---------------------------------------------------------
-#   FORM N: N levels of FORM fill the longest source pelkc takes; each stage, on a 256 KiB stack,
-#   gives what it gives on the default stack. pelkc and pelkgen succeed; kivasm takes at most 5000
-#   instructions, fewer than such a program has, and refuses it alike on both stacks.
-while read -r form n; do
+#   FORM: the most levels of FORM fill the longest source pelkc takes; each stage, on a 256 KiB
+#   stack, gives what it gives on the default stack. pelkc and pelkgen succeed; kivasm takes fewer
+#   instructions than such a program has, and refuses it alike on both stacks.
+while read -r form; do
   [ -n "$form" ] || continue
+  n=$(deepest_levels "$form")
   row "$n levels of ($form: every stage gives on a 256 KiB stack what it gives on the default"
   d=$(fresh stack)
   deepest "$form" "$n" > "$T/deep.pelk"
@@ -570,8 +577,8 @@ while read -r form n; do
   same "$T/default.kiv" "$T/small.kiv" "kivasm's standard output on a 256 KiB stack"
   same "$T/default.lis" "$d/a.lis" "a.lis on a 256 KiB stack"
 done <<'EOF'
-+    16660
-new  8330
++
+new
 EOF
 
 # --- Little memory --------------------------------------------------------------------------------
@@ -585,7 +592,7 @@ for program in pelkc pelkgen kivasm; do
   fi
   d=$(fresh memory)
   case $program in
-    pelkc) expected=$fact/stdout written=a.obj:obj ;;
+    pelkc) expected=$(plain_list fact) written=a.obj:obj ;;
     pelkgen) expected=$fact/prog.s written= ;;
     kivasm) expected=$fact/prog.kiv written=a.lis:lis ;;
   esac
@@ -632,7 +639,7 @@ i=0
 for pid in $pids; do
   wait $pid || bad "run $i ends with status $?"
   if [ $((i % 2)) = 0 ]; then source=fact; else source=fib; fi
-  same "$CASES/pelk/$source/stdout" "$T/many.$i" "run $i's output"
+  same "$(plain_list $source)" "$T/many.$i" "run $i's output"
   i=$((i + 1))
 done
 rm -f "$T/sampling"
