@@ -96,11 +96,12 @@ bool OutputFile::open(const char* name) {
     struct stat there {};
     // A regular file that no path names any more (a deleted file open as /proc/self/fd/N) has
     // nothing beside it: it can only be written into.
-    if (stat(target_.data(), &there) != 0 || there.st_dev != st.st_dev ||
-        there.st_ino != st.st_ino) {
+    if (stat(target_.data(), &there) != 0) {
       const int fd = openAsItIs(name, O_TRUNC);
       return fd >= 0 && attach(fd);
     }
+    // Another file took the name meanwhile, as another run's replacement does: look again.
+    if (there.st_dev != st.st_dev || there.st_ino != st.st_ino) continue;
     return openTemporary();
   }
   fail(EAGAIN);
