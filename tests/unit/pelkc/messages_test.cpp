@@ -1658,18 +1658,19 @@ TEST_P(Messages, ThreeWays) {
   }
 }
 
-// The case's words as a test name, "missing closing bracket" as MissingClosingBracket, cut short
-// to keep the test list readable.
+// The case's words as a test name, "missing closing bracket" as MissingClosingBracket, as many
+// whole words as 40 characters hold, to keep the test list readable.
 std::string nameOf(const testing::TestParamInfo<Case>& info) {
-  std::string name;
-  bool up = true;
-  for (const char* p = info.param.what; *p && name.size() < 40; ++p) {
-    if (!std::isalnum(static_cast<unsigned char>(*p))) {
-      up = true;
-    } else {
-      name += up ? static_cast<char>(std::toupper(static_cast<unsigned char>(*p))) : *p;
-      up = false;
+  std::string name, word;
+  for (const char* p = info.param.what;; ++p) {
+    if (std::isalnum(static_cast<unsigned char>(*p))) {
+      word += word.empty() ? static_cast<char>(std::toupper(static_cast<unsigned char>(*p))) : *p;
+      continue;
     }
+    if (name.size() + word.size() > 40) break;
+    name += word;
+    word.clear();
+    if (!*p) break;
   }
   return name;
 }

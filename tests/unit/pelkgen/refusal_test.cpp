@@ -235,7 +235,7 @@ const Refusal refusals[] = {
 
 class Refused : public testing::TestWithParam<Refusal> {};
 
-TEST_P(Refused, PrintsItsMessageAndNoProgram) {
+TEST_P(Refused, WithItsMessageAndNoProgram) {
   const Refusal& c = GetParam();
   const pelktest::Captured run = pelktest::runCaptured(pelkgen::run, c.input);
   EXPECT_EQ(run.status, 1);
@@ -243,7 +243,7 @@ TEST_P(Refused, PrintsItsMessageAndNoProgram) {
   EXPECT_EQ(run.err, c.err);
 }
 
-INSTANTIATE_TEST_SUITE_P(ObjectFiles, Refused, testing::ValuesIn(refusals),
+INSTANTIATE_TEST_SUITE_P(File, Refused, testing::ValuesIn(refusals),
                          [](const testing::TestParamInfo<Refusal>& info) {
                            std::string name = info.param.name;
                            for (char& ch : name)

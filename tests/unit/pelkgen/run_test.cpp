@@ -1,15 +1,14 @@
 // Whole runs in-process: a few thousand mutated object files, each of which must either translate
-// or fail cleanly (status 1, one error, nothing on standard output); the program written to a
-// file; failed reads and writes; memory that runs out; the messages as JSON.
+// or fail cleanly (status 1, one error, nothing on standard output); a failed write of standard
+// output; an older program file after a refused run; the messages as JSON. (What stands at the
+// name -o gives is a row of tests/faults/programs.sh; an input that cannot be read and no memory
+// for a run are the table of tests/unit/runs.)
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <climits>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -201,30 +200,12 @@ TEST(Run, FailedWriteNamesStandardOutput) {
   for (const std::string& input : {std::string(kInc), wideDataSection()}) {
     std::FILE* full = std::fopen("/dev/full", "w");
     if (!full) GTEST_SKIP() << "no /dev/full";
-    std::FILE* in = pelktest::textStream(input);
-    std::FILE* err = std::tmpfile();
-    EXPECT_EQ(run(pelk::Run{.in = in, .out = full, .err = err}), 1);
+    const Captured c = runOn(input, {.out = full});
     std::fclose(full);
-    std::fclose(in);
-    EXPECT_EQ(pelktest::contents(err),
-              "pelkgen: error: cannot write standard output: No space left on device\n");
-    std::fclose(err);
+    EXPECT_EQ(c.status, 1);
+    EXPECT_EQ(c.err, "pelkgen: error: cannot write standard output: No space left on device\n");
   }
   EXPECT_GT(runOn(wideDataSection()).out.size(), 256u * 1024);
-}
-
-// A directory opens as a stream, but reading it fails: that is not a truncated file.
-TEST(Run, UnreadableInputIsAnError) {
-  std::FILE* in = std::fopen(".", "r");
-  if (!in) GTEST_SKIP() << "cannot open a directory as a stream here";
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
-  EXPECT_EQ(run(pelk::Run{.in = in, .out = out, .err = err}), 1);
-  std::fclose(in);
-  EXPECT_EQ(pelktest::contents(out), "");
-  EXPECT_EQ(pelktest::contents(err), "pelkgen: error: cannot read <stdin>: Is a directory\n");
-  std::fclose(out);
-  std::fclose(err);
 }
 
 // -fdiagnostics-format=json: one list, empty after a clean run. pelkgen has no warnings, so -w and
@@ -262,31 +243,10 @@ TEST(Messages, JsonIsOneListAndTheWarningOptionsChangeNothing) {
   }
 }
 
-// -o FILE: the program goes to the file, written whole after a successful run; standard output
-// stays empty.
-TEST(Output, NamedFileHoldsTheProgram) {
-  pelktest::TempDir dir;
-  const Captured toStdout = runOn(kInc);
-  ASSERT_EQ(toStdout.status, 0);
-  const Captured toFile = runOn(kInc, {.outputName = "prog.s"});
-  EXPECT_EQ(toFile.status, 0);
-  EXPECT_EQ(toFile.out, "");
-  EXPECT_EQ(toFile.err, "");
-  EXPECT_EQ(pelktest::fileText("prog.s"), toStdout.out);
-  // Nothing else is left in the directory: no temporary file.
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-    names.push_back(entry.path().filename().string());
-  EXPECT_EQ(names, std::vector<std::string>{"prog.s"});
-}
-
+// -o FILE after a refused run: the older file stays as it was.
 TEST(Output, FailedRunLeavesTheOlderFile) {
   pelktest::TempDir dir;
-  {
-    std::FILE* f = std::fopen("prog.s", "w");
-    std::fputs("older\n", f);
-    std::fclose(f);
-  }
+  ASSERT_TRUE(pelktest::writeFile("prog.s", "older\n"));
   // The translation refuses the call: the silent pass meets it before anything is written.
   const Captured c =
       runOn("4 6\n2 1 13 99 0\n4 1 19 0 2\n1\nmain 3 4 0 0\n", {.outputName = "prog.s"});
@@ -297,71 +257,7 @@ TEST(Output, FailedRunLeavesTheOlderFile) {
             "      = fix: a function named like a keyword gets no record in a.obj: give it another "
             "name\n");
   EXPECT_EQ(pelktest::fileText("prog.s"), "older\n");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
-                          std::filesystem::directory_iterator()),
-            1);
-}
-
-TEST(Output, DirectoryIsRefused) {
-  pelktest::TempDir dir;
-  std::filesystem::create_directory("prog.s");
-  const Captured c = runOn(kInc, {.outputName = "prog.s"});
-  EXPECT_EQ(c.status, 1);
-  EXPECT_EQ(c.out, "");
-  EXPECT_EQ(c.err, "pelkgen: error: cannot write prog.s: Is a directory\n");
-  EXPECT_TRUE(std::filesystem::is_empty("prog.s"));
-}
-
-// Memory that runs out is a message, not an abort. The run goes in a fresh process whose address
-// space leaves room for what is in use at its start and a little more, not for the run's arrays.
-// It exits with status 1 when the run did exactly that: status 1, the message, no program.
-// The sanitizers reserve more address space than any such limit allows.
-#if defined(__SANITIZE_ADDRESS__)
-#define PELK_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PELK_SANITIZED 1
-#endif
-#endif
-
-#ifndef PELK_SANITIZED
-// The first bytes of the stream, at most size - 1 of them, as a string.
-const char* head(std::FILE* f, char* buf, std::size_t size) {
-  std::rewind(f);
-  buf[std::fread(buf, 1, size - 1, f)] = '\0';
-  return buf;
-}
-
-[[noreturn]] void runInLittleMemory() {
-  std::FILE* in = pelktest::textStream(kInc);
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
-  unsigned long pages = 0;
-  std::FILE* statm = std::fopen("/proc/self/statm", "r");
-  if (!statm || std::fscanf(statm, "%lu", &pages) != 1) std::_Exit(2);
-  std::fclose(statm);
-  rlimit limit{};
-  getrlimit(RLIMIT_AS, &limit);
-  limit.rlim_cur = pages * static_cast<unsigned long>(sysconf(_SC_PAGESIZE)) + 256 * 1024;
-  if (setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(2);
-  const int status = run(pelk::Run{.in = in, .out = out, .err = err});
-  char text[128];
-  const bool noProgram = *head(out, text, sizeof text) == '\0';
-  // The message names the memory a run needs, which depends on the build.
-  const std::string message = head(err, text, sizeof text);
-  const bool said = message.rfind("pelkgen: error: out of memory: a run needs ", 0) == 0 &&
-                    message.ends_with(" KiB\n");
-  std::_Exit(status == 1 && noProgram && said ? 1 : 3);
-}
-#endif
-
-TEST(Memory, RunningOutIsAMessage) {
-#ifdef PELK_SANITIZED
-  GTEST_SKIP() << "the sanitizers need more address space than the limit leaves";
-#else
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(runInLittleMemory(), testing::ExitedWithCode(1), "");
-#endif
+  EXPECT_EQ(pelktest::filesIn(), std::set<std::string>{"prog.s"});
 }
 
 }  // namespace
