@@ -39,6 +39,7 @@
 #include "codegen/gencode.h"
 #include "compile/compiler.h"
 #include "tests/gen/generator.h"
+#include "tests/support/capture.h"
 
 namespace {
 
@@ -48,38 +49,12 @@ using gen::Reason;
 
 constexpr std::uint64_t kPrograms = 400;
 
-struct Result {
-  int status = 0;
-  std::string out, err;
-};
-
-std::string slurp(std::FILE* f) {
-  std::string s;
-  std::rewind(f);
-  char buf[4096];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) s.append(buf, n);
-  std::fclose(f);
-  return s;
-}
-
-std::string readFile(const char* name) {
-  std::FILE* f = std::fopen(name, "rb");
-  return f ? slurp(f) : std::string();
-}
+using pelktest::fileText;
+using Result = pelktest::Captured;
 
 // One stage on `input`, as the program would run with it on standard input.
 Result runStage(const std::string& input, pelk::RunFunction stage) {
-  std::FILE* in = std::tmpfile();
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
-  std::fwrite(input.data(), 1, input.size(), in);
-  std::rewind(in);
-  Result r;
-  r.status = stage(pelk::Run{.in = in, .out = out, .err = err});
-  std::fclose(in);
-  r.out = slurp(out);
-  r.err = slurp(err);
-  return r;
+  return pelktest::runCaptured(stage, input);
 }
 
 std::vector<std::string> lines(const std::string& text) {
@@ -239,7 +214,7 @@ class Chain {
       ++tally_.faults;
       return false;
     }
-    obj_ = readFile("a.obj");
+    obj_ = fileText("a.obj");
     const std::vector<std::string> l = lines(obj_);
     const int pairs = (p_.heapFree - 2) / 2;
     if (l.empty()) return false;
@@ -382,7 +357,7 @@ class Chain {
       if (firstLine == 0 && enc.undefined().size() > known) firstLine = i + 1;
     }
     code += "e\n";
-    EXPECT_EQ(readFile("a.lis"), listing);
+    EXPECT_EQ(fileText("a.lis"), listing);
     if (enc.undefined().empty()) {
       EXPECT_EQ(r.status, 0);
       EXPECT_EQ(r.out, code);

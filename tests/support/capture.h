@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "common/contract.h"
 
@@ -65,10 +66,12 @@ struct Captured {
   std::string out, err;
 };
 
-// One run of `run` reading `in`, with its two output streams captured. An output stream that
-// `base` sets to another than the standard one (a full device, say) is used as it is and captures
-// nothing; the other fields of `base` (names, warnings) are passed on as they stand.
-inline Captured runReading(pelk::RunFunction run, std::FILE* in, pelk::Run base = {}) {
+// One run of `run` (a run function, or anything that takes a pelk::Run and gives the status)
+// reading `in`, with its two output streams captured. An output stream that `base` sets to another
+// than the standard one (a full device, say) is used as it is and captures nothing; the other
+// fields of `base` (names, warnings) are passed on as they stand.
+template <typename RunFunction>
+Captured runReading(RunFunction&& run, std::FILE* in, pelk::Run base = {}) {
   base.in = in;
   const bool captureOut = base.out == stdout, captureErr = base.err == stderr;
   if (captureOut) base.out = std::tmpfile();
@@ -87,12 +90,22 @@ inline Captured runReading(pelk::RunFunction run, std::FILE* in, pelk::Run base 
 }
 
 // The same with `input` on its standard input.
-inline Captured runCaptured(pelk::RunFunction run, const std::string& input,
-                            pelk::Run base = {}) {
+template <typename RunFunction>
+Captured runCaptured(RunFunction&& run, const std::string& input, pelk::Run base = {}) {
   std::FILE* in = textStream(input);
   const Captured c = runReading(run, in, base);
   std::fclose(in);
   return c;
+}
+
+// The same for a program's run function by its name, which the templates cannot take: each
+// library has a second run that takes a trace.
+inline Captured runReading(pelk::RunFunction run, std::FILE* in, pelk::Run base = {}) {
+  return runReading<pelk::RunFunction>(std::move(run), in, base);
+}
+inline Captured runCaptured(pelk::RunFunction run, const std::string& input,
+                            pelk::Run base = {}) {
+  return runCaptured<pelk::RunFunction>(std::move(run), input, base);
 }
 
 // A fresh, empty working directory for the life of the object; the old one comes back after.

@@ -49,16 +49,13 @@ TEST(Trace, LinesAndRecords) {
     Trace trace;
     trace.lineAddresses = {7, 7};  // a run fills the trace from empty
     trace.recordLines = {{7, 7}};
-    std::FILE* in = pelktest::textStream(c.input);
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    EXPECT_EQ(run({.in = in, .out = out, .err = err}, &trace), c.status) << c.name;
-    EXPECT_EQ(pelktest::contents(out), c.out) << c.name;
+    const pelktest::Captured r =
+        pelktest::runCaptured([&](const pelk::Run& run) { return kivasm::run(run, &trace); },
+                              c.input);
+    EXPECT_EQ(r.status, c.status) << c.name;
+    EXPECT_EQ(r.out, c.out) << c.name;
     EXPECT_EQ(trace.lineAddresses, c.lineAddresses) << c.name;
     EXPECT_EQ(trace.recordLines, c.recordLines) << c.name;
-    std::fclose(in);
-    std::fclose(out);
-    std::fclose(err);
   }
 }
 

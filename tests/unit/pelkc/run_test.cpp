@@ -18,9 +18,7 @@ namespace fs = std::filesystem;
 
 // A run of `compiler` on `source`, with its streams captured.
 pelktest::Captured compile(Compiler& compiler, const std::string& source, pelk::Run base = {}) {
-  static Compiler* current = nullptr;
-  current = &compiler;
-  return pelktest::runCaptured([](const pelk::Run& r) { return current->run(r); }, source, base);
+  return pelktest::runCaptured([&](const pelk::Run& r) { return compiler.run(r); }, source, base);
 }
 
 TEST(Run, OutOfMemoryAtTheLineOfTheRequest) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "compile/compiler.h"
@@ -31,17 +33,21 @@ std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
+// A run of `source` with `trace` (or none), its object file written into a stream; the run's
+// standard output and its object file.
+std::pair<std::string, std::string> runWith(const std::string& source, Trace* trace) {
+  std::FILE* object = std::tmpfile();
+  const pelktest::Captured c = pelktest::runCaptured(
+      [&](const pelk::Run& r) { return run(r, trace); }, source, {.outputStream = object});
+  EXPECT_EQ(c.status, 0) << source;
+  std::pair<std::string, std::string> result{c.out, pelktest::contents(object)};
+  std::fclose(object);
+  return result;
+}
+
 Traced traced(const std::string& source) {
   Traced t;
-  pelk::Run r;
-  r.in = pelktest::textStream(source);
-  r.out = std::tmpfile();
-  r.err = std::tmpfile();
-  r.outputStream = std::tmpfile();
-  EXPECT_EQ(run(r, &t.trace), 0) << source;
-  t.out = pelktest::contents(r.out);
-  t.object = pelktest::contents(r.outputStream);
-  for (std::FILE* f : {r.in, r.out, r.err, r.outputStream}) std::fclose(f);
+  std::tie(t.out, t.object) = runWith(source, &t.trace);
   t.lines = linesOf(t.out);
   t.source = linesOf(source);
   return t;
@@ -181,14 +187,8 @@ TEST(Trace, WrappedBodiesKeywordsAndNil) {
   EXPECT_EQ(sourceOf(t, t.trace.pairs[static_cast<std::size_t>(pairAt(t, 3, 28) / 2)]), "u");
   EXPECT_TRUE(printedOf(t, pairAt(t, 3, 28)).empty());
 
-  pelk::Run r;
-  r.in = pelktest::textStream(PROGRAM);
-  r.out = std::tmpfile();
-  r.err = std::tmpfile();
-  r.outputStream = std::tmpfile();
-  EXPECT_EQ(run(r, nullptr), 0);
-  EXPECT_EQ(pelktest::contents(r.out), traced(PROGRAM).out);
-  for (std::FILE* f : {r.in, r.out, r.err, r.outputStream}) std::fclose(f);
+  const Traced withTrace = traced(PROGRAM);
+  EXPECT_EQ(runWith(PROGRAM, nullptr), std::make_pair(withTrace.out, withTrace.object));
 }
 
 }  // namespace
