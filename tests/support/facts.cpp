@@ -34,6 +34,7 @@ constexpr Fact FACTS[] = {
     {"PELKC_SYMBOLS", pelkc::SymbolTable::CAPACITY, "entries of pelkc's symbol table"},
     {"PELKC_PROGRAM_NAMES", pelkc::SymbolTable::CAPACITY - pelk::KEYWORD_COUNT,
      "names of a program's own"},
+    {"PELKC_HEAP_CELLS", pelk::HEAP_CELLS, "cells of pelkc's heap"},
     {"PELKC_MAX_PAIRS", pelkc::Heap::MAX_PAIRS, "pairs of pelkc's cell heap"},
     {"PELKC_WARNINGS_SHOWN", pelkc::MAX_WARNINGS_SHOWN, "warnings shown in one run"},
     {"OBJECT_MAX_SYMBOLS", pelk::OBJECT_MAX_SYMBOLS, "symbol records of an object file"},
@@ -58,6 +59,13 @@ constexpr Fact FACTS[] = {
 
 int main() {
   for (const Fact& f : FACTS) std::printf("%s=%ld  # %s\n", f.name, f.value, f.meaning);
+  std::printf("PELKC_KEYWORD_NAMES='");
+  const char* before = "";
+  for (const pelk::Keyword& k : pelk::KEYWORDS) {
+    std::printf("%s%s", before, k.name);
+    before = " ";
+  }
+  std::printf("'  # the keywords, by their symbol indices\n");
   std::printf("KIVASM_MNEMONICS='%s'  # as the fix for a name that is no mnemonic lists them\n",
               pelktest::mnemonicList().c_str());
   return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
