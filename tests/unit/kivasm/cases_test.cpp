@@ -265,7 +265,8 @@ TEST(Cases, DefinedWhateverTheValue) {
 // its line end and shows a tab as blanks, a NUL as <00>. A piece of a long line is a line of its
 // own, as on standard output; the end of the input is just past the last line's last byte.
 TEST(Messages, ColumnsAndCarets) {
-  const std::string blanks(1997, ' ');
+  // The first piece of a line ends just after the mnemonic, its operand begins the next.
+  const std::string blanks(LINE_BUFFER - 3, ' ');
   const Case cases[] = {
       {"after tabs", sections + "\tfoo\tr1\n",
        "line 4 error : undefined op symbol FOO\n\tfoo\tr1\n",
@@ -295,8 +296,9 @@ TEST(Messages, ColumnsAndCarets) {
        sectionsListed + "   0 " + std::string("jr r1\0zz\n", 9), 1},
       {"a long line read in pieces", sections + blanks + "jr r1\n.e\n",
        "a 0\nX 31 1 0 0 11\ne\n",
-       "<stdin>:4:1998: warning: JR's line ends before its first operand, a register: it is "
-       "read from line 5\n    4 | " + blanks + "jr\n      | " + blanks +
+       "<stdin>:4:" + std::to_string(LINE_BUFFER - 2) +
+           ": warning: JR's line ends before its first operand, a register: it is read from line "
+           "5\n    4 | " + blanks + "jr\n      | " + blanks +
            "^~\n      = fix: JR takes a register\n"
            "<stdin>:5:2: note: R1 is read as JR's first operand\n    5 |  r1\n      |  ^~\n",
        sectionsListed + "   0 " + blanks + "jr   0  r1\n   1 .e\n", 0},

@@ -28,7 +28,7 @@ struct TraceCase {
 };
 
 TEST(Trace, LinesAndRecords) {
-  const std::string blanks(1997, ' ');
+  const std::string blanks(LINE_BUFFER - 3, ' ');  // the operand of jr begins the next piece
   const TraceCase cases[] = {
       {"labels, comments, a split instruction, two on a line",
        ".s\nG1 100\n.a 0\n.c\n;; c\n:F1\nld r1 #7\nadd r1\nr1 #1\njr r29 jr r1\n.e\n",

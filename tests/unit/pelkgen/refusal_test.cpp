@@ -30,6 +30,10 @@ void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }
 // A caret under a field of `length` characters.
 std::string caret(std::size_t length) { return "^" + std::string(length - 1, '~'); }
 
+const std::string cells = std::to_string(pelk::MAX_CELLS);
+const std::string lastCell = std::to_string(pelk::MAX_CELLS - 1);
+const std::string heapEndTooLarge = std::to_string(pelk::MAX_CELLS + 2);
+const std::string heapEnds = " is not an even number from 2 to " + cells + "\n";
 const std::string recordsTooMany = std::to_string(pelk::OBJECT_MAX_SYMBOLS + 1);
 const std::string nameTooLong = std::string(pelk::OBJECT_NAME_LENGTH + 1, 'n');
 const std::string frameTooLarge = std::to_string(pelkgen::MAX_FRAME_VARIABLES + 1);
@@ -89,29 +93,30 @@ const Refusal refusals[] = {
      "      |                  ^\n" EDITED},
     {"start-neg",
      "-2 6\n2 1 16 7 0\n4 1 19 0 2\n1\nmain 3 4 0 0\n",
-     "<stdin>:1:1: error: the start index -2 is outside the cell array (0 to 109999)\n"
+     "<stdin>:1:1: error: the start index -2 is outside the cell array (0 to " + lastCell + ")\n"
      "    1 | -2 6\n"
      "      | ^~\n" EDITED},
     {"start-past",
-     "110000 6\n2 1 16 7 0\n4 1 19 0 2\n1\nmain 3 4 0 0\n",
-     "<stdin>:1:1: error: the start index 110000 is outside the cell array (0 to 109999)\n"
-     "    1 | 110000 6\n"
-     "      | ^~~~~~\n" EDITED},
+     cells + " 6\n2 1 16 7 0\n4 1 19 0 2\n1\nmain 3 4 0 0\n",
+     "<stdin>:1:1: error: the start index " + cells + " is outside the cell array (0 to " +
+         lastCell + ")\n"
+         "    1 | " + cells + " 6\n"
+         "      | " + caret(cells.size()) + "\n" EDITED},
     {"heap-end-above",
-     "0 110002\n",
-     "<stdin>:1:3: error: the heap end 110002 is not an even number from 2 to 110000\n"
-     "    1 | 0 110002\n"
-     "      |   ^~~~~~\n" EDITED},
+     "0 " + heapEndTooLarge + "\n",
+     "<stdin>:1:3: error: the heap end " + heapEndTooLarge + heapEnds +
+         "    1 | 0 " + heapEndTooLarge + "\n"
+         "      |   " + caret(heapEndTooLarge.size()) + "\n" EDITED},
     {"heap-end-below-2",
      "0 0\n0\n",
-     "<stdin>:1:3: error: the heap end 0 is not an even number from 2 to 110000\n"
-     "    1 | 0 0\n"
-     "      |   ^\n" EDITED},
+     "<stdin>:1:3: error: the heap end 0" + heapEnds +
+         "    1 | 0 0\n"
+         "      |   ^\n" EDITED},
     {"heap-end-odd",
      "4 7\n2 1 16 7 0\n4 1 19 0 2\n1\nmain 3 4 0 0\n",
-     "<stdin>:1:3: error: the heap end 7 is not an even number from 2 to 110000\n"
-     "    1 | 4 7\n"
-     "      |   ^\n" EDITED},
+     "<stdin>:1:3: error: the heap end 7" + heapEnds +
+         "    1 | 4 7\n"
+         "      |   ^\n" EDITED},
     {"pair-index",
      "4 6\n4 1 19 0 2\n1\nmain 3 4 0 0\n",
      "<stdin>:2:1: error: pair line numbered 4 where pair 2 was due: the pair lines are numbered "
