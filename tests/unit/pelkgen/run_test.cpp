@@ -95,13 +95,14 @@ class Mutator {
   // Gives an atom of a pair line another opcode and value; a well-formed file stays well formed
   // unless the atom was a function's, so these mutations reach the translation.
   std::string changeAtom(const std::string& line) {
-    int index, ty, op, arg, nxt;
-    if (std::sscanf(line.c_str(), "%d %d %d %d %d", &index, &ty, &op, &arg, &nxt) != 5 || ty != 1)
+    int index, atom, opcode, value, tail;
+    if (std::sscanf(line.c_str(), "%d %d %d %d %d", &index, &atom, &opcode, &value, &tail) != 5 ||
+        atom != 1)
       return line;
-    op = pick(32);
-    arg = pick(4) ? pick(40) : pick(16777216);
-    return std::to_string(index) + " 1 " + std::to_string(op) + " " + std::to_string(arg) + " " +
-           std::to_string(nxt);
+    opcode = pick(32);
+    value = pick(4) ? pick(40) : pick(16777216);
+    return std::to_string(index) + " 1 " + std::to_string(opcode) + " " + std::to_string(value) +
+           " " + std::to_string(tail);
   }
 
   // Replaces one field of the line with a nearby, boundary or random number.
