@@ -53,8 +53,10 @@ TEST(Run, OutOfMemoryAtTheLineOfTheRequest) {
   }
 }
 
+// As deep and as wide as the longest source allows: the deep one is 3 characters a level and 17
+// more, the wide one 2 an element and 22 more.
 TEST(Run, DeepAndWideFormsNeedNoRecursion) {
-  const int deep = 16000, wide = 20000;
+  const int deep = (MAX_SOURCE - 17) / 3, wide = (MAX_SOURCE - 22) / 2;
   std::string deepSource = "(def main () () ", deepList;
   for (int i = 0; i < deep; ++i) deepSource += "((";
   deepSource += std::string(deep + 1, ')');
