@@ -1,5 +1,5 @@
-// What the in-process tests share: a text as an input stream, the text a stream received, the
-// text and the names of files, a whole run of a program with its streams captured, a fresh working
+// What the in-process tests share: a text as an input stream, the text a stream received or a
+// writer writes, the text and the names of files, a whole run of a program with its streams captured, a fresh working
 // directory for the files a run writes, and a limit on the size of files.
 #pragma once
 
@@ -33,6 +33,16 @@ inline std::string contents(std::FILE* f) {
   std::string s;
   char buf[4096];
   for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) s.append(buf, n);
+  return s;
+}
+
+// What `write` (given a fresh stream) writes to it.
+template <typename Write>
+std::string written(Write&& write) {
+  std::FILE* f = std::tmpfile();
+  write(f);
+  std::string s = contents(f);
+  std::fclose(f);
   return s;
 }
 
