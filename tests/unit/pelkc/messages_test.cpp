@@ -23,13 +23,20 @@ struct Case {
   const char* what;
   std::string source;
   int status;
-  const char* err;
+  std::string err;
   const char* out;     // "call.K+n": the call of the program's name n (pelktest::withSymbols)
   const char* object;  // nullptr: none is written
 };
 
 // gtest shows a case by its words, not its bytes.
 void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
+
+// A token one character longer than a name may be, "abcd...".
+std::string tooLong() {
+  std::string token;
+  for (int i = 0; i <= pelk::SOURCE_NAME_LENGTH; ++i) token += static_cast<char>('a' + i % 26);
+  return token;
+}
 
 const Case cases[] = {
     {"operator that is no form",
@@ -1314,12 +1321,13 @@ const Case cases[] = {
      nullptr},
     {"token too long",
      "(def main () ()\n"
-     "  abcdefghijklmnopqrst)\n",
+     "  " + tooLong() + ")\n",
      1,
-     "<stdin>:2:3: error: token too long: a name or a number has at most 19 characters, and "
-     "this one has 20\n"
-     "    2 |   abcdefghijklmnopqrst)\n"
-     "      |   ^~~~~~~~~~~~~~~~~~~~\n",
+     "<stdin>:2:3: error: token too long: a name or a number has at most " +
+         std::to_string(pelk::SOURCE_NAME_LENGTH) + " characters, and this one has " +
+         std::to_string(pelk::SOURCE_NAME_LENGTH + 1) + "\n"
+         "    2 |   " + tooLong() + ")\n"
+         "      |   ^" + std::string(pelk::SOURCE_NAME_LENGTH, '~') + "\n",
      "error: token too long at line 2\n",
      nullptr},
     {"columns after tabs",
@@ -1614,8 +1622,8 @@ std::string fromTheError(const std::string& err) {
 std::string asErrors(const Case& c) {
   std::string err;
   bool warned = false;
-  for (std::size_t at = 0; at < std::string(c.err).size();) {
-    std::string line = std::string(c.err).substr(at, std::string(c.err).find('\n', at) + 1 - at);
+  for (std::size_t at = 0; at < c.err.size();) {
+    std::string line = c.err.substr(at, c.err.find('\n', at) + 1 - at);
     at += line.size();
     const std::size_t w = line[0] == ' ' ? std::string::npos : line.find(": warning: ");
     if (w != std::string::npos) {
@@ -1629,7 +1637,7 @@ std::string asErrors(const Case& c) {
   return err;
 }
 
-bool warns(const Case& c) { return std::string(c.err) != fromTheError(c.err); }
+bool warns(const Case& c) { return c.err != fromTheError(c.err); }
 
 class Messages : public testing::TestWithParam<Case> {};
 
