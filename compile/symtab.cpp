@@ -31,7 +31,7 @@ bool sameName(const char* a, const char* b) {
 }
 
 std::uint64_t hashOf(const char* key) {
-  std::uint32_t last = 0;
+  std::uint64_t last = 0;  // the bytes past 16, up to 8 of them (the assertion above)
   std::memcpy(&last, key + 16, NAME_FIELD - 16);
   const std::uint64_t h = (word(key) * 0x9E3779B97F4A7C15ull) ^
                           (word(key + 8) * 0xC2B2AE3D27D4EB4Full) ^

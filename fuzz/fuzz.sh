@@ -26,5 +26,5 @@ case $prog in
 esac
 exec "$build/bin/${prog}_fuzz" -fork="$forks" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
   -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 -detect_leaks=1 -max_len=$max_len \
-  -dict="$here/$prog.dict" -artifact_prefix="$work/artifacts/" "$@" \
+  -dict="$build/fuzz/$prog.dict" -artifact_prefix="$work/artifacts/" "$@" \
   "$work/corpus" "$here/corpus/$prog" $extra > "$work/fuzz.log" 2>&1

@@ -10,48 +10,74 @@
 # Every other file in CASE (a.obj, a.lis...) is a file that the working directory must hold after
 # the run, with exactly those bytes; the directory must hold no other file. A case without an a.obj
 # thus checks that none was written.
+#
+# Any of these files may instead be a script NAME.gen (stdout.gen, a.lis.gen...) that prints its
+# bytes: a case at a limit of the programs builds its input and what it expects from the limit.
+# The scripts run with the facts that pelk-facts prints (PELKC_MAX_SOURCE=49998...) as variables
+# of their environment, and CASE as their working directory.
+#
+# Environment: PELK_FACTS, the pelk-facts program of the build under test.
 set -u
 prog=$1
-case=$2
+case=$(cd -P -- "$2" && pwd -P) || exit 2
 work=$(mktemp -d) || exit 2
 trap 'rm -rf "$work"' EXIT INT TERM
 mkdir "$work/run" "$work/expect"
 
-if [ -f "$case/input" ]; then
-  input=$case/input
-elif [ -f "$case/input.gen" ]; then
-  input=$work/input
-  sh "$case/input.gen" > "$input" || { echo "FAIL: $case/input.gen failed"; exit 1; }
-else
-  echo "FAIL: $case has no input"; exit 1
-fi
+# The expected bytes, each in $work/expect under its own name.
+generated=0
+for f in "$case"/*.gen; do
+  [ -e "$f" ] || continue
+  if [ $generated = 0 ]; then
+    "${PELK_FACTS:?PELK_FACTS names the pelk-facts program}" > "$work/facts" ||
+      { echo "FAIL: pelk-facts failed"; exit 1; }
+    set -a
+    . "$work/facts"
+    set +a
+    generated=1
+  fi
+  name=${f##*/}
+  name=${name%.gen}
+  (cd "$case" && sh "$f") > "$work/expect/$name" || { echo "FAIL: $name.gen failed"; exit 1; }
+done
+for f in "$case"/* "$case"/.[!.]*; do
+  [ -f "$f" ] || continue
+  name=${f##*/}
+  case $name in *.gen) continue ;; esac
+  [ ! -e "$work/expect/$name" ] || { echo "FAIL: both $name and $name.gen"; exit 1; }
+  cp "$f" "$work/expect/$name"
+done
+[ -f "$work/expect/input" ] || { echo "FAIL: $case has no input"; exit 1; }
+mv "$work/expect/input" "$work/input"
+for f in stdout status; do
+  [ -f "$work/expect/$f" ] || { echo "FAIL: $case has no $f"; exit 1; }
+done
 if [ -d "$case/setup" ]; then cp -R "$case/setup/." "$work/run/"; fi
 
-(cd "$work/run" && exec "$prog") < "$input" > "$work/stdout" 2> "$work/stderr"
+(cd "$work/run" && exec "$prog") < "$work/input" > "$work/stdout" 2> "$work/stderr"
 echo $? > "$work/status"
 
 fail=0
 differs() {  # expected actual what
   if ! cmp -s "$1" "$2"; then
     echo "FAIL: $3 differs (- expected, + actual)"
-    diff -u "$1" "$2" | sed -n '3,40p'
+    diff -u "$1" "$2" | sed -n '3,40p' | cut -c1-300
     fail=1
   fi
 }
 
-differs "$case/stdout" "$work/stdout" "standard output"
-differs "$case/status" "$work/status" "exit status"
-if [ -f "$case/stderr" ]; then
-  differs "$case/stderr" "$work/stderr" "standard error"
+differs "$work/expect/stdout" "$work/stdout" "standard output"
+differs "$work/expect/status" "$work/status" "exit status"
+if [ -f "$work/expect/stderr" ]; then
+  differs "$work/expect/stderr" "$work/stderr" "standard error"
 elif [ -s "$work/stderr" ]; then
-  echo "FAIL: unexpected standard error:"; sed -n '1,20p' "$work/stderr"; fail=1
+  echo "FAIL: unexpected standard error:"; sed -n '1,20p' "$work/stderr" | cut -c1-300; fail=1
 fi
 
-for f in "$case"/* "$case"/.[!.]*; do
+for f in "$work/expect"/* "$work/expect"/.[!.]*; do
   [ -e "$f" ] || continue
   name=${f##*/}
-  case $name in input|input.gen|stdout|stderr|status|setup) continue ;; esac
-  : > "$work/expect/$name"
+  case $name in stdout|stderr|status) continue ;; esac
   if [ -f "$work/run/$name" ]; then
     differs "$f" "$work/run/$name" "file $name"
   else

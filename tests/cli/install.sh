@@ -37,7 +37,7 @@ runs() {
   (cd "$d" && unset PELK_BIN && PATH=/nonexistent exec "$1$2/bin/pelk" prog.pelk) \
     > "$T/stdout" 2> "$T/stderr"
   status_is 0 $? "$3: pelk"
-  same "$fact/stdout" "$T/stdout" "$3: standard output"
+  same "$(plain_list fact)" "$T/stdout" "$3: standard output"
   empty "$T/stderr" "$3: standard error"
   for ext in obj s kiv lis; do same "$fact/prog.$ext" "$d/prog.$ext" "$3: prog.$ext"; done
   "$1$2/bin/pelk" --version > "$T/version" 2>&1

@@ -17,8 +17,8 @@ cp "$fact/prog.s" "$base/prog.s"
 printf '(def main () ()\n  (print 42))\n' > "$base/warn.pelk"
 cp "$CASES/pelk/pelkc-error/input" "$base/bad.pelk"
 
-# What warn.pelk gives through the programs without options, as the Parts define them: every other
-# run must give the same.
+# What warn.pelk gives through the programs run plainly, without options: every other run must
+# give the same.
 ref=$(fresh reference)
 (cd "$ref" && "$BIN/pelkc" < "$base/warn.pelk" > warn.list 2> /dev/null && mv a.obj warn.obj &&
  "$BIN/pelkgen" < warn.obj > warn.s && "$BIN/kivasm" < warn.s > warn.kiv 2> /dev/null &&
@@ -27,7 +27,7 @@ ref=$(fresh reference)
 # reference KEY: the file that holds the bytes KEY stands for.
 reference() {
   case $1 in
-    list) echo "$fact/stdout" ;;
+    list) plain_list fact ;;
     obj|s|kiv|lis) echo "$fact/prog.$1" ;;
     warn.*) echo "$ref/$1" ;;
     bad.list) echo "$CASES/pelk/pelkc-error/stdout" ;;
@@ -48,7 +48,7 @@ for program in pelkc pelkgen kivasm pelk; do
   echo "$program${version#pelkc}" > "$T/expected.version.$program"
 done
 {
-  cat "$fact/stdout"
+  cat "$(plain_list fact)"
   for part in "obj:pelkc's object file" "s:pelkgen's assembly text" \
               "kiv:kivasm's object code" "lis:kivasm's listing"; do
     printf '\n== %s: prog.%s\n' "${part#*:}" "${part%%:*}"

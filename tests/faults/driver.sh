@@ -104,7 +104,7 @@ while IFS= read -r entry; do
     bad "files other than PROG's changed (- before, + after):"
     diff "$T/before.listing" "$T/after.listing" | sed -n '1,8s/^/        /p'
   }
-  same "$fact/stdout" "$T/stdout" "standard output"
+  same "$(plain_list fact)" "$T/stdout" "standard output"
   empty "$T/stderr" "standard error"
 done <<EOF
 $paths
@@ -286,7 +286,7 @@ while read -r at keys; do
   done
   status_is 2 "$(cat "$T/status")" pelk
   untouched "$T/before.snapshot" "$@" -- "$d" "$outside" "$tmp"
-  same "$fact/stdout" "$T/stdout" "standard output"
+  same "$(plain_list fact)" "$T/stdout" "standard output"
   first_line "pelk: error: cannot write prog.$at: Is a directory" "standard error"
 done <<EOF
 $blocked
@@ -299,7 +299,7 @@ mkdir "$d/prog.s"
 snap
 pelk -fdiagnostics-format=json prog.pelk
 status_is 2 "$(cat "$T/status")" pelk
-same "$fact/stdout" "$T/stdout" "standard output"
+same "$(plain_list fact)" "$T/stdout" "standard output"
 json_note='prog.obj is written; prog.s, prog.kiv and prog.lis are not (older ones are removed)'
 same_text "[{\"kind\": \"error\", \"message\": \"cannot write prog.s: Is a directory\", \"children\": [{\"kind\": \"note\", \"message\": \"$json_note\", \"children\": [], \"column-origin\": 1, \"locations\": [], \"program\": \"pelk\"}], \"column-origin\": 1, \"locations\": [], \"program\": \"pelk\"}]" \
   "$T/stderr" "standard error"
@@ -403,7 +403,7 @@ snap
    exec "$DRIVER" prog.pelk) > "$T/stdout" 2> "$T/stderr"
 echo $? > "$T/status"
 after 0 "obj s kiv lis"
-same "$fact/stdout" "$T/stdout" "standard output"
+same "$(plain_list fact)" "$T/stdout" "standard output"
 empty "$T/stderr" "standard error"
 
 # --- Signalled as a process group -----------------------------------------------------------------
@@ -467,15 +467,17 @@ untouched "$T/before.snapshot" -- "$outside" "$tmp"
 [ $newer -gt 0 ] || bad "no run wrote its files"
 
 # --- Large and many -------------------------------------------------------------------------------
-# 16300 levels: 300 subtractions, each one instruction, around 16000 forms headed by a name that is
-# not declared, which translate into no code; so the program stays within kivasm's 5000
-# instructions and its comment line runs over many lines.
-row "16300 levels of nesting go through the whole chain"
+# 300 subtractions, each one instruction, around as many forms headed by a name that is not
+# declared, which translate into no code, as the rest of the longest source pelkc reads holds; so
+# the program stays within kivasm's limit of instructions and its comment line runs over many
+# lines.
+undeclared=$(((PELKC_MAX_SOURCE - 2000) / 3))
+row "$((undeclared + 300)) levels of nesting go through the whole chain"
 prepare deep
-awk 'BEGIN {
+awk -v n=$undeclared 'BEGIN {
   printf "(def main () ()"; for (i = 0; i < 300; i++) printf "(- "
-  for (i = 0; i < 16000; i++) printf "(x"
-  printf "5"; for (i = 0; i < 16000; i++) printf ")"
+  for (i = 0; i < n; i++) printf "(x"
+  printf "5"; for (i = 0; i < n; i++) printf ")"
   for (i = 0; i < 300; i++) printf " 1)"; print ")"
 }' > "$d/prog.pelk"
 pelk -w prog.pelk
@@ -494,7 +496,7 @@ done
 i=0
 for pid in $pids; do
   wait $pid || bad "run $i ends with status $?: $(tail -n 1 "$T/out.$i")"
-  same "$fact/stdout" "$T/out.$i" "run $i's output"
+  same "$(plain_list fact)" "$T/out.$i" "run $i's output"
   i=$((i + 1))
 done
 echo 0 > "$T/status"

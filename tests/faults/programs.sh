@@ -10,10 +10,11 @@
 fact=$CASES/pelk/fact  # the golden files of examples/fact.pelk: prog.obj, prog.s, prog.kiv, ...
 fib=$CASES/pelk/fib    # another program's, the older files a run replaces
 
-# A program of 200 functions, whose every file is far larger than the limit of the fsize rows.
+# A program of 200 functions, whose every file is far larger than the limit of the fsize rows, and
+# which warns of nothing: standard error holds only what a failure says.
 wide=$(fresh wide)
 awk 'BEGIN {
-  for (i = 0; i < 200; i++) printf "(def f%d (a b) () (+ a (* b %d)))\n", i, i
+  for (i = 0; i < 200; i++) printf "(def f%d (a b) () (+ a (- b %d)))\n", i, i
   print "(def main () () (sys 1 (f7 1 2)))"
 }' > "$wide/prog.pelk"
 (cd "$wide" && "$BIN/pelkc" -w < prog.pelk > list && mv a.obj prog.obj &&
@@ -43,7 +44,7 @@ reference() {
         case $c_keys in *+*) c_keys=${c_keys#*+} ;; *) c_keys= ;; esac
       done
       echo "$T/reference.joined" ;;
-    list) echo "$fact/stdout" ;;
+    list) plain_list fact ;;
     *) echo "$fact/prog.$1" ;;
   esac
 }
@@ -61,6 +62,7 @@ reference() {
 #              link      a symbolic link to a regular file in another directory
 #              dangling  a symbolic link to a name in another directory where nothing stands
 #              nowhere   a symbolic link into a directory that does not exist
+#              nodir     nothing: FILE names a directory that does not exist
 #              dir       a directory (holding a file)
 #              linkdir   a symbolic link to a directory in another directory (holding a file)
 #   STATUS   the exit status
@@ -72,49 +74,52 @@ reference() {
 #            one after the other (lis+kiv), or nothing (none)
 #   ALSO     a second file the run writes and its bytes (NAME=KEY): after status 0 it holds them,
 #            after status 1 it is absent or holds them
-# A row of status 1 also needs a message that names FILE (for full: one line on standard error),
-# the last line of standard output or a line of standard error.
+# After status 1 standard error holds only the message that names what failed (FILE, a.lis where
+# kivasm's listing fails before its object code, or standard output) and the system's reason, and
+# pelkc and kivasm end standard output with their line that names it.
 table='
-pelkc                       a.obj  fsize    1 old    -        -
-pelkc                       a.obj  full     1 old    -        -
-pelkc                       a.obj  fifo     0 fifo   list     -
-pelkc                       a.obj  device   0 kept   list     -
-pelkc                       a.obj  fd1      0 kept   list+obj -
-pelkc                       a.obj  link     0 target list     -
-pelkc                       a.obj  dangling 0 target list     -
-pelkc                       a.obj  nowhere  1 old    -        -
-pelkc                       a.obj  dir      1 dir    -        -
-pelkc                       a.obj  linkdir  1 dir    -        -
-pelkc,-o,x.obj              x.obj  fsize    1 old    -        -
-pelkc,-o,x.obj              x.obj  fifo     0 fifo   list     -
-pelkc,-o,x.obj              x.obj  link     0 target list     -
-pelkc,-o,x.obj              x.obj  dir      1 dir    -        -
-pelkgen                     -      full     1 -      -        -
-pelkgen,-o,p.s              p.s    fsize    1 old    -        -
-pelkgen,-o,p.s              p.s    fifo     0 fifo   none     -
-pelkgen,-o,p.s              p.s    device   0 kept   none     -
-pelkgen,-o,p.s              p.s    fd1      0 kept   s        -
-pelkgen,-o,p.s              p.s    link     0 target none     -
-pelkgen,-o,p.s              p.s    dangling 0 target none     -
-pelkgen,-o,p.s              p.s    dir      1 dir    -        -
-pelkgen,-o,p.s              p.s    linkdir  1 dir    -        -
-kivasm                      a.lis  fsize    1 old    -        -
-kivasm                      a.lis  full     1 new    -        -
-kivasm                      a.lis  fifo     0 fifo   kiv      -
-kivasm                      a.lis  device   0 kept   kiv      -
-kivasm                      a.lis  fd1      0 kept   lis+kiv  -
-kivasm                      a.lis  link     0 target kiv      -
-kivasm                      a.lis  dangling 0 target kiv      -
-kivasm                      a.lis  nowhere  1 old    -        -
-kivasm                      a.lis  dir      1 dir    -        -
-kivasm                      a.lis  linkdir  1 dir    -        -
-kivasm,-l,p.lis             p.lis  link     0 target kiv      -
-kivasm,-o,p.kiv             p.kiv  fsize    1 old    -        -
-kivasm,-o,p.kiv             p.kiv  fifo     0 fifo   none     a.lis=lis
-kivasm,-o,p.kiv             p.kiv  device   0 kept   none     a.lis=lis
-kivasm,-o,p.kiv             p.kiv  fd1      0 kept   kiv      a.lis=lis
-kivasm,-o,p.kiv             p.kiv  link     0 target none     a.lis=lis
-kivasm,-o,p.kiv             p.kiv  dir      1 dir    -        a.lis=lis
+pelkc                       a.obj    fsize    1 old    -        -
+pelkc                       a.obj    full     1 old    -        -
+pelkc                       a.obj    fifo     0 fifo   list     -
+pelkc                       a.obj    device   0 kept   list     -
+pelkc                       a.obj    fd1      0 kept   list+obj -
+pelkc                       a.obj    link     0 target list     -
+pelkc                       a.obj    dangling 0 target list     -
+pelkc                       a.obj    nowhere  1 old    -        -
+pelkc                       a.obj    dir      1 dir    -        -
+pelkc                       a.obj    linkdir  1 dir    -        -
+pelkc,-o,x.obj              x.obj    fsize    1 old    -        -
+pelkc,-o,x.obj              x.obj    fifo     0 fifo   list     -
+pelkc,-o,x.obj              x.obj    link     0 target list     -
+pelkc,-o,x.obj              x.obj    dir      1 dir    -        -
+pelkc,-o,no/x.obj           no/x.obj nodir    1 -      -        -
+pelkgen                     -        full     1 -      -        -
+pelkgen,-o,p.s              p.s      fsize    1 old    -        -
+pelkgen,-o,p.s              p.s      fifo     0 fifo   none     -
+pelkgen,-o,p.s              p.s      device   0 kept   none     -
+pelkgen,-o,p.s              p.s      fd1      0 kept   s        -
+pelkgen,-o,p.s              p.s      link     0 target none     -
+pelkgen,-o,p.s              p.s      dangling 0 target none     -
+pelkgen,-o,p.s              p.s      dir      1 dir    -        -
+pelkgen,-o,p.s              p.s      linkdir  1 dir    -        -
+kivasm                      a.lis    fsize    1 old    -        -
+kivasm                      a.lis    full     1 new    -        -
+kivasm                      a.lis    fifo     0 fifo   kiv      -
+kivasm                      a.lis    device   0 kept   kiv      -
+kivasm                      a.lis    fd1      0 kept   lis+kiv  -
+kivasm                      a.lis    link     0 target kiv      -
+kivasm                      a.lis    dangling 0 target kiv      -
+kivasm                      a.lis    nowhere  1 old    -        -
+kivasm                      a.lis    dir      1 dir    -        -
+kivasm                      a.lis    linkdir  1 dir    -        -
+kivasm,-l,p.lis             p.lis    link     0 target kiv      -
+kivasm,-l,p.lis             p.lis    dir      1 dir    -        -
+kivasm,-o,p.kiv             p.kiv    fsize    1 old    -        -
+kivasm,-o,p.kiv             p.kiv    fifo     0 fifo   none     a.lis=lis
+kivasm,-o,p.kiv             p.kiv    device   0 kept   none     a.lis=lis
+kivasm,-o,p.kiv             p.kiv    fd1      0 kept   kiv      a.lis=lis
+kivasm,-o,p.kiv             p.kiv    link     0 target none     a.lis=lis
+kivasm,-o,p.kiv             p.kiv    dir      1 dir    -        a.lis=lis
 '
 
 # table_row COMMAND FILE FAULT STATUS AFTER STDOUT ALSO
@@ -149,6 +154,7 @@ table_row() {
     nowhere) ln -s "$outside/missing/$file" "$d/$file" ;;
     dir) mkdir "$d/$file" && echo kept > "$d/$file/inside" ;;
     linkdir) ln -s "$outside/dir" "$d/$file" ;;
+    nodir) ;;
     *) [ "$file" = - ] || cp "$fib/prog.$ext" "$d/$file" ;;
   esac
   snapshot "$d" "$outside" > "$T/before.snapshot"
@@ -173,9 +179,10 @@ table_row() {
   esac
   [ -z "$reader" ] || wait $reader
   actual=$(cat "$T/status")
-  # kivasm writes its listing before its object code: when both fail, the listing's name comes.
-  listing=$file
-  [ "$program" != kivasm ] || listing=a.lis
+  # kivasm writes its listing before its object code: when both grow too large, the listing's
+  # name comes.
+  named=$file
+  [ "$program:$fault:$file" != kivasm:fsize:p.kiv ] || named=a.lis
   [ "$actual" != 124 ] || bad "hangs (stopped after 5 seconds)"
   status_is "$status" "$actual" "$program"
 
@@ -204,13 +211,25 @@ table_row() {
       *) same "$(reference "$stdout")" "$T/stdout" "standard output" ;;
     esac
     empty "$T/stderr" "standard error"
-  elif [ "$fault" = full ]; then
-    lines "$T/stderr" 1 "standard error"
-  elif ! { tail -n 1 "$T/stdout"; cat "$T/stderr"; } | grep -qF -e "$file" -e "$listing"; then
-    bad "no message names $file; standard output ends:"
-    tail -n 2 "$T/stdout" | sed 's/^/        /'
-    sed -n '1,4s/^/        /p' "$T/stderr"
+    return
   fi
+  case $fault in
+    fsize) reason='File too large' ;;
+    full) reason='No space left on device' named='standard output' ;;
+    nowhere|nodir) reason='No such file or directory' ;;
+    dir|linkdir) reason='Is a directory' ;;
+  esac
+  verb=write
+  case $program:$fault in kivasm:nowhere|kivasm:dir|kivasm:linkdir) verb=create ;; esac
+  same_text "$program: error: cannot $verb $named: $reason" "$T/stderr" "standard error"
+  case $program:$fault in
+    *:full|pelkgen:*) empty "$T/stdout" "standard output" ;;
+    pelkc:*)
+      { cat "$(if [ $size = small ]; then reference list; else echo "$wide/list"; fi)"
+        echo "error: cannot write $named at line $(($(wc -l < "$in") + 1))"; } > "$T/expected"
+      same "$T/expected" "$T/stdout" "standard output" ;;
+    kivasm:*) same_text "cannot $verb $named" "$T/stdout" "standard output" ;;
+  esac
 }
 
 while read -r command file fault status after stdout also; do
@@ -256,7 +275,7 @@ pelkc   .         fact                              close1         1   -      a.
 pelkgen .         fact                              close1         1   -      -           ~standard output: Bad file descriptor
 pelkgen -o,p.s    fact                              close1         0   -      p.s=s       -
 kivasm  .         fact                              close1         1   -      a.lis=lis   ~cannot write standard output: Bad file descriptor
-pelkc   .         pelkc/bodies                      close2         0   pelkc/bodies/stdout  a.obj=pelkc/bodies/a.obj  -
+pelkc   .         pelkc/names-and-scopes            close2         0   pelkc/names-and-scopes/stdout  a.obj=pelkc/names-and-scopes/a.obj  -
 kivasm  .         kivasm/operands-from-later-lines  close2         0   kivasm/operands-from-later-lines/stdout  a.lis=kivasm/operands-from-later-lines/a.lis  -
 pelkc   .         fact                              sigpipe        141 -      a.obj=old   -
 pelkgen .         fact                              sigpipe        141 -      -           -
@@ -359,7 +378,7 @@ else
         "$BIN/$program" ${command#* }) < "$(input "$program" small)" > "$T/stdout" 2> "$T/stderr"
     status_is 0 $? "$command"
     if [ $program = pelkc ]; then
-      same "$fact/stdout" "$T/stdout" "$command: standard output"
+      same "$(plain_list fact)" "$T/stdout" "$command: standard output"
     else
       empty "$T/stdout" "$command: standard output"
     fi
@@ -463,7 +482,7 @@ d=$(fresh stack64)
  "$BIN/pelkgen" < a.obj > prog.s && "$BIN/kivasm" < prog.s > prog.kiv) 2> "$T/stderr"
 status_is 0 $? "the chain"
 empty "$T/stderr" "standard error"
-same "$fact/stdout" "$d/list" "pelkc's standard output"
+same "$(plain_list fact)" "$d/list" "pelkc's standard output"
 for f in obj lis; do same "$fact/prog.$f" "$d/a.$f" "a.$f"; done
 for f in s kiv; do same "$fact/prog.$f" "$d/prog.$f" "prog.$f"; done
 
@@ -493,9 +512,15 @@ deepest() {
     print ")"
   }'
 }
+# deepest_levels FORM: the most levels of FORM that `deepest` writes within the longest source
+# pelkc reads, 18 characters and those of the levels, each its opening, its blank and its ")".
+deepest_levels() {
+  case $1 in [a-z]*) width=$((${#1} + 3)) ;; *) width=$((${#1} + 2)) ;; esac
+  echo $(((PELKC_MAX_SOURCE - 18) / width))
+}
 # The deepest nesting of "(+" pelkc takes: one level more makes the source too long.
 deep=$(fresh deep)
-deepest + 16660 > "$deep/prog.pelk"
+deepest + "$(deepest_levels +)" > "$deep/prog.pelk"
 (cd "$deep" && "$BIN/pelkc" < prog.pelk > list 2> err && mv a.obj new.obj)
 deep_status=$?
 
@@ -539,11 +564,12 @@ else
 fi
 
 # --- The deepest nesting on a small stack ---------------------------------------------------------
-#   FORM N: N levels of FORM fill the longest source pelkc takes; each stage, on a 256 KiB stack,
-#   gives what it gives on the default stack. pelkc and pelkgen succeed; kivasm takes at most 5000
-#   instructions, fewer than such a program has, and refuses it alike on both stacks.
-while read -r form n; do
+#   FORM: the most levels of FORM fill the longest source pelkc takes; each stage, on a 256 KiB
+#   stack, gives what it gives on the default stack. pelkc and pelkgen succeed; kivasm takes fewer
+#   instructions than such a program has, and refuses it alike on both stacks.
+while read -r form; do
   [ -n "$form" ] || continue
+  n=$(deepest_levels "$form")
   row "$n levels of ($form: every stage gives on a 256 KiB stack what it gives on the default"
   d=$(fresh stack)
   deepest "$form" "$n" > "$T/deep.pelk"
@@ -570,8 +596,8 @@ while read -r form n; do
   same "$T/default.kiv" "$T/small.kiv" "kivasm's standard output on a 256 KiB stack"
   same "$T/default.lis" "$d/a.lis" "a.lis on a 256 KiB stack"
 done <<'EOF'
-+    16660
-new  8330
++
+new
 EOF
 
 # --- Little memory --------------------------------------------------------------------------------
@@ -585,7 +611,7 @@ for program in pelkc pelkgen kivasm; do
   fi
   d=$(fresh memory)
   case $program in
-    pelkc) expected=$fact/stdout written=a.obj:obj ;;
+    pelkc) expected=$(plain_list fact) written=a.obj:obj ;;
     pelkgen) expected=$fact/prog.s written= ;;
     kivasm) expected=$fact/prog.kiv written=a.lis:lis ;;
   esac
@@ -632,7 +658,7 @@ i=0
 for pid in $pids; do
   wait $pid || bad "run $i ends with status $?"
   if [ $((i % 2)) = 0 ]; then source=fact; else source=fib; fi
-  same "$CASES/pelk/$source/stdout" "$T/many.$i" "run $i's output"
+  same "$(plain_list $source)" "$T/many.$i" "run $i's output"
   i=$((i + 1))
 done
 rm -f "$T/sampling"

@@ -35,9 +35,11 @@
 #include <vector>
 
 #include "assembler/assembler.h"
+#include "codegen/emit.h"
 #include "codegen/gencode.h"
 #include "compile/compiler.h"
 #include "tests/gen/generator.h"
+#include "tests/support/capture.h"
 
 namespace {
 
@@ -47,38 +49,12 @@ using gen::Reason;
 
 constexpr std::uint64_t kPrograms = 400;
 
-struct Result {
-  int status = 0;
-  std::string out, err;
-};
-
-std::string slurp(std::FILE* f) {
-  std::string s;
-  std::rewind(f);
-  char buf[4096];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) s.append(buf, n);
-  std::fclose(f);
-  return s;
-}
-
-std::string readFile(const char* name) {
-  std::FILE* f = std::fopen(name, "rb");
-  return f ? slurp(f) : std::string();
-}
+using pelktest::fileText;
+using Result = pelktest::Captured;
 
 // One stage on `input`, as the program would run with it on standard input.
 Result runStage(const std::string& input, pelk::RunFunction stage) {
-  std::FILE* in = std::tmpfile();
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
-  std::fwrite(input.data(), 1, input.size(), in);
-  std::rewind(in);
-  Result r;
-  r.status = stage(pelk::Run{.in = in, .out = out, .err = err});
-  std::fclose(in);
-  r.out = slurp(out);
-  r.err = slurp(err);
-  return r;
+  return pelktest::runCaptured(stage, input);
 }
 
 std::vector<std::string> lines(const std::string& text) {
@@ -109,21 +85,21 @@ bool isNumber(const std::string& s) {
 }
 
 // The frame of a routine, as the calling convention lays it out.
-std::string preamble(int n, int arity, int lv) {
+std::string preamble(int n, int arity, int variables) {
   std::string s;
-  const int top = lv + 2;
+  const int top = variables + 2;
   for (int i = 1; i <= top; ++i)
     s += "st @+" + std::to_string(i) + " r30 r" + std::to_string(i) + "\n";
   s += "st @+" + std::to_string(top + 1) + " r30 r29\nadd r30 r30 #" + std::to_string(top + 1) +
        "\n";
-  for (int k = lv; k > lv - arity; --k)
+  for (int k = variables; k > variables - arity; --k)
     s += "ld r" + std::to_string(k) + " F" + std::to_string(n) + "_" + std::to_string(k) + "\n";
   return s;
 }
 
-std::string postamble(int lv) {
+std::string postamble(int variables) {
   std::string s = "ld r29 @-0 r30\n";
-  const int top = lv + 2;
+  const int top = variables + 2;
   for (int i = 1; i <= top; ++i)
     s += "ld r" + std::to_string(i) + " @-" + std::to_string(top - i + 1) + " r30\n";
   return s + "sub r30 r30 #" + std::to_string(top + 1) + "\njr r29\n";
@@ -238,7 +214,7 @@ class Chain {
       ++tally_.faults;
       return false;
     }
-    obj_ = readFile("a.obj");
+    obj_ = fileText("a.obj");
     const std::vector<std::string> l = lines(obj_);
     const int pairs = (p_.heapEnd - 2) / 2;
     if (l.empty()) return false;
@@ -272,7 +248,8 @@ class Chain {
       return "";
     }
     EXPECT_EQ(r.err, "");
-    for (const gen::Routine& rt : p_.routines) EXPECT_LE(rt.lv, 27) << "routine " << rt.number;
+    for (const gen::Routine& rt : p_.routines)
+      EXPECT_LE(rt.variables, pelkgen::MAX_FRAME_VARIABLES) << "routine " << rt.number;
     checkProgramText(r.out);
     ++tally_.translated;
     return ::testing::Test::HasFailure() ? "" : r.out;
@@ -289,14 +266,17 @@ class Chain {
                (err.starts_with(head) && err.ends_with(" (" + label + ")" + rest));
       };
       const std::string registers =
-          " needs more registers than r1 to r28 hold at once\n      = fix: keep part of the "
-          "expression in a local with set, or nest it less deeply\n";
+          " needs more registers than r1 to r" + std::to_string(pelkgen::HIGHEST_TEMPORARY) +
+          " hold at once\n      = fix: keep part of the expression in a local with set, or nest it "
+          "less deeply\n";
       const std::string locals =
-          " has " + std::to_string(rt.lv) + " parameters and locals, more than the 27 a routine's "
-          "frame holds\n      = fix: give it fewer parameters and locals, and keep other values in "
-          "global variables\n";
-      if (names(registers) || (rt.lv > 27 && names(locals))) return true;
-      if (rt.lv > 27) return false;  // translation stops at this routine
+          " has " + std::to_string(rt.variables) + " parameters and locals, more than the " +
+          std::to_string(pelkgen::MAX_FRAME_VARIABLES) +
+          " a routine's frame holds\n      = fix: give it fewer parameters and locals, and keep "
+          "other values in global variables\n";
+      const bool tooLarge = rt.variables > pelkgen::MAX_FRAME_VARIABLES;
+      if (names(registers) || (tooLarge && names(locals))) return true;
+      if (tooLarge) return false;  // translation stops at this routine
     }
     return false;
   }
@@ -310,13 +290,13 @@ class Chain {
     std::vector<int> jumps;
     for (const gen::Routine& rt : p_.routines) {
       const std::string head = rt.comment + ":F" + std::to_string(rt.number) + "\n" +
-                               preamble(rt.number, rt.arity, rt.lv);
+                               preamble(rt.number, rt.arity, rt.variables);
       ASSERT_EQ(text.compare(at, head.size(), head), 0) << "routine " << rt.number << ":\n"
                                                         << text.substr(at, head.size());
       at += head.size();
       const std::size_t exit = text.find("ld r29 @-0 r30\n", at);
       ASSERT_NE(exit, std::string::npos);
-      const std::string tail = postamble(rt.lv) + "\n";
+      const std::string tail = postamble(rt.variables) + "\n";
       ASSERT_EQ(text.compare(exit, tail.size(), tail), 0) << "routine " << rt.number << " ends:\n"
                                                           << text.substr(exit, tail.size());
       const std::vector<std::string> body = lines(text.substr(at, exit - at));
@@ -377,7 +357,7 @@ class Chain {
       if (firstLine == 0 && enc.undefined().size() > known) firstLine = i + 1;
     }
     code += "e\n";
-    EXPECT_EQ(readFile("a.lis"), listing);
+    EXPECT_EQ(fileText("a.lis"), listing);
     if (enc.undefined().empty()) {
       EXPECT_EQ(r.status, 0);
       EXPECT_EQ(r.out, code);

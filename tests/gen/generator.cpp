@@ -3,14 +3,18 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "codegen/emit.h"
+#include "common/contract.h"
+#include "common/data.h"
+
 namespace gen {
 
 namespace {
 
-constexpr int NKEYWORDS = 14;       // the front end's keywords hold the symbol indices 0 to 13
-constexpr int MAXLOCALS = 27;       // the code generator refuses a frame of more locals
-constexpr int COMMENTWIDTH = 1998;  // the code generator's longest comment line
-constexpr int VALUE_MASK = 0xFFFFFF;
+using pelk::COMMENT_WIDTH;           // the code generator's longest comment line
+using pelk::KEYWORD_COUNT;           // the keywords hold the symbol indices below the program's
+using pelk::VALUE_MASK;
+using pelkgen::MAX_FRAME_VARIABLES;  // the code generator refuses a frame of more variables
 
 // splitmix64: the same numbers for a seed everywhere.
 class Rng {
@@ -51,7 +55,7 @@ struct Node {
 struct Def {
   std::string name;
   int arity = 0;
-  int lv = 0;
+  int variables = 0;
   int body = 0;  // node
   int list = 0;  // the cell index of its function list
 };
@@ -138,7 +142,7 @@ class Generator {
   void finish();
 
   // The list notation of both programs.
-  void pieces(std::vector<std::string>& to, int n, bool resolved, int lv) const;
+  void pieces(std::vector<std::string>& to, int n, bool resolved, int variables) const;
   std::vector<std::string> funPieces(const Def& d, bool resolved) const;
   void events(std::vector<std::string>& to, int n) const;
   int finalList(const std::string& fname) const;
@@ -358,7 +362,7 @@ void Generator::def(std::size_t planned) {
   int params = rng_.range(0, 3), locals = rng_.range(0, 3);
   if (static_cast<int>(planned) == bigLocals_) {
     params = rng_.range(0, 5);
-    locals = MAXLOCALS - params + (overLimit_ ? rng_.range(1, 3) : 0);
+    locals = MAX_FRAME_VARIABLES - params + (overLimit_ ? rng_.range(1, 3) : 0);
   }
   std::vector<std::string> ps, ls;
   for (int i = 1; i <= params; ++i)
@@ -372,7 +376,7 @@ void Generator::def(std::size_t planned) {
   for (std::size_t i = 0; i < locals_.size(); ++i)
     names_[locals_[i]] = {Meaning::Local, static_cast<int>(i) + 1};
   d.arity = params;
-  d.lv = params + locals;
+  d.variables = params + locals;
 
   int body;
   if (static_cast<int>(planned) == longBody_)
@@ -517,7 +521,7 @@ int Generator::call(const std::string& callee, int depth) {
   if (r < 12)
     argc = rng_.range(0, d.arity);
   else if (r < 24 && extraArguments_)
-    argc = d.lv + rng_.range(1, 3);
+    argc = d.variables + rng_.range(1, 3);
   else if (r < 30)
     argc = d.arity + 1;
   name(callee);
@@ -630,14 +634,14 @@ void Generator::fault() {
   }
 }
 
-void Generator::pieces(std::vector<std::string>& to, int n, bool resolved, int lv) const {
+void Generator::pieces(std::vector<std::string>& to, int n, bool resolved, int variables) const {
   const Node& x = nodes_[static_cast<std::size_t>(n)];
-  const int local = resolved ? (lv - x.value + 1) & VALUE_MASK : x.value;
+  const int local = resolved ? (variables - x.value + 1) & VALUE_MASK : x.value;
   switch (x.kind) {
     case Kind::Nil: return;
     case Kind::List:
       to.push_back("(");
-      for (int k : x.kids) pieces(to, k, resolved, lv);
+      for (int k : x.kids) pieces(to, k, resolved, variables);
       to.push_back(")");
       return;
     case Kind::Lit: to.push_back(format("lit.%d ", x.value)); return;
@@ -659,10 +663,10 @@ void Generator::pieces(std::vector<std::string>& to, int n, bool resolved, int l
 
 std::vector<std::string> Generator::funPieces(const Def& d, bool resolved) const {
   std::vector<std::string> to{
-      "(", "fun." + std::to_string(d.arity) + "." + std::to_string(d.lv & 255) + " "};
+      "(", "fun." + std::to_string(d.arity) + "." + std::to_string(d.variables & 255) + " "};
   const Kind k = nodes_[static_cast<std::size_t>(d.body)].kind;
   if (k != Kind::List && k != Kind::Nil) to.push_back("(");
-  pieces(to, d.body, resolved, d.lv);
+  pieces(to, d.body, resolved, d.variables);
   if (k != Kind::List && k != Kind::Nil) to.push_back(")");
   to.push_back(")");
   return to;
@@ -713,7 +717,7 @@ void Generator::events(std::vector<std::string>& to, int n) const {
       const Def& d = finalDef(callee(h));
       for (std::size_t i = 1; i <= ops; ++i) {
         events(to, x.kids[i]);
-        to.push_back("st " + slot(d.list, d.lv - static_cast<int>(i) + 1));
+        to.push_back("st " + slot(d.list, d.variables - static_cast<int>(i) + 1));
       }
       to.push_back("jal r29 F" + std::to_string(d.list));
       return;
@@ -731,11 +735,11 @@ const Def& Generator::finalDef(const std::string& fname) const {
 int Generator::finalList(const std::string& fname) const { return finalDef(fname).list; }
 
 int Generator::symbolIndex(const std::string& n) const {
-  return NKEYWORDS + static_cast<int>(std::find(order_.begin(), order_.end(), n) - order_.begin());
+  return KEYWORD_COUNT + static_cast<int>(std::find(order_.begin(), order_.end(), n) - order_.begin());
 }
 
 const std::string& Generator::callee(const Node& call) const {
-  return order_[static_cast<std::size_t>(call.value - NKEYWORDS)];
+  return order_[static_cast<std::size_t>(call.value - KEYWORD_COUNT)];
 }
 
 // The names that are functions now: those defined earlier and the one being defined.
@@ -761,13 +765,13 @@ void Generator::finish() {
     if (info.meaning == Meaning::Function) {
       const Def& d = finalDef(n);
       records.push_back(n + " 3 " + std::to_string(d.list) + " " + std::to_string(d.arity) + " " +
-                        std::to_string(d.lv));
-      if (d.lv > MAXLOCALS && p_.loadError.empty())
+                        std::to_string(d.variables));
+      if (d.variables > MAX_FRAME_VARIABLES && p_.loadError.empty())
         p_.loadError = "pelkgen: error: function " + n + " (F" + std::to_string(d.list) +
-                       ") has " + std::to_string(d.lv) + " parameters and locals, more than the " +
-                       std::to_string(MAXLOCALS) + " a routine's frame holds\n      = fix: give it "
+                       ") has " + std::to_string(d.variables) + " parameters and locals, more than the " +
+                       std::to_string(MAX_FRAME_VARIABLES) + " a routine's frame holds\n      = fix: give it "
                        "fewer parameters and locals, and keep other values in global variables\n";
-      for (int k = 1; k <= d.lv; ++k)
+      for (int k = 1; k <= d.variables; ++k)
         p_.data += slot(d.list, k) + " " + std::to_string(ds++) + "\n";
     } else if (info.meaning == Meaning::Global) {
       records.push_back(n + " 8 " + std::to_string(info.value) + " 0 0");
@@ -782,22 +786,22 @@ void Generator::finish() {
     std::string c = ";; ";
     std::size_t col = 3;
     for (const std::string& s : funPieces(d, true)) {
-      if (col + s.size() > COMMENTWIDTH) {
+      if (col + s.size() > COMMENT_WIDTH) {
         c += "\n;; ";
         col = 3;
       }
       c += s;
       col += s.size();
     }
-    p_.routines.push_back({d.list, d.arity, d.lv, c + "\n", {}});
+    p_.routines.push_back({d.list, d.arity, d.variables, c + "\n", {}});
     events(p_.routines.back().events, d.body);
     if (&finalDef(d.name) != &d)
-      for (int k = d.lv - d.arity + 1; k <= d.lv; ++k)
+      for (int k = d.variables - d.arity + 1; k <= d.variables; ++k)
         p_.explained[slot(d.list, k)] = Reason::Redefined;
   }
   for (const CallSite& c : calls_) {
     const Def& d = finalDef(c.callee);
-    for (int k = d.lv - c.argc + 1; k <= 0; ++k)
+    for (int k = d.variables - c.argc + 1; k <= 0; ++k)
       p_.explained[slot(d.list, k)] = Reason::ExtraArgument;
     if (d.list > p_.start) p_.explained["F" + std::to_string(d.list)] = Reason::LateCallee;
   }

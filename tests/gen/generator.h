@@ -25,7 +25,7 @@ enum class Reason {
 struct Routine {
   int number;
   int arity;
-  int lv;
+  int variables;  // parameters plus locals
   std::string comment;  // the comment line(s), each ";; ..." with its line feed
   // The body's calls, argument stores, traps and global loads and stores, in the order of the
   // code: "jal r29 F10", "st F10_1", "trap print", "ld G2", "st G2" (registers left out).

@@ -1,14 +1,18 @@
-// What the in-process tests share: a text as an input stream, the text a stream received, a whole
-// run of a program with its streams captured, and a fresh working directory for the files a run
-// writes.
+// What the in-process tests share: a text as an input stream, the text a stream received or a
+// writer writes, the text and the names of files, a whole run of a program with its streams captured, a fresh working
+// directory for the files a run writes, and a limit on the size of files.
 #pragma once
 
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "common/contract.h"
 
@@ -32,6 +36,16 @@ inline std::string contents(std::FILE* f) {
   return s;
 }
 
+// What `write` (given a fresh stream) writes to it.
+template <typename Write>
+std::string written(Write&& write) {
+  std::FILE* f = std::tmpfile();
+  write(f);
+  std::string s = contents(f);
+  std::fclose(f);
+  return s;
+}
+
 // The whole file, or "" when it cannot be read.
 inline std::string fileText(const std::filesystem::path& path) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -41,26 +55,67 @@ inline std::string fileText(const std::filesystem::path& path) {
   return s;
 }
 
+// A file of exactly `text`, made or replaced; false when it cannot be written.
+inline bool writeFile(const std::filesystem::path& path, const std::string& text) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  return std::fclose(f) == 0 && written;
+}
+
+// The names in the directory, the hidden ones among them.
+inline std::set<std::string> filesIn(const std::filesystem::path& dir = ".") {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
 struct Captured {
   int status;
   std::string out, err;
 };
 
-// One run of `run` with `input` on its standard input and its two output streams captured. The
-// other fields of `base` (names, warnings) are passed on as they stand.
-inline Captured runCaptured(pelk::RunFunction run, const std::string& input,
-                            pelk::Run base = {}) {
-  base.in = textStream(input);
-  base.out = std::tmpfile();
-  base.err = std::tmpfile();
+// One run of `run` (a run function, or anything that takes a pelk::Run and gives the status)
+// reading `in`, with its two output streams captured. An output stream that `base` sets to another
+// than the standard one (a full device, say) is used as it is and captures nothing; the other
+// fields of `base` (names, warnings) are passed on as they stand.
+template <typename RunFunction>
+Captured runReading(RunFunction&& run, std::FILE* in, pelk::Run base = {}) {
+  base.in = in;
+  const bool captureOut = base.out == stdout, captureErr = base.err == stderr;
+  if (captureOut) base.out = std::tmpfile();
+  if (captureErr) base.err = std::tmpfile();
   Captured c;
   c.status = run(base);
-  c.out = contents(base.out);
-  c.err = contents(base.err);
-  std::fclose(base.in);
-  std::fclose(base.out);
-  std::fclose(base.err);
+  if (captureOut) {
+    c.out = contents(base.out);
+    std::fclose(base.out);
+  }
+  if (captureErr) {
+    c.err = contents(base.err);
+    std::fclose(base.err);
+  }
   return c;
+}
+
+// The same with `input` on its standard input.
+template <typename RunFunction>
+Captured runCaptured(RunFunction&& run, const std::string& input, pelk::Run base = {}) {
+  std::FILE* in = textStream(input);
+  const Captured c = runReading(run, in, base);
+  std::fclose(in);
+  return c;
+}
+
+// The same for a program's run function by its name, which the templates cannot take: each
+// library has a second run that takes a trace.
+inline Captured runReading(pelk::RunFunction run, std::FILE* in, pelk::Run base = {}) {
+  return runReading<pelk::RunFunction>(std::move(run), in, base);
+}
+inline Captured runCaptured(pelk::RunFunction run, const std::string& input,
+                            pelk::Run base = {}) {
+  return runCaptured<pelk::RunFunction>(std::move(run), input, base);
 }
 
 // A fresh, empty working directory for the life of the object; the old one comes back after.
@@ -84,6 +139,28 @@ class TempDir {
 
  private:
   std::filesystem::path home_, path_;
+};
+
+// Files of at most `bytes` while it lives, for this process and what it starts: a write beyond
+// fails with EFBIG rather than stopping the process with SIGXFSZ.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) : oldHandler_(std::signal(SIGXFSZ, SIG_IGN)) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) std::abort();
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_{};
+  void (*oldHandler_)(int);
 };
 
 }  // namespace pelktest

@@ -2,7 +2,8 @@
 # that pass or fail, and checks of exact bytes and of the files a run leaves behind. The variables
 # of these functions begin with c_, so that they leave the callers' alone.
 #
-# Environment: PELK_BIN, the directory of the programs and the driver under test (set by CTest).
+# Environment: PELK_BIN, the directory of the programs, the driver and pelk-facts under test (set
+# by CTest).
 set -u
 unset CDPATH
 
@@ -19,6 +20,26 @@ case $PELK_SANITIZE in 1|ON|on|TRUE|true) PELK_SANITIZE=1 ;; *) PELK_SANITIZE=0 
 T=$(mktemp -d "${TMPDIR:-/tmp}/pelktest.XXXXXX") || exit 2
 trap 'rm -rf -- "$T"' EXIT
 trap 'exit 130' INT TERM HUP
+
+# The limits of the programs, as pelk-facts prints them (PELKC_MAX_SOURCE=49998...), as variables
+# of the test and of what it runs.
+"$BIN/pelk-facts" > "$T/facts" || { echo "setup: pelk-facts failed"; exit 2; }
+set -a
+. "$T/facts"
+set +a
+
+# plain_list EXAMPLE: prints the name of a file that holds pelkc's standard output for
+# examples/EXAMPLE.pelk run plainly, made on the first call. Rows compare their runs' lists with
+# it; the golden cases of tests/cases/pelk check its bytes, among them the symbol index a call
+# carries before it is resolved, which follows the number of keywords.
+plain_list() {
+  if [ ! -f "$T/$1.list" ]; then
+    mkdir -p "$T/$1.plain"
+    (cd "$T/$1.plain" && "$BIN/pelkc" < "$ROOT/examples/$1.pelk" > "$T/$1.list" 2> /dev/null) ||
+      echo "setup: pelkc does not compile examples/$1.pelk" >&2
+  fi
+  printf '%s\n' "$T/$1.list"
+}
 
 passed=0 failed=0 row_failed=0 row_name=
 

@@ -1,12 +1,14 @@
 // pelk-facts: the limits and counts that the tests, the benchmark and the fuzz dictionaries need,
-// read from the programs' own headers, one "NAME=VALUE" line each (a shell can source them). A test
-// that needs a limit takes it from here, so that changing a limit, an instruction or a keyword in
-// the code changes only the tests that check the predefined names and the keyword numbering.
+// read from the programs' own headers, one "NAME=VALUE" line each (a shell can source them; a text
+// is quoted). A test that needs a limit takes it from here, so that changing a limit, an
+// instruction or a keyword in the code changes only the tests that check the predefined names and
+// the keyword numbering.
 #include <cstdio>
 
 #include "assembler/assembler.h"
 #include "assembler/hash.h"
 #include "assembler/instructions.h"
+#include "assembler/reader.h"
 #include "codegen/emit.h"
 #include "common/contract.h"
 #include "common/data.h"
@@ -15,6 +17,7 @@
 #include "compile/messages.h"
 #include "compile/reader.h"
 #include "compile/symtab.h"
+#include "tests/support/facts.h"
 
 namespace {
 
@@ -31,6 +34,7 @@ constexpr Fact FACTS[] = {
     {"PELKC_SYMBOLS", pelkc::SymbolTable::CAPACITY, "entries of pelkc's symbol table"},
     {"PELKC_PROGRAM_NAMES", pelkc::SymbolTable::CAPACITY - pelk::KEYWORD_COUNT,
      "names of a program's own"},
+    {"PELKC_HEAP_CELLS", pelk::HEAP_CELLS, "cells of pelkc's heap"},
     {"PELKC_MAX_PAIRS", pelkc::Heap::MAX_PAIRS, "pairs of pelkc's cell heap"},
     {"PELKC_WARNINGS_SHOWN", pelkc::MAX_WARNINGS_SHOWN, "warnings shown in one run"},
     {"OBJECT_MAX_SYMBOLS", pelk::OBJECT_MAX_SYMBOLS, "symbol records of an object file"},
@@ -46,6 +50,7 @@ constexpr Fact FACTS[] = {
      "names of a program's own"},
     {"KIVASM_NAME_LENGTH", kivasm::NAME_LENGTH, "characters of a name"},
     {"KIVASM_LINE_PIECE", pelk::ASSEMBLER_LINE_BUFFER - 1, "bytes of a line read at a time"},
+    {"KIVASM_INPUT_BLOCK", kivasm::INPUT_BLOCK, "bytes of the input read ahead at a time"},
     {"KIVASM_OPERATIONS", kivasm::INSTRUCTION_COUNT, "operation numbers 0 to OPERATIONS - 1"},
     {"COMMENT_WIDTH", pelk::COMMENT_WIDTH, "characters of a comment line pelkgen writes"},
 };
@@ -54,5 +59,14 @@ constexpr Fact FACTS[] = {
 
 int main() {
   for (const Fact& f : FACTS) std::printf("%s=%ld  # %s\n", f.name, f.value, f.meaning);
+  std::printf("PELKC_KEYWORD_NAMES='");
+  const char* before = "";
+  for (const pelk::Keyword& k : pelk::KEYWORDS) {
+    std::printf("%s%s", before, k.name);
+    before = " ";
+  }
+  std::printf("'  # the keywords, by their symbol indices\n");
+  std::printf("KIVASM_MNEMONICS='%s'  # as the fix for a name that is no mnemonic lists them\n",
+              pelktest::mnemonicList().c_str());
   return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }

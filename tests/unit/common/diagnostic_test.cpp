@@ -11,11 +11,7 @@ namespace pelk {
 namespace {
 
 std::string text(const Diagnostic& d, bool color = false) {
-  std::FILE* f = std::tmpfile();
-  renderText(f, "pelkc", d, color);
-  std::string s = pelktest::contents(f);
-  std::fclose(f);
-  return s;
+  return pelktest::written([&](std::FILE* f) { renderText(f, "pelkc", d, color); });
 }
 
 Diagnostic warningAt(int column, int length, std::string_view line) {

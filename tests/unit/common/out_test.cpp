@@ -19,11 +19,7 @@ namespace {
 // What print wrote on a fresh stream.
 template <typename... Args>
 std::string printed(const char* format, Args... args) {
-  std::FILE* f = std::tmpfile();
-  Out(f).print(format, args...);
-  const std::string s = pelktest::contents(f);
-  std::fclose(f);
-  return s;
+  return pelktest::written([&](std::FILE* f) { Out(f).print(format, args...); });
 }
 
 template <typename... Args>

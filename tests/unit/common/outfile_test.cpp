@@ -27,22 +27,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using pelktest::fileText;
+using pelktest::filesIn;
 using pelktest::TempDir;
-
-void writeFile(const std::string& name, const std::string& text) {
-  std::FILE* f = std::fopen(name.c_str(), "w");
-  ASSERT_NE(f, nullptr) << name;
-  std::fputs(text.c_str(), f);
-  std::fclose(f);
-}
-
-// The names in `dir`, the hidden ones among them.
-std::set<std::string> entries(const char* dir = ".") {
-  std::set<std::string> got;
-  for (const fs::directory_entry& e : fs::directory_iterator(dir))
-    got.insert(e.path().filename().string());
-  return got;
-}
+using pelktest::writeFile;
 
 bool writeWhole(OutputFile& f, const char* name, const char* text) {
   if (!f.open(name)) return false;
@@ -97,8 +84,8 @@ TEST(OutputFile, RegularFileOrNothingIsReplacedThroughLinks) {
     EXPECT_EQ(fileText(c.holder), "new\n") << c.what;
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(c.holder))) << c.what;
     EXPECT_NE(inode(c.holder), before) << c.what << ": written into, not replaced";
-    EXPECT_EQ(entries(), c.here) << c.what;
-    EXPECT_EQ(entries("far"), c.there) << c.what;
+    EXPECT_EQ(filesIn(), c.here) << c.what;
+    EXPECT_EQ(filesIn("far"), c.there) << c.what;
   }
 }
 
@@ -127,7 +114,7 @@ TEST(OutputFile, AnythingElseIsWrittenStraightInto) {
     EXPECT_STREQ(got, "through\n") << c.name;
     EXPECT_EQ(inode(c.name), before) << c.name;
   }
-  EXPECT_EQ(entries(), (std::set<std::string>{"fifo", "to-pipe"}));
+  EXPECT_EQ(filesIn(), (std::set<std::string>{"fifo", "to-pipe"}));
   ::close(fifoReader);
   ::close(pipeEnds[0]);
   ::close(pipeEnds[1]);
@@ -143,7 +130,24 @@ TEST(OutputFile, AnythingElseIsWrittenStraightInto) {
   EXPECT_STREQ(full.reason(), std::strerror(ENOSPC));
   for (const char* node : {"null", "full"})
     EXPECT_TRUE(fs::is_character_file(fs::symlink_status(node))) << node;
-  EXPECT_EQ(entries(), (std::set<std::string>{"fifo", "to-pipe", "null", "full"}));
+  EXPECT_EQ(filesIn(), (std::set<std::string>{"fifo", "to-pipe", "null", "full"}));
+}
+
+// A regular file that no path names any more, open as /proc/self/fd/N, can only be written into.
+TEST(OutputFile, AFileOpenOnlyByItsDescriptorIsWrittenInto) {
+  TempDir dir;
+  ASSERT_TRUE(writeFile("held", "old\n"));
+  const int held = ::open("held", O_RDONLY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(unlink("held"), 0);
+  fs::create_symlink("/proc/self/fd/" + std::to_string(held), "to-held");
+  OutputFile f;
+  EXPECT_TRUE(writeWhole(f, "to-held", "new\n")) << f.reason();
+  char got[16] = {};
+  EXPECT_EQ(pread(held, got, sizeof got, 0), 4);
+  EXPECT_STREQ(got, "new\n");
+  EXPECT_EQ(filesIn(), std::set<std::string>{"to-held"});
+  ::close(held);
 }
 
 TEST(OutputFile, DirectoriesAndMissingDirectoriesAreRefused) {
@@ -161,7 +165,7 @@ TEST(OutputFile, DirectoriesAndMissingDirectoriesAreRefused) {
     EXPECT_FALSE(f.open(c.name)) << c.name;
     EXPECT_STREQ(f.reason(), std::strerror(c.error)) << c.name;
   }
-  EXPECT_EQ(entries(), (std::set<std::string>{"sub", "to-sub", "into-nothing"}));
+  EXPECT_EQ(filesIn(), (std::set<std::string>{"sub", "to-sub", "into-nothing"}));
   EXPECT_TRUE(fs::is_empty("sub"));
 }
 
@@ -170,10 +174,10 @@ TEST(OutputFile, DirectoriesAndMissingDirectoriesAreRefused) {
 TEST(OutputFile, TemporaryOfTheLongestNameIsWithinTheLimit) {
   TempDir dir;
   const std::string name(NAME_MAX, 'n');
-  writeFile(name, "old\n");
+  ASSERT_TRUE(writeFile(name, "old\n"));
   OutputFile f;
   ASSERT_TRUE(f.open(name.c_str())) << f.reason();
-  std::set<std::string> during = entries();
+  std::set<std::string> during = filesIn();
   during.erase(name);
   ASSERT_EQ(during.size(), 1u);
   const std::string temporary = *during.begin();
@@ -182,7 +186,7 @@ TEST(OutputFile, TemporaryOfTheLongestNameIsWithinTheLimit) {
   std::fputs("new\n", f.file());
   EXPECT_TRUE(f.commit()) << f.reason();
   EXPECT_EQ(fileText(name), "new\n");
-  EXPECT_EQ(entries(), std::set<std::string>{name});
+  EXPECT_EQ(filesIn(), std::set<std::string>{name});
 }
 
 TEST(OutputFile, ModeIsThatOfAPlainCreate) {
@@ -198,7 +202,7 @@ TEST(OutputFile, ModeIsThatOfAPlainCreate) {
 
 TEST(OutputFile, DiscardAndDestructionLeaveTheOlderFile) {
   TempDir dir;
-  writeFile("a.lis", "old\n");
+  ASSERT_TRUE(writeFile("a.lis", "old\n"));
   {
     OutputFile f;
     ASSERT_TRUE(f.open("a.lis"));
@@ -212,32 +216,27 @@ TEST(OutputFile, DiscardAndDestructionLeaveTheOlderFile) {
     std::fputs("new\n", f.file());
   }
   EXPECT_EQ(fileText("a.lis"), "old\n");
-  EXPECT_EQ(entries(), std::set<std::string>{"a.lis"});
+  EXPECT_EQ(filesIn(), std::set<std::string>{"a.lis"});
 }
 
 // Past the file size limit the writes fail: the older file stays, no temporary file is left, and
 // the reason is that of the write that failed, though the stream's own flushes came between.
 TEST(OutputFile, FailedWriteKeepsTheOlderFileAndItsReason) {
   TempDir dir;
-  writeFile("a.obj", "old\n");
-  struct rlimit old {};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = old;
-  small.rlim_cur = 1000;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  ASSERT_TRUE(writeFile("a.obj", "old\n"));
   OutputFile f;
   bool committed = false;
-  if (f.open("a.obj")) {
-    for (int i = 0; i < 10000; ++i) std::fputs("0123456789\n", f.file());
-    committed = f.commit();
+  {
+    pelktest::FileSizeLimit limit(1000);
+    if (f.open("a.obj")) {
+      for (int i = 0; i < 10000; ++i) std::fputs("0123456789\n", f.file());
+      committed = f.commit();
+    }
   }
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, previous);
   EXPECT_FALSE(committed);
   EXPECT_STREQ(f.reason(), std::strerror(EFBIG));
   EXPECT_EQ(fileText("a.obj"), "old\n");
-  EXPECT_EQ(entries(), std::set<std::string>{"a.obj"});
+  EXPECT_EQ(filesIn(), std::set<std::string>{"a.obj"});
 }
 
 constexpr int MANY = 12;  // more than any run writes at once
@@ -284,7 +283,7 @@ TEST(OutputFile, ManyAtOnceAndAStoppingSignal) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig)
         << strsignal(sig) << ": status " << status;
-    EXPECT_EQ(entries(), written) << strsignal(sig);
+    EXPECT_EQ(filesIn(), written) << strsignal(sig);
   }
 }
 

@@ -33,8 +33,7 @@ struct Heap {
   // What the printer of `dialect` prints for e, on one line or on lines of `width`.
   std::string printed(Cell e, Dialect dialect, int width = 0) {
     auto printer = std::make_unique<ListPrinter>(cells.data(), dialect);
-    std::FILE* f = std::tmpfile();
-    {
+    return pelktest::written([&](std::FILE* f) {
       Out out(f);
       if (width) {
         out.put(";; ");
@@ -42,10 +41,7 @@ struct Heap {
       } else {
         printer->print(out, e);
       }
-    }
-    const std::string s = pelktest::contents(f);
-    std::fclose(f);
-    return s;
+    });
   }
 };
 
@@ -117,13 +113,11 @@ TEST(ListPrinter, LongListsGoOnOverLinesOfTheWidth) {
   auto printer = std::make_unique<ListPrinter>(h.cells.data(), Dialect::CodeGen);
   Out silent;
   printer->print(silent, l, 12, ";; ");
-  std::FILE* f = std::tmpfile();
-  {
-    Out out(f);
-    printer->print(out, l);
-  }
-  EXPECT_EQ(pelktest::contents(f), "(do lit.1 lit.2 )");
-  std::fclose(f);
+  EXPECT_EQ(pelktest::written([&](std::FILE* f) {
+              Out out(f);
+              printer->print(out, l);
+            }),
+            "(do lit.1 lit.2 )");
 }
 
 }  // namespace

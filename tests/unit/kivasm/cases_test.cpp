@@ -6,6 +6,7 @@
 
 #include "assembler/assembler.h"
 #include "tests/support/capture.h"
+#include "tests/support/facts.h"
 
 namespace kivasm {
 namespace {
@@ -29,36 +30,39 @@ void expectRun(const Case& c) {
 
 const std::string sections = ".s\n.a 0\n.c\n";
 const std::string sectionsListed = "   0 .s\n   0 .a 0\n   0 .c\n";
-const std::string everyMnemonic =
-    "      = fix: the mnemonics are LD, ST, JMP, JAL, JR, ADD, SUB, MUL, DIV, AND, OR, XOR, SHL, "
-    "SHR, TRAP and MOV\n";
+// The fix for a name that is no mnemonic and near none. (The golden case kivasm/undefined-op
+// checks the list itself.)
+const std::string everyMnemonic = "      = fix: the mnemonics are " + pelktest::mnemonicList() + "\n";
 const std::string addTakes =
     "      = fix: ADD takes a register, a register, and a register or #value\n";
 const std::string ldTakes =
     "      = fix: LD takes a register and a memory operand (an address, #value, @displacement and "
     "a base register, or +register and a second register)\n";
 
-// Names of 32 characters, one more than a name may hold, and numbers just outside 32 bits, where
-// each kind stands: the caret is under the name or the number, after a ":" or a "#".
+// Names of one character more than a name may hold, and numbers just outside 32 bits, where each
+// kind stands: the caret is under the name or the number, after a ":" or a "#".
 TEST(Cases, LimitsOfNamesAndNumbers) {
-  const std::string a(32, 'a'), b(32, 'b'), m(32, 'm'), c(32, 'c'), tildes(31, '~');
-  const std::string tooLong = "error: name too long: a name has at most 31 characters, and this "
-                              "one has 32\n";
+  constexpr std::size_t tooMany = NAME_LENGTH + 1;
+  const std::string a(tooMany, 'a'), b(tooMany, 'b'), m(tooMany, 'm'), c(tooMany, 'c'),
+      tildes(NAME_LENGTH, '~');
+  const std::string tooLong = "error: name too long: a name has at most " +
+                              std::to_string(NAME_LENGTH) + " characters, and this one has " +
+                              std::to_string(tooMany) + "\n";
   const Case cases[] = {
       {"name-too-long-data", ".s\n" + a + " 5\n.e\n",
-       "line 2 error : name too long symbol " + std::string(32, 'A') + "\n" + a + " 5\n",
+       "line 2 error : name too long symbol " + std::string(tooMany, 'A') + "\n" + a + " 5\n",
        "<stdin>:2:1: " + tooLong + "    2 | " + a + " 5\n      | ^" + tildes + "\n",
        "   0 .s\n   0 " + a + " 5\n", 1},
       {"name-too-long-label", sections + ":" + b + "\n.e\n",
-       "line 4 error : name too long symbol :" + std::string(32, 'B') + "\n:" + b + "\n",
+       "line 4 error : name too long symbol :" + std::string(tooMany, 'B') + "\n:" + b + "\n",
        "<stdin>:4:2: " + tooLong + "    4 | :" + b + "\n      |  ^" + tildes + "\n",
        sectionsListed + "   0 :" + b + "\n", 1},
       {"name-too-long-mnemonic", sections + m + " r1\n.e\n",
-       "line 4 error : name too long symbol " + std::string(32, 'M') + "\n" + m + " r1\n",
+       "line 4 error : name too long symbol " + std::string(tooMany, 'M') + "\n" + m + " r1\n",
        "<stdin>:4:1: " + tooLong + "    4 | " + m + " r1\n      | ^" + tildes + "\n",
        sectionsListed + "   0 " + m + " r1\n", 1},
       {"name-too-long-operand", sections + "ld r1 #" + c + "\n.e\n",
-       "line 4 error : name too long symbol #" + std::string(32, 'C') + "\nld r1 #" + c + "\n",
+       "line 4 error : name too long symbol #" + std::string(tooMany, 'C') + "\nld r1 #" + c + "\n",
        "<stdin>:4:8: " + tooLong + "    4 | ld r1 #" + c + "\n      |        ^" + tildes + "\n",
        sectionsListed + "   0 ld r1 #" + c + "\n", 1},
       {"number-out-of-range-data", ".s\nG1 -2147483649\n.c\n.e\n",
@@ -270,7 +274,8 @@ TEST(Cases, DefinedWhateverTheValue) {
 // its line end and shows a tab as blanks, a NUL as <00>. A piece of a long line is a line of its
 // own, as on standard output; the end of the input is just past the last line's last byte.
 TEST(Messages, ColumnsAndCarets) {
-  const std::string blanks(1997, ' ');
+  // The first piece of a line ends just after the mnemonic, its operand begins the next.
+  const std::string blanks(LINE_BUFFER - 3, ' ');
   const Case cases[] = {
       {"after tabs", sections + "\tfoo\tr1\n",
        "line 4 error : undefined op symbol FOO\n\tfoo\tr1\n",
@@ -301,8 +306,9 @@ TEST(Messages, ColumnsAndCarets) {
        sectionsListed + "   0 " + std::string("jr r1\0zz\n", 9), 1},
       {"a long line read in pieces", sections + blanks + "jr r1\n.e\n",
        "a 0\nX 31 1 0 0 11\ne\n",
-       "<stdin>:4:1998: warning: JR's line ends before its first operand, a register: it is "
-       "read from line 5\n    4 | " + blanks + "jr\n      | " + blanks +
+       "<stdin>:4:" + std::to_string(LINE_BUFFER - 2) +
+           ": warning: JR's line ends before its first operand, a register: it is read from line "
+           "5\n    4 | " + blanks + "jr\n      | " + blanks +
            "^~\n      = fix: JR takes a register\n"
            "<stdin>:5:2: note: R1 is read as JR's first operand\n    5 |  r1\n      |  ^~\n",
        sectionsListed + "   0 " + blanks + "jr   0  r1\n   1 .e\n", 0},
@@ -381,7 +387,8 @@ TEST(Messages, Fixes) {
       {"a name whose value is no operation number", sections + "r20 r1 r2\n",
        "line 4 error : undefine op symbol R20\nr20 r1 r2\n",
        "<stdin>:4:1: error: undefine op: the value of R20 is 20, and a name stands for an "
-       "instruction only when its value is 0 to 14\n    4 | r20 r1 r2\n      | ^~~\n" +
+       "instruction only when its value is 0 to " + std::to_string(INSTRUCTION_COUNT - 1) +
+           "\n    4 | r20 r1 r2\n      | ^~~\n" +
            everyMnemonic,
        sectionsListed + "   0 r20 r1 r2\n", 1},
   };
@@ -413,8 +420,7 @@ TEST(Messages, Json) {
              "\"locations\": [{\"caret\": {\"file\": \"<stdin>\", \"line\": 5, "
              "\"display-column\": 5, \"byte-column\": 5, \"column\": 5}, \"finish\": {\"file\": "
              "\"<stdin>\", \"line\": 5, \"display-column\": 6, \"byte-column\": 6, \"column\": "
-             "6}}], \"fix\": \"the mnemonics are LD, ST, JMP, JAL, JR, ADD, SUB, MUL, DIV, AND, "
-             "OR, XOR, SHL, SHR, TRAP and MOV\"}]\n",
+             "6}}], \"fix\": \"the mnemonics are " + pelktest::mnemonicList() + "\"}]\n",
              sectionsListed + "   0 jr\n   0 r29 zz\n", 1,
              {.messages = {.format = pelk::DiagnosticFormat::Json}}});
   expectRun({"json, nothing to say", sections + ".e\n", "a 0\ne\n", "[]\n",

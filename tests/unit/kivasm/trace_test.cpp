@@ -28,7 +28,7 @@ struct TraceCase {
 };
 
 TEST(Trace, LinesAndRecords) {
-  const std::string blanks(1997, ' ');
+  const std::string blanks(LINE_BUFFER - 3, ' ');  // the operand of jr begins the next piece
   const TraceCase cases[] = {
       {"labels, comments, a split instruction, two on a line",
        ".s\nG1 100\n.a 0\n.c\n;; c\n:F1\nld r1 #7\nadd r1\nr1 #1\njr r29 jr r1\n.e\n",
@@ -49,16 +49,13 @@ TEST(Trace, LinesAndRecords) {
     Trace trace;
     trace.lineAddresses = {7, 7};  // a run fills the trace from empty
     trace.recordLines = {{7, 7}};
-    std::FILE* in = pelktest::textStream(c.input);
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    EXPECT_EQ(run({.in = in, .out = out, .err = err}, &trace), c.status) << c.name;
-    EXPECT_EQ(pelktest::contents(out), c.out) << c.name;
+    const pelktest::Captured r =
+        pelktest::runCaptured([&](const pelk::Run& run) { return kivasm::run(run, &trace); },
+                              c.input);
+    EXPECT_EQ(r.status, c.status) << c.name;
+    EXPECT_EQ(r.out, c.out) << c.name;
     EXPECT_EQ(trace.lineAddresses, c.lineAddresses) << c.name;
     EXPECT_EQ(trace.recordLines, c.recordLines) << c.name;
-    std::fclose(in);
-    std::fclose(out);
-    std::fclose(err);
   }
 }
 

@@ -109,11 +109,7 @@ TEST(Driver, HelpAndVersionEndTheCommandLine) {
 }
 
 std::string jsonList(const DiagnosticList& list) {
-  std::FILE* f = std::tmpfile();
-  renderJsonList(f, list);
-  std::string s = pelktest::contents(f);
-  std::fclose(f);
-  return s;
+  return pelktest::written([&](std::FILE* f) { renderJsonList(f, list); });
 }
 
 TEST(Driver, EveryStagesMessagesMakeOneJsonList) {

@@ -12,6 +12,7 @@
 
 #include "compile/compiler.h"
 #include "tests/support/capture.h"
+#include "tests/support/facts.h"
 
 namespace pelkc {
 namespace {
@@ -22,13 +23,20 @@ struct Case {
   const char* what;
   std::string source;
   int status;
-  const char* err;
-  const char* out;
+  std::string err;
+  const char* out;     // "call.K+n": the call of the program's name n (pelktest::withSymbols)
   const char* object;  // nullptr: none is written
 };
 
 // gtest shows a case by its words, not its bytes.
 void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
+
+// A token one character longer than a name may be, "abcd...".
+std::string tooLong() {
+  std::string token;
+  for (int i = 0; i <= pelk::SOURCE_NAME_LENGTH; ++i) token += static_cast<char>('a' + i % 26);
+  return token;
+}
 
 const Case cases[] = {
     {"operator that is no form",
@@ -229,7 +237,7 @@ const Case cases[] = {
      "g\n"
      "(fun.1.3 (get.1 ))\n"
      "main\n"
-     "(fun.0.0 (do (call.14 lit.1 lit.2 lit.3 )(call.16 lit.1 lit.2 )))\n",
+     "(fun.0.0 (do (call.K+0 lit.1 lit.2 lit.3 )(call.K+2 lit.1 lit.2 )))\n",
      "36 38\n"
      "2 1 14 1 0\n"
      "4 0 0 2 0\n"
@@ -276,7 +284,7 @@ const Case cases[] = {
      "f\n"
      "(fun.2.2 (get.1 ))\n"
      "main\n"
-     "(fun.0.0 (do (call.14 lit.1 )call.14 ))\n",
+     "(fun.0.0 (do (call.K+0 lit.1 )call.K+0 ))\n",
      "20 22\n"
      "2 1 14 2 0\n"
      "4 0 0 2 0\n"
@@ -304,9 +312,9 @@ const Case cases[] = {
      "    1 | (def f (n) () (f))\n"
      "      |      ^\n",
      "f\n"
-     "(fun.1.1 (call.14 ))\n"
+     "(fun.1.1 (call.K+0 ))\n"
      "main\n"
-     "(fun.0.0 (call.14 lit.1 ))\n",
+     "(fun.0.0 (call.K+0 lit.1 ))\n",
      "14 16\n"
      "2 1 13 6 0\n"
      "4 0 0 2 0\n"
@@ -337,7 +345,7 @@ const Case cases[] = {
      "f\n"
      "(fun.0.0 (lit.1 ))\n"
      "main\n"
-     "(fun.0.0 (call.14 ))\n",
+     "(fun.0.0 (call.K+0 ))\n",
      "18 20\n"
      "2 1 14 1 0\n"
      "4 0 0 2 0\n"
@@ -394,7 +402,7 @@ const Case cases[] = {
      "g\n"
      "(fun.0.0 (lit.1 ))\n"
      "main\n"
-     "(fun.0.0 (call.15 ))\n",
+     "(fun.0.0 (call.K+1 ))\n",
      "18 20\n"
      "2 1 16 0 0\n"
      "4 0 0 2 0\n"
@@ -908,7 +916,7 @@ const Case cases[] = {
      "f\n"
      "(fun.2.2 (get.2 ))\n"
      "main\n"
-     "(fun.0.0 (call.14 lit.1 lit.2 ))\n",
+     "(fun.0.0 (call.K+0 lit.1 lit.2 ))\n",
      "16 18\n"
      "2 1 14 1 0\n"
      "4 0 0 2 0\n"
@@ -960,7 +968,7 @@ const Case cases[] = {
      "f\n"
      "(fun.0.0 (lit.1 ))\n"
      "main\n"
-     "(fun.0.0 (call.14 ))\n",
+     "(fun.0.0 (call.K+0 ))\n",
      "12 14\n"
      "2 1 16 1 0\n"
      "4 0 0 2 0\n"
@@ -987,7 +995,7 @@ const Case cases[] = {
      "f\n"
      "(fun.1.1 (get.1 ))\n"
      "main\n"
-     "(fun.0.0 (call.14 lit.1 ))\n",
+     "(fun.0.0 (call.K+0 lit.1 ))\n",
      "14 16\n"
      "2 1 14 1 0\n"
      "4 0 0 2 0\n"
@@ -1313,12 +1321,13 @@ const Case cases[] = {
      nullptr},
     {"token too long",
      "(def main () ()\n"
-     "  abcdefghijklmnopqrst)\n",
+     "  " + tooLong() + ")\n",
      1,
-     "<stdin>:2:3: error: token too long: a name or a number has at most 19 characters, and "
-     "this one has 20\n"
-     "    2 |   abcdefghijklmnopqrst)\n"
-     "      |   ^~~~~~~~~~~~~~~~~~~~\n",
+     "<stdin>:2:3: error: token too long: a name or a number has at most " +
+         std::to_string(pelk::SOURCE_NAME_LENGTH) + " characters, and this one has " +
+         std::to_string(pelk::SOURCE_NAME_LENGTH + 1) + "\n"
+         "    2 |   " + tooLong() + ")\n"
+         "      |   ^" + std::string(pelk::SOURCE_NAME_LENGTH, '~') + "\n",
      "error: token too long at line 2\n",
      nullptr},
     {"columns after tabs",
@@ -1613,8 +1622,8 @@ std::string fromTheError(const std::string& err) {
 std::string asErrors(const Case& c) {
   std::string err;
   bool warned = false;
-  for (std::size_t at = 0; at < std::string(c.err).size();) {
-    std::string line = std::string(c.err).substr(at, std::string(c.err).find('\n', at) + 1 - at);
+  for (std::size_t at = 0; at < c.err.size();) {
+    std::string line = c.err.substr(at, c.err.find('\n', at) + 1 - at);
     at += line.size();
     const std::size_t w = line[0] == ' ' ? std::string::npos : line.find(": warning: ");
     if (w != std::string::npos) {
@@ -1628,7 +1637,7 @@ std::string asErrors(const Case& c) {
   return err;
 }
 
-bool warns(const Case& c) { return std::string(c.err) != fromTheError(c.err); }
+bool warns(const Case& c) { return c.err != fromTheError(c.err); }
 
 class Messages : public testing::TestWithParam<Case> {};
 
@@ -1650,25 +1659,26 @@ TEST_P(Messages, ThreeWays) {
     pelktest::TempDir dir;
     const pelktest::Captured r = pelktest::runCaptured(pelkc::run, c.source, {.messages = run.options});
     EXPECT_EQ(r.err, run.err);
-    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.out, pelktest::withSymbols(c.out));
     EXPECT_EQ(r.status, run.status);
     EXPECT_EQ(pelktest::fileText("a.obj"), run.object ? c.object : "");
     EXPECT_EQ(std::filesystem::exists("a.obj"), run.object);
   }
 }
 
-// The case's words as a test name, "missing closing bracket" as MissingClosingBracket, cut short
-// to keep the test list readable.
+// The case's words as a test name, "missing closing bracket" as MissingClosingBracket, as many
+// whole words as 40 characters hold, to keep the test list readable.
 std::string nameOf(const testing::TestParamInfo<Case>& info) {
-  std::string name;
-  bool up = true;
-  for (const char* p = info.param.what; *p && name.size() < 40; ++p) {
-    if (!std::isalnum(static_cast<unsigned char>(*p))) {
-      up = true;
-    } else {
-      name += up ? static_cast<char>(std::toupper(static_cast<unsigned char>(*p))) : *p;
-      up = false;
+  std::string name, word;
+  for (const char* p = info.param.what;; ++p) {
+    if (std::isalnum(static_cast<unsigned char>(*p))) {
+      word += word.empty() ? static_cast<char>(std::toupper(static_cast<unsigned char>(*p))) : *p;
+      continue;
     }
+    if (name.size() + word.size() > 40) break;
+    name += word;
+    word.clear();
+    if (!*p) break;
   }
   return name;
 }

@@ -138,12 +138,14 @@ TEST(Reader, TooLongIsAnError) {
     std::string source;
     const char* message;
     int line, column, length;
-    const char* explanation;
+    std::string explanation;
   } cases[] = {
       {"\n\n " + std::string(NAME_FIELD - 1, 'a') + "b", "token too long", 3, 2, NAME_FIELD,
-       "a name or a number has at most 19 characters, and this one has 20"},
+       "a name or a number has at most " + std::to_string(pelk::SOURCE_NAME_LENGTH) +
+           " characters, and this one has " + std::to_string(pelk::SOURCE_NAME_LENGTH + 1)},
       {std::string(MAX_SOURCE - 1, '\n') + "xy", "source too long", MAX_SOURCE, 2, 1,
-       "pelkc reads at most 49998 characters of source, and this is character 49999"},
+       "pelkc reads at most " + std::to_string(MAX_SOURCE) +
+           " characters of source, and this is character " + std::to_string(MAX_SOURCE + 1)},
   };
   for (const auto& c : cases) {
     try {

@@ -14,9 +14,13 @@ TEST(SymbolTable, KeywordsComeFirstAndNamesFollow) {
   auto names = std::make_unique<SymbolTable>();
   names->enterKeywords();
   EXPECT_EQ(names->install("if"), 0);
-  EXPECT_EQ(names->install("let"), KEYWORD_COUNT - 1);
   EXPECT_EQ((*names)[0].type, SymbolType::Operator);
   EXPECT_EQ((*names)[0].value, number(Opcode::If));
+  for (int i = 0; i < KEYWORD_COUNT; ++i) {  // each at its row of the keyword table
+    EXPECT_EQ(names->install(KEYWORDS[i].name), i) << KEYWORDS[i].name;
+    EXPECT_EQ((*names)[i].type, KEYWORDS[i].type) << KEYWORDS[i].name;
+    EXPECT_EQ((*names)[i].value, KEYWORDS[i].value) << KEYWORDS[i].name;
+  }
   const int first = KEYWORD_COUNT;
   EXPECT_EQ(names->install("x"), first);
   EXPECT_EQ(names->install("If"), first + 1);    // names differ by case

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "compile/compiler.h"
 #include "tests/support/capture.h"
+#include "tests/support/facts.h"
 
 namespace pelkc {
 namespace {
@@ -30,17 +33,21 @@ std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
+// A run of `source` with `trace` (or none), its object file written into a stream; the run's
+// standard output and its object file.
+std::pair<std::string, std::string> runWith(const std::string& source, Trace* trace) {
+  std::FILE* object = std::tmpfile();
+  const pelktest::Captured c = pelktest::runCaptured(
+      [&](const pelk::Run& r) { return run(r, trace); }, source, {.outputStream = object});
+  EXPECT_EQ(c.status, 0) << source;
+  std::pair<std::string, std::string> result{c.out, pelktest::contents(object)};
+  std::fclose(object);
+  return result;
+}
+
 Traced traced(const std::string& source) {
   Traced t;
-  pelk::Run r;
-  r.in = pelktest::textStream(source);
-  r.out = std::tmpfile();
-  r.err = std::tmpfile();
-  r.outputStream = std::tmpfile();
-  EXPECT_EQ(run(r, &t.trace), 0) << source;
-  t.out = pelktest::contents(r.out);
-  t.object = pelktest::contents(r.outputStream);
-  for (std::FILE* f : {r.in, r.out, r.err, r.outputStream}) std::fclose(f);
+  std::tie(t.out, t.object) = runWith(source, &t.trace);
   t.lines = linesOf(t.out);
   t.source = linesOf(source);
   return t;
@@ -117,7 +124,8 @@ TEST(Trace, TheFormOrLeafAtTheCursor) {
   const struct {
     int line, column;          // the cursor
     const char* source;        // the innermost form or leaf around it
-    std::vector<std::string> printed;  // what stands for it in the printed lists
+    std::vector<std::string> printed;  // what stands for it in the printed lists (call.K+n: the
+                                       // call of the program's name n, pelktest::withSymbols)
   } cases[] = {
       {2, 20, "x", {"2:get.1"}},
       {2, 17, "(+ x 1)", {"2:(+ get.1 lit.1 )", "2:+"}},
@@ -126,7 +134,7 @@ TEST(Trace, TheFormOrLeafAtTheCursor) {
       {2, 2, "(def inc (x) () (+ x 1))", {"2:(fun.1.1 (+ get.1 lit.1 ))", "2:fun.1.1"}},
       {4, 10, "(set v (new 2))", {"4:(put.1 (new lit.2 ))", "4:put.1"}},  // set and its variable
       {4, 19, "2", {"4:lit.2"}},
-      {5, 14, "(inc\n               41)", {"4:(call.15 lit.41 )", "4:call.15"}},  // over two lines
+      {5, 14, "(inc\n               41)", {"4:(call.K+1 lit.41 )", "4:call.K+1"}},  // over two lines
       {6, 16, "41", {"4:lit.41"}},
       {7, 7, "v", {"4:get.1"}},
   };
@@ -137,7 +145,9 @@ TEST(Trace, TheFormOrLeafAtTheCursor) {
     ASSERT_GT(pair, 0) << c.line << ":" << c.column;
     EXPECT_EQ(sourceOf(t, t.trace.pairs[static_cast<std::size_t>(pair / 2)]), c.source)
         << c.line << ":" << c.column;
-    EXPECT_EQ(printedOf(t, pair), c.printed) << c.line << ":" << c.column;
+    std::vector<std::string> printed;
+    for (const std::string& p : c.printed) printed.push_back(pelktest::withSymbols(p));
+    EXPECT_EQ(printedOf(t, pair), printed) << c.line << ":" << c.column;
   }
 }
 
@@ -177,14 +187,8 @@ TEST(Trace, WrappedBodiesKeywordsAndNil) {
   EXPECT_EQ(sourceOf(t, t.trace.pairs[static_cast<std::size_t>(pairAt(t, 3, 28) / 2)]), "u");
   EXPECT_TRUE(printedOf(t, pairAt(t, 3, 28)).empty());
 
-  pelk::Run r;
-  r.in = pelktest::textStream(PROGRAM);
-  r.out = std::tmpfile();
-  r.err = std::tmpfile();
-  r.outputStream = std::tmpfile();
-  EXPECT_EQ(run(r, nullptr), 0);
-  EXPECT_EQ(pelktest::contents(r.out), traced(PROGRAM).out);
-  for (std::FILE* f : {r.in, r.out, r.err, r.outputStream}) std::fclose(f);
+  const Traced withTrace = traced(PROGRAM);
+  EXPECT_EQ(runWith(PROGRAM, nullptr), std::make_pair(withTrace.out, withTrace.object));
 }
 
 }  // namespace

@@ -5,14 +5,15 @@
 #include <string>
 
 #include "codegen/gencode.h"
+#include "common/data.h"
 #include "tests/support/capture.h"
 
 namespace {
 
 // main's body nests `levels` lists (do (do ... (do if) ...)), the innermost element a lone if atom.
-// Each do takes two pairs, its list and the pair that holds the next one, so 27498 levels fill the
-// largest heap but for two pairs: with main's list and the lone atom, the translation has 27500
-// forms under way at its deepest, the most that any loaded heap can hold.
+// Each do takes two pairs, its list and the pair that holds the next one, so (MAX_CELLS - 8) / 4
+// levels fill the largest heap but for two pairs: with main's list and the lone atom, the
+// translation has two forms more under way at its deepest, the most that any loaded heap can hold.
 std::string nestedDo(int levels) {
   const int main = 4 * levels + 4;
   std::string text = std::to_string(main) + " " + std::to_string(main + 2) + "\n2 1 1 0 0\n";
@@ -26,7 +27,7 @@ std::string nestedDo(int levels) {
 }
 
 TEST(Nesting, TheDeepestHeapTranslates) {
-  const int levels = 27498;
+  const int levels = (pelk::MAX_CELLS - 8) / 4;
   const std::string input = nestedDo(levels);
   const pelktest::Captured run = pelktest::runCaptured(pelkgen::run, input);
   ASSERT_EQ(run.status, 0) << run.err;
@@ -48,7 +49,7 @@ TEST(Nesting, TheDeepestHeapTranslates) {
   list += std::string(static_cast<std::size_t>(levels) + 1, ')');
   EXPECT_EQ(comment, list);
   EXPECT_EQ(code,
-            ".s\n.a 0\n.c\n:F109996\n"
+            ".s\n.a 0\n.c\n:F" + std::to_string(4 * levels + 4) + "\n"
             "st @+1 r30 r1\nst @+2 r30 r2\nst @+3 r30 r29\nadd r30 r30 #3\n"
             // the lone if: no condition, no branches, its result in r1
             "or r0 r0 r0\njmp neq L1\nmov r1 r0 r0\njmp always L2\n:L1\nmov r1 r0 r0\n:L2\n"

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "codegen/emit.h"
 #include "codegen/gencode.h"
 #include "tests/support/capture.h"
 
@@ -20,11 +21,28 @@ namespace {
 
 struct Refusal {
   const char* name;
-  const char* input;   // the object file
-  const char* err;  // all of standard error
+  std::string input;  // the object file
+  std::string err;    // all of standard error
 };
 
 void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }
+
+// A caret under a field of `length` characters.
+std::string caret(std::size_t length) { return "^" + std::string(length - 1, '~'); }
+
+const std::string cells = std::to_string(pelk::MAX_CELLS);
+const std::string lastCell = std::to_string(pelk::MAX_CELLS - 1);
+const std::string heapEndTooLarge = std::to_string(pelk::MAX_CELLS + 2);
+const std::string heapEnds = " is not an even number from 2 to " + cells + "\n";
+const std::string recordsTooMany = std::to_string(pelk::OBJECT_MAX_SYMBOLS + 1);
+const std::string nameTooLong = std::string(pelk::OBJECT_NAME_LENGTH + 1, 'n');
+const std::string frameTooLarge = std::to_string(pelkgen::MAX_FRAME_VARIABLES + 1);
+const std::string frameTooLargeError =
+    "pelkgen: error: function main (F4) has " + frameTooLarge +
+    " parameters and locals, more than the " + std::to_string(pelkgen::MAX_FRAME_VARIABLES) +
+    " a routine's frame holds\n"
+    "      = fix: give it fewer parameters and locals, and keep other values in global "
+    "variables\n";
 
 const Refusal refusals[] = {
     // Faults of the format, which the reader finds at their field.
@@ -75,29 +93,30 @@ const Refusal refusals[] = {
      "      |                  ^\n" EDITED},
     {"start-neg",
      "-2 6\n2 1 16 7 0\n4 1 19 0 2\n1\nmain 3 4 0 0\n",
-     "<stdin>:1:1: error: the start index -2 is outside the cell array (0 to 109999)\n"
+     "<stdin>:1:1: error: the start index -2 is outside the cell array (0 to " + lastCell + ")\n"
      "    1 | -2 6\n"
      "      | ^~\n" EDITED},
     {"start-past",
-     "110000 6\n2 1 16 7 0\n4 1 19 0 2\n1\nmain 3 4 0 0\n",
-     "<stdin>:1:1: error: the start index 110000 is outside the cell array (0 to 109999)\n"
-     "    1 | 110000 6\n"
-     "      | ^~~~~~\n" EDITED},
+     cells + " 6\n2 1 16 7 0\n4 1 19 0 2\n1\nmain 3 4 0 0\n",
+     "<stdin>:1:1: error: the start index " + cells + " is outside the cell array (0 to " +
+         lastCell + ")\n"
+         "    1 | " + cells + " 6\n"
+         "      | " + caret(cells.size()) + "\n" EDITED},
     {"heap-end-above",
-     "0 110002\n",
-     "<stdin>:1:3: error: the heap end 110002 is not an even number from 2 to 110000\n"
-     "    1 | 0 110002\n"
-     "      |   ^~~~~~\n" EDITED},
+     "0 " + heapEndTooLarge + "\n",
+     "<stdin>:1:3: error: the heap end " + heapEndTooLarge + heapEnds +
+         "    1 | 0 " + heapEndTooLarge + "\n"
+         "      |   " + caret(heapEndTooLarge.size()) + "\n" EDITED},
     {"heap-end-below-2",
      "0 0\n0\n",
-     "<stdin>:1:3: error: the heap end 0 is not an even number from 2 to 110000\n"
-     "    1 | 0 0\n"
-     "      |   ^\n" EDITED},
+     "<stdin>:1:3: error: the heap end 0" + heapEnds +
+         "    1 | 0 0\n"
+         "      |   ^\n" EDITED},
     {"heap-end-odd",
      "4 7\n2 1 16 7 0\n4 1 19 0 2\n1\nmain 3 4 0 0\n",
-     "<stdin>:1:3: error: the heap end 7 is not an even number from 2 to 110000\n"
-     "    1 | 4 7\n"
-     "      |   ^\n" EDITED},
+     "<stdin>:1:3: error: the heap end 7" + heapEnds +
+         "    1 | 4 7\n"
+         "      |   ^\n" EDITED},
     {"pair-index",
      "4 6\n4 1 19 0 2\n1\nmain 3 4 0 0\n",
      "<stdin>:2:1: error: pair line numbered 4 where pair 2 was due: the pair lines are numbered "
@@ -155,16 +174,18 @@ const Refusal refusals[] = {
      "<stdin>:4:1: error: the symbol count -1 is negative\n"
      "    4 | -1\n"
      "      | ^~\n" EDITED},
-    {"symbols-987",
-     "0 2\n987\n",
-     "<stdin>:2:1: error: too many symbol records: 987 (limit is 986)\n"
-     "    2 | 987\n"
-     "      | ^~~\n" EDITED},
+    {"too-many-symbols",
+     "0 2\n" + recordsTooMany + "\n",
+     "<stdin>:2:1: error: too many symbol records: " + recordsTooMany + " (limit is " +
+         std::to_string(pelk::OBJECT_MAX_SYMBOLS) + ")\n"
+         "    2 | " + recordsTooMany + "\n"
+         "      | " + caret(recordsTooMany.size()) + "\n" EDITED},
     {"name-too-long",
-     "4 6\n2 1 16 7 0\n4 1 19 0 2\n1\nabcdefghijklmnopqrstuvwxyz012345 3 4 0 0\n",
-     "<stdin>:5:1: error: the name of symbol record 1 is longer than 31 characters\n"
-     "    5 | abcdefghijklmnopqrstuvwxyz012345 3 4 0 0\n"
-     "      | ^~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~\n" EDITED},
+     "4 6\n2 1 16 7 0\n4 1 19 0 2\n1\n" + nameTooLong + " 3 4 0 0\n",
+     "<stdin>:5:1: error: the name of symbol record 1 is longer than " +
+         std::to_string(pelk::OBJECT_NAME_LENGTH) + " characters\n"
+         "    5 | " + nameTooLong + " 3 4 0 0\n"
+         "      | " + caret(nameTooLong.size()) + "\n" EDITED},
     {"type",
      "4 6\n2 1 16 7 0\n4 1 19 0 2\n1\nmain 7 4 0 0\n",
      "<stdin>:5:6: error: symbol record 1 (main) has type 7, not 3 (function) or 8 (global)\n"
@@ -194,18 +215,10 @@ const Refusal refusals[] = {
      "      | ^~~~\n" EDITED},
     // What the translation refuses: a frame that does not fit, a fun atom that heads no list, a
     // callee without a record.
-    {"record-28",
-     "4 6\n2 1 16 7 0\n4 1 19 0 2\n1\nmain 3 4 0 28\n",
-     "pelkgen: error: function main (F4) has 28 parameters and locals, more than the 27 a "
-     "routine's frame holds\n"
-     "      = fix: give it fewer parameters and locals, and keep other values in global "
-     "variables\n"},
-    {"fun-28",
-     "4 6\n2 1 16 7 0\n4 1 19 28 2\n1\nmain 3 4 0 0\n",
-     "pelkgen: error: function main (F4) has 28 parameters and locals, more than the 27 a "
-     "routine's frame holds\n"
-     "      = fix: give it fewer parameters and locals, and keep other values in global "
-     "variables\n"},
+    {"frame-too-large-in-the-record",
+     "4 6\n2 1 16 7 0\n4 1 19 0 2\n1\nmain 3 4 0 " + frameTooLarge + "\n", frameTooLargeError},
+    {"frame-too-large-in-the-fun-atom",
+     "4 6\n2 1 16 7 0\n4 1 19 " + frameTooLarge + " 2\n1\nmain 3 4 0 0\n", frameTooLargeError},
     {"fun-params",
      "4 6\n2 1 16 7 0\n4 1 19 256 2\n1\nmain 3 4 0 0\n",
      "pelkgen: error: function main (F4) has more parameters (1) than parameters and locals "
@@ -227,7 +240,7 @@ const Refusal refusals[] = {
 
 class Refused : public testing::TestWithParam<Refusal> {};
 
-TEST_P(Refused, PrintsItsMessageAndNoProgram) {
+TEST_P(Refused, WithItsMessageAndNoProgram) {
   const Refusal& c = GetParam();
   const pelktest::Captured run = pelktest::runCaptured(pelkgen::run, c.input);
   EXPECT_EQ(run.status, 1);
@@ -235,7 +248,7 @@ TEST_P(Refused, PrintsItsMessageAndNoProgram) {
   EXPECT_EQ(run.err, c.err);
 }
 
-INSTANTIATE_TEST_SUITE_P(ObjectFiles, Refused, testing::ValuesIn(refusals),
+INSTANTIATE_TEST_SUITE_P(File, Refused, testing::ValuesIn(refusals),
                          [](const testing::TestParamInfo<Refusal>& info) {
                            std::string name = info.param.name;
                            for (char& ch : name)

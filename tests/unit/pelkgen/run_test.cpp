@@ -1,18 +1,18 @@
 // Whole runs in-process: a few thousand mutated object files, each of which must either translate
-// or fail cleanly (status 1, one error, nothing on standard output); the program written to a
-// file; failed reads and writes; memory that runs out; the messages as JSON.
+// or fail cleanly (status 1, one error, nothing on standard output); a failed write of standard
+// output; an older program file after a refused run; the messages as JSON. (What stands at the
+// name -o gives is a row of tests/faults/programs.sh; an input that cannot be read and no memory
+// for a run are the table of tests/unit/runs.)
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <climits>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "codegen/emit.h"
 #include "codegen/gencode.h"
 #include "tests/support/capture.h"
 
@@ -95,13 +95,14 @@ class Mutator {
   // Gives an atom of a pair line another opcode and value; a well-formed file stays well formed
   // unless the atom was a function's, so these mutations reach the translation.
   std::string changeAtom(const std::string& line) {
-    int index, ty, op, arg, nxt;
-    if (std::sscanf(line.c_str(), "%d %d %d %d %d", &index, &ty, &op, &arg, &nxt) != 5 || ty != 1)
+    int index, atom, opcode, value, tail;
+    if (std::sscanf(line.c_str(), "%d %d %d %d %d", &index, &atom, &opcode, &value, &tail) != 5 ||
+        atom != 1)
       return line;
-    op = pick(32);
-    arg = pick(4) ? pick(40) : pick(16777216);
-    return std::to_string(index) + " 1 " + std::to_string(op) + " " + std::to_string(arg) + " " +
-           std::to_string(nxt);
+    opcode = pick(32);
+    value = pick(4) ? pick(40) : pick(16777216);
+    return std::to_string(index) + " 1 " + std::to_string(opcode) + " " + std::to_string(value) +
+           " " + std::to_string(tail);
   }
 
   // Replaces one field of the line with a nearby, boundary or random number.
@@ -120,8 +121,10 @@ class Mutator {
       old = std::stoll(f);
     } catch (...) {
     }
-    const long long special[] = {0, 1, -1, 2, 3, 19, 27, 28, 127, 128, 16777215, 16777216,
-                                 109999, 110000, INT_MAX, INT_MIN, 2147483648LL};
+    const long long special[] = {0, 1, -1, 2, 3, pelk::number(pelk::Opcode::Function),
+                                 MAX_FRAME_VARIABLES, MAX_FRAME_VARIABLES + 1, 127, 128,
+                                 16777215, 16777216, pelk::MAX_CELLS - 1, pelk::MAX_CELLS,
+                                 INT_MAX, INT_MIN, 2147483648LL};
     switch (pick(4)) {
       case 0: f = std::to_string(old + pick(5) - 2); break;
       case 1: f = std::to_string(special[pick(sizeof special / sizeof special[0])]); break;
@@ -180,15 +183,17 @@ TEST(Run, MutatedObjectFilesTranslateOrFailCleanly) {
   EXPECT_LT(failed, runs);
 }
 
-// 986 functions of 27 variables each: a data section of some 300 KB, which fails in the middle
-// of the run, not only at its last flush.
+// As many functions as an object file has records, each of the largest frame: a data section of
+// some 300 KB, which fails in the middle of the run, not only at its last flush.
 std::string wideDataSection() {
+  const std::string frame = std::to_string(MAX_FRAME_VARIABLES);
   std::string pairs, records;
-  for (int k = 1; k <= 986; ++k) {
-    pairs += std::to_string(2 * k) + " 1 19 27 0\n";
-    records += "f" + std::to_string(k) + " 3 " + std::to_string(2 * k) + " 0 27\n";
+  for (int k = 1; k <= pelk::OBJECT_MAX_SYMBOLS; ++k) {
+    pairs += std::to_string(2 * k) + " 1 19 " + frame + " 0\n";
+    records += "f" + std::to_string(k) + " 3 " + std::to_string(2 * k) + " 0 " + frame + "\n";
   }
-  return "0 1974\n" + pairs + "986\n" + records;
+  return "0 " + std::to_string(2 * pelk::OBJECT_MAX_SYMBOLS + 2) + "\n" + pairs +
+         std::to_string(pelk::OBJECT_MAX_SYMBOLS) + "\n" + records;
 }
 
 // The reason is the failed write's own, however large the output.
@@ -196,30 +201,12 @@ TEST(Run, FailedWriteNamesStandardOutput) {
   for (const std::string& input : {std::string(kInc), wideDataSection()}) {
     std::FILE* full = std::fopen("/dev/full", "w");
     if (!full) GTEST_SKIP() << "no /dev/full";
-    std::FILE* in = pelktest::textStream(input);
-    std::FILE* err = std::tmpfile();
-    EXPECT_EQ(run(pelk::Run{.in = in, .out = full, .err = err}), 1);
+    const Captured c = runOn(input, {.out = full});
     std::fclose(full);
-    std::fclose(in);
-    EXPECT_EQ(pelktest::contents(err),
-              "pelkgen: error: cannot write standard output: No space left on device\n");
-    std::fclose(err);
+    EXPECT_EQ(c.status, 1);
+    EXPECT_EQ(c.err, "pelkgen: error: cannot write standard output: No space left on device\n");
   }
   EXPECT_GT(runOn(wideDataSection()).out.size(), 256u * 1024);
-}
-
-// A directory opens as a stream, but reading it fails: that is not a truncated file.
-TEST(Run, UnreadableInputIsAnError) {
-  std::FILE* in = std::fopen(".", "r");
-  if (!in) GTEST_SKIP() << "cannot open a directory as a stream here";
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
-  EXPECT_EQ(run(pelk::Run{.in = in, .out = out, .err = err}), 1);
-  std::fclose(in);
-  EXPECT_EQ(pelktest::contents(out), "");
-  EXPECT_EQ(pelktest::contents(err), "pelkgen: error: cannot read <stdin>: Is a directory\n");
-  std::fclose(out);
-  std::fclose(err);
 }
 
 // -fdiagnostics-format=json: one list, empty after a clean run. pelkgen has no warnings, so -w and
@@ -257,31 +244,10 @@ TEST(Messages, JsonIsOneListAndTheWarningOptionsChangeNothing) {
   }
 }
 
-// -o FILE: the program goes to the file, written whole after a successful run; standard output
-// stays empty.
-TEST(Output, NamedFileHoldsTheProgram) {
-  pelktest::TempDir dir;
-  const Captured toStdout = runOn(kInc);
-  ASSERT_EQ(toStdout.status, 0);
-  const Captured toFile = runOn(kInc, {.outputName = "prog.s"});
-  EXPECT_EQ(toFile.status, 0);
-  EXPECT_EQ(toFile.out, "");
-  EXPECT_EQ(toFile.err, "");
-  EXPECT_EQ(pelktest::fileText("prog.s"), toStdout.out);
-  // Nothing else is left in the directory: no temporary file.
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-    names.push_back(entry.path().filename().string());
-  EXPECT_EQ(names, std::vector<std::string>{"prog.s"});
-}
-
+// -o FILE after a refused run: the older file stays as it was.
 TEST(Output, FailedRunLeavesTheOlderFile) {
   pelktest::TempDir dir;
-  {
-    std::FILE* f = std::fopen("prog.s", "w");
-    std::fputs("older\n", f);
-    std::fclose(f);
-  }
+  ASSERT_TRUE(pelktest::writeFile("prog.s", "older\n"));
   // The translation refuses the call: the silent pass meets it before anything is written.
   const Captured c =
       runOn("4 6\n2 1 13 99 0\n4 1 19 0 2\n1\nmain 3 4 0 0\n", {.outputName = "prog.s"});
@@ -292,71 +258,7 @@ TEST(Output, FailedRunLeavesTheOlderFile) {
             "      = fix: a function named like a keyword gets no record in a.obj: give it another "
             "name\n");
   EXPECT_EQ(pelktest::fileText("prog.s"), "older\n");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
-                          std::filesystem::directory_iterator()),
-            1);
-}
-
-TEST(Output, DirectoryIsRefused) {
-  pelktest::TempDir dir;
-  std::filesystem::create_directory("prog.s");
-  const Captured c = runOn(kInc, {.outputName = "prog.s"});
-  EXPECT_EQ(c.status, 1);
-  EXPECT_EQ(c.out, "");
-  EXPECT_EQ(c.err, "pelkgen: error: cannot write prog.s: Is a directory\n");
-  EXPECT_TRUE(std::filesystem::is_empty("prog.s"));
-}
-
-// Memory that runs out is a message, not an abort. The run goes in a fresh process whose address
-// space leaves room for what is in use at its start and a little more, not for the run's arrays.
-// It exits with status 1 when the run did exactly that: status 1, the message, no program.
-// The sanitizers reserve more address space than any such limit allows.
-#if defined(__SANITIZE_ADDRESS__)
-#define PELK_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PELK_SANITIZED 1
-#endif
-#endif
-
-#ifndef PELK_SANITIZED
-// The first bytes of the stream, at most size - 1 of them, as a string.
-const char* head(std::FILE* f, char* buf, std::size_t size) {
-  std::rewind(f);
-  buf[std::fread(buf, 1, size - 1, f)] = '\0';
-  return buf;
-}
-
-[[noreturn]] void runInLittleMemory() {
-  std::FILE* in = pelktest::textStream(kInc);
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
-  unsigned long pages = 0;
-  std::FILE* statm = std::fopen("/proc/self/statm", "r");
-  if (!statm || std::fscanf(statm, "%lu", &pages) != 1) std::_Exit(2);
-  std::fclose(statm);
-  rlimit limit{};
-  getrlimit(RLIMIT_AS, &limit);
-  limit.rlim_cur = pages * static_cast<unsigned long>(sysconf(_SC_PAGESIZE)) + 256 * 1024;
-  if (setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(2);
-  const int status = run(pelk::Run{.in = in, .out = out, .err = err});
-  char text[128];
-  const bool noProgram = *head(out, text, sizeof text) == '\0';
-  // The message names the memory a run needs, which depends on the build.
-  const std::string message = head(err, text, sizeof text);
-  const bool said = message.rfind("pelkgen: error: out of memory: a run needs ", 0) == 0 &&
-                    message.ends_with(" KiB\n");
-  std::_Exit(status == 1 && noProgram && said ? 1 : 3);
-}
-#endif
-
-TEST(Memory, RunningOutIsAMessage) {
-#ifdef PELK_SANITIZED
-  GTEST_SKIP() << "the sanitizers need more address space than the limit leaves";
-#else
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(runInLittleMemory(), testing::ExitedWithCode(1), "");
-#endif
+  EXPECT_EQ(pelktest::filesIn(), std::set<std::string>{"prog.s"});
 }
 
 }  // namespace

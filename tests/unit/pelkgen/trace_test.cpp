@@ -27,20 +27,14 @@ std::string annotated(const std::string& text, const std::vector<int>& pairs) {
 std::string traced(const std::string& input) {
   pelkgen::Trace trace;
   trace.linePairs = {7, 7};  // a trace is recorded afresh
-  pelk::Run r;
-  r.in = pelktest::textStream(input);
-  r.out = std::tmpfile();
-  r.err = std::tmpfile();
-  const int status = pelkgen::run(r, &trace);
-  const std::string out = pelktest::contents(r.out);
-  std::fclose(r.in);
-  std::fclose(r.out);
-  std::fclose(r.err);
+  const pelktest::Captured withTrace =
+      pelktest::runCaptured([&](const pelk::Run& r) { return pelkgen::run(r, &trace); }, input);
   // The trace changes nothing in the run.
   const pelktest::Captured plain = pelktest::runCaptured(pelkgen::run, input);
-  EXPECT_EQ(status, plain.status);
-  EXPECT_EQ(out, plain.out);
-  return annotated(out, trace.linePairs);
+  EXPECT_EQ(withTrace.status, plain.status);
+  EXPECT_EQ(withTrace.out, plain.out);
+  EXPECT_EQ(withTrace.err, plain.err);
+  return annotated(withTrace.out, trace.linePairs);
 }
 
 struct Traced {
@@ -279,16 +273,12 @@ TEST(Trace, ACommentOverSeveralLinesIsTheFunctions) {
 TEST(Trace, ARefusedRunRecordsNothing) {
   pelkgen::Trace trace;
   trace.linePairs = {7};
-  pelk::Run r;
-  r.in = pelktest::textStream("4 6\n2 1 13 99 0\n4 1 19 0 2\n0\n");
-  r.out = std::tmpfile();
-  r.err = std::tmpfile();
-  EXPECT_EQ(pelkgen::run(r, &trace), 1);
-  EXPECT_EQ(pelktest::contents(r.out), "");
+  const pelktest::Captured c = pelktest::runCaptured(
+      [&](const pelk::Run& r) { return pelkgen::run(r, &trace); },
+      "4 6\n2 1 13 99 0\n4 1 19 0 2\n0\n");
+  EXPECT_EQ(c.status, 1);
+  EXPECT_EQ(c.out, "");
   EXPECT_TRUE(trace.linePairs.empty());
-  std::fclose(r.in);
-  std::fclose(r.out);
-  std::fclose(r.err);
 }
 
 }  // namespace
