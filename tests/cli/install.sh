@@ -74,9 +74,12 @@ if [ -f "$PELK_BUILD/man/pelk.1" ]; then
       [ $other = $program ] || grep -q "^\.BR $other (1)" "$page" ||
         bad "$program.1 does not refer to $other(1)"
     done
-    man -l "$page" > /dev/null 2> "$T/man.err" || bad "man cannot show $program.1"
-    empty "$T/man.err" "man's warnings on $program.1"
+    if command -v man > /dev/null; then
+      man -l "$page" > /dev/null 2> "$T/man.err" || bad "man cannot show $program.1"
+      empty "$T/man.err" "man's warnings on $program.1"
+    fi
   done
+  command -v man > /dev/null || note "no man here: the pages are not rendered"
 else
   note "no manual pages in this build (help2man was not found when it was configured)"
 fi
