@@ -24,6 +24,16 @@ Diagnostic warningAt(int column, int length, std::string_view line) {
   return d;
 }
 
+Diagnostic noteAtMain() {
+  Diagnostic note;
+  note.severity = Severity::Note;
+  note.file = "u.pelk";
+  note.at = {1, 1, 1};
+  note.sourceLine = "(def main";
+  note.text = "main begins here";
+  return note;
+}
+
 TEST(Diagnostic, TheCaretStandsUnderThePlace) {
   const struct {
     int column, length;
@@ -61,12 +71,7 @@ TEST(Diagnostic, PlacesWithoutColumnOrLineAndTheFix) {
 }
 
 TEST(Diagnostic, NotesFollowAndColourOnlyWhenAsked) {
-  Diagnostic note;
-  note.severity = Severity::Note;
-  note.file = "u.pelk";
-  note.at = {1, 1, 1};
-  note.sourceLine = "(def main";
-  note.text = "main begins here";
+  const Diagnostic note = noteAtMain();
   Diagnostic d = warningAt(2, 1, "(x");
   d.notes = {&note, 1};
   EXPECT_EQ(text(d),
@@ -131,12 +136,7 @@ TEST(Reporter, JsonIsOneListInGccsShape) {
 }
 
 TEST(Reporter, KeptMessagesRenderAsTheOriginals) {
-  Diagnostic note;
-  note.severity = Severity::Note;
-  note.file = "u.pelk";
-  note.at = {1, 1, 1};
-  note.sourceLine = "(def main";
-  note.text = "main begins here";
+  const Diagnostic note = noteAtMain();
   Diagnostic d = warningAt(2, 1, "(x");
   d.notes = {&note, 1};
   d.fix = "declare it";

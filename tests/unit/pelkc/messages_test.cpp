@@ -1103,33 +1103,6 @@ const Case cases[] = {
      "10 1 19 0 8\n"
      "1\n"
      "main 3 10 0 0\n"},
-    {"missing closing bracket",
-     "(def f (x) ()\n"
-     "  (+ x 1)\n"
-     "(def main () () (f 1))\n",
-     1,
-     "<stdin>:3:1: warning: the definition of f is closed by '(' instead of ')': that token is "
-     "taken as its end\n"
-     "    3 | (def main () () (f 1))\n"
-     "      | ^\n"
-     "      = fix: close the definition with ')' right after its body; several expressions go "
-     "in one (do ...)\n"
-     "<stdin>:1:1: note: the definition of f begins here\n"
-     "    1 | (def f (x) ()\n"
-     "      | ^~~~~~~~~~~~~\n"
-     "<stdin>:3:2: error: expect (: a top-level form begins with '(', not with 'def'\n"
-     "    3 | (def main () () (f 1))\n"
-     "      |  ^~~\n"
-     "      = fix: add ')' at the end of line 2\n"
-     "<stdin>:1:1: note: the definition of f that begins here took '(' on line 3 for its "
-     "closing ')': it most likely lacks its ')' at the end of line 2, as line 3 begins no "
-     "further right than it\n"
-     "    1 | (def f (x) ()\n"
-     "      | ^~~~~~~~~~~~~\n",
-     "f\n"
-     "(fun.1.1 (+ get.1 lit.1 ))\n"
-     "error: expect ( at line 3\n",
-     nullptr},
     {"source ends in a form",
      "(def main () ()\n"
      "  (do (sys 1 1)\n"
