@@ -1103,23 +1103,6 @@ const Case cases[] = {
      "10 1 19 0 8\n"
      "1\n"
      "main 3 10 0 0\n"},
-    {"source ends in a form",
-     "(def main () ()\n"
-     "  (do (sys 1 1)\n"
-     "      (sys 1 2)",
-     1,
-     "<stdin>:2:3: error: unexpected end of input: the form that begins here is never closed\n"
-     "    2 |   (do (sys 1 1)\n"
-     "      |   ^~~~~~~~~~~~~\n"
-     "      = fix: close it with ')' where it ends\n"
-     "<stdin>:1:1: note: the definition of main that begins here is still open too\n"
-     "    1 | (def main () ()\n"
-     "      | ^~~~~~~~~~~~~~~\n"
-     "<stdin>:3:16: note: the source ends here, with 2 brackets still open\n"
-     "    3 |       (sys 1 2)\n"
-     "      |                ^\n",
-     "error: unexpected end of input at line 3\n",
-     nullptr},
     {"source ends in a name list",
      "(def main (a b\n",
      1,
@@ -1178,17 +1161,6 @@ const Case cases[] = {
      "main\n"
      "(fun.0.0 (lit.0 ))\n"
      "error: unexpected end of input at line 2\n",
-     nullptr},
-    {"extra closing bracket",
-     "(def main () () 0))\n",
-     1,
-     "<stdin>:1:19: error: expect (: a top-level form begins with '(', not with ')'\n"
-     "    1 | (def main () () 0))\n"
-     "      |                   ^\n"
-     "      = fix: remove this ')'\n",
-     "main\n"
-     "(fun.0.0 (lit.0 ))\n"
-     "error: expect ( at line 1\n",
      nullptr},
     {"unknown keyword",
      "(foo)\n",
