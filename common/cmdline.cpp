@@ -16,6 +16,20 @@
 
 namespace pelk {
 
+const char* const MESSAGE_OPTIONS_HELP =
+    "  -fdiagnostics-format=FORMAT\n"
+    "             print messages as text (the default) or as json\n"
+    "  -fdiagnostics-color[=WHEN]\n"
+    "             colour the messages: auto (the default: when standard error is a\n"
+    "             terminal, TERM is not dumb and NO_COLOR is not set), always (the\n"
+    "             option alone) or never\n";
+
+const char* const OUTPUT_NAME_RULE =
+    "Each output name is followed through symbolic links to what it finally names; a\n"
+    "regular file there, or nothing, is replaced whole by a temporary file written beside it\n"
+    "and renamed over it once complete. A device, a FIFO, a socket or a terminal there (such\n"
+    "as /dev/null) is written straight into, and a directory is an error.\n";
+
 namespace {
 
 void printHelp(Out& to, const Tool& tool) {
@@ -24,20 +38,13 @@ void printHelp(Out& to, const Tool& tool) {
   if (tool.listing)
     to.print("  -l FILE    write the listing to FILE instead of %s\n", LISTING_FILE);
   to.put("  -w         print no warnings\n"
-         "  -Werror    make every warning an error: the run fails\n"
-         "  -fdiagnostics-format=FORMAT\n"
-         "             print messages as text (the default) or as json\n"
-         "  -fdiagnostics-color[=WHEN]\n"
-         "             colour the messages: auto (the default: when standard error is a\n"
-         "             terminal and NO_COLOR is not set), always or never\n"
-         "  --help     print this help and exit\n"
+         "  -Werror    make every warning an error: the run fails\n");
+  to.put(MESSAGE_OPTIONS_HELP);
+  to.put("  --help     print this help and exit\n"
          "  --version  print the version and exit\n\n");
   to.print("With no FILE, or when FILE is -, %s reads standard input.\n", tool.name);
   if (!tool.standardOutputCarries) to.put("With -o -, it writes to standard output.\n");
-  to.put("Each output name is followed through symbolic links to what it finally names; a\n"
-         "regular file there, or nothing, is replaced whole by a temporary file written beside it\n"
-         "and renamed over it once complete. A device, a FIFO, a socket or a terminal there (such\n"
-         "as /dev/null) is written straight into, and a directory is an error.\n");
+  to.put(OUTPUT_NAME_RULE);
 }
 
 // The value of "-fNAME=VALUE" when arg is that option, else nullptr.

@@ -26,6 +26,11 @@ struct Tool {
   const char* standardOutputCarries = nullptr;
 };
 
+// Help texts that the programs and the driver share: the message options, and the rule for an
+// output name.
+extern const char* const MESSAGE_OPTIONS_HELP;
+extern const char* const OUTPUT_NAME_RULE;
+
 // When messages get colour: -fdiagnostics-color=WHEN.
 enum class ColorWhen { Auto, Always, Never };
 

@@ -20,40 +20,45 @@ namespace {
 
 constexpr const char* PROGRAM = "pelk";
 
-constexpr const char* HELP =
-    "Usage: pelk [OPTION]... PROG.pelk\n"
-    "Runs pelkc, pelkgen and kivasm on PROG.pelk, one after another in this one process, and\n"
-    "writes their files beside it: PROG.obj (the object file), PROG.s (the assembly text),\n"
-    "PROG.kiv (the object code) and PROG.lis (the listing). A source whose name does not end in\n"
-    ".pelk gives its whole name as PROG. The front end's names and lists go to standard output,\n"
-    "followed by kivasm's error when kivasm fails; every stage's messages go to standard error,\n"
-    "as the programs print them.\n"
-    "\n"
-    "The four files are written once every stage has run. Each output name is followed through\n"
-    "symbolic links to what it finally names; a regular file there, or nothing, is replaced\n"
-    "whole by a temporary file written beside it and renamed over it once complete. A device, a\n"
-    "FIFO, a socket or a terminal there (such as /dev/null) is written straight into, and a\n"
-    "directory is an error. Signals wait while the four are renamed, so an interrupt leaves the\n"
-    "older four files or the newer four. When a stage fails, the files of the stages before it\n"
-    "are written; those of the failing stage and of the later ones are not, and an older one of\n"
-    "them is removed if it is a regular file.\n"
-    "\n"
-    "Options:\n"
-    "  --show     print the four files after the front end's output, each under a heading\n"
-    "  -w         print no warnings\n"
-    "  -Werror    make every warning an error: the stage that warns fails\n"
-    "  -fdiagnostics-format=FORMAT\n"
-    "             print messages as text (the default) or as json: one list for all stages\n"
-    "  -fdiagnostics-color[=WHEN]\n"
-    "             colour the messages: auto (the default: when standard error is a\n"
-    "             terminal and NO_COLOR is not set), always or never\n"
-    "  --help     print this help and exit\n"
-    "  --version  print the version and exit\n"
-    "\n"
-    "An argument that begins with - is an option unless it ends in .pelk or follows --.\n"
-    "Exit status: 0 when every stage succeeded, 1 when a stage failed or standard output could\n"
-    "not be written, 2 after a usage error or when the source cannot be read or a file cannot be\n"
-    "written.\n";
+// --help: what the driver does, the rule for its four files, its options.
+std::string helpText() {
+  return std::string(
+             "Usage: pelk [OPTION]... PROG.pelk\n"
+             "Runs pelkc, pelkgen and kivasm on PROG.pelk, one after another in this one process, "
+             "and\n"
+             "writes their files beside it: PROG.obj (the object file), PROG.s (the assembly "
+             "text),\n"
+             "PROG.kiv (the object code) and PROG.lis (the listing). A source whose name does not "
+             "end in\n"
+             ".pelk gives its whole name as PROG. The front end's names and lists go to standard "
+             "output,\n"
+             "followed by kivasm's error when kivasm fails; every stage's messages go to standard "
+             "error,\n"
+             "as the programs print them (under -fdiagnostics-format=json, one list for all "
+             "stages).\n"
+             "\n"
+             "The four files are written once every stage has run.\n") +
+         OUTPUT_NAME_RULE +
+         "Signals wait while the four are renamed, so an interrupt leaves the older four files or\n"
+         "the newer four. When a stage fails, the files of the stages before it are written;\n"
+         "those of the failing stage and of the later ones are not, and an older one of them is\n"
+         "removed if it is a regular file.\n"
+         "\n"
+         "Options:\n"
+         "  --show     print the four files after the front end's output, each under a heading\n"
+         "  -w         print no warnings\n"
+         "  -Werror    make every warning an error: the stage that warns fails\n" +
+         MESSAGE_OPTIONS_HELP +
+         "  --help     print this help and exit\n"
+         "  --version  print the version and exit\n"
+         "\n"
+         "An argument that begins with - is an option unless it ends in .pelk or follows --.\n"
+         "Exit status: 0 when every stage succeeded, 1 when a stage failed or standard output "
+         "could\n"
+         "not be written, 2 after a usage error or when the source cannot be read or a file cannot "
+         "be\n"
+         "written.\n";
+}
 
 // Writes `text` to `to` (--help, --version): 0, or 1 after saying why it could not be written.
 int printAll(std::FILE* to, std::FILE* err, const char* text) {
@@ -73,9 +78,9 @@ int printAll(std::FILE* to, std::FILE* err, const char* text) {
 
 int usageError(std::FILE* err, const char* what, const char* arg = nullptr) {
   if (arg)
-    std::fprintf(err, "%s: error: %s '%s'\n%s", PROGRAM, what, arg, HELP);
+    std::fprintf(err, "%s: error: %s '%s'\n%s", PROGRAM, what, arg, helpText().c_str());
   else
-    std::fprintf(err, "%s: error: %s\n%s", PROGRAM, what, HELP);
+    std::fprintf(err, "%s: error: %s\n%s", PROGRAM, what, helpText().c_str());
   return 2;
 }
 
@@ -247,7 +252,7 @@ int parseDriverLine(int argc, const char* const* argv, DriverLine& d, std::FILE*
         options = false;
         continue;
       }
-      if (std::strcmp(arg, "--help") == 0) return printAll(out, err, HELP);
+      if (std::strcmp(arg, "--help") == 0) return printAll(out, err, helpText().c_str());
       if (std::strcmp(arg, "--version") == 0) {
         const std::string version = std::string(PROGRAM) + " (Pelk tool chain) " + VERSION + "\n";
         return printAll(out, err, version.c_str());
