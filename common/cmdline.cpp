@@ -1,6 +1,7 @@
 #include "common/cmdline.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -226,6 +227,17 @@ void occupyIfClosed(int fd) {
   }
 }
 
+// Messages may wait for the end of the run when they go to a regular file that standard output
+// does not also go to: nobody reads that file as it grows, and no line of standard output has to
+// come before them in it.
+bool messagesMayWait(int outFd, int errFd) {
+  struct stat err{};
+  struct stat out{};
+  if (fstat(errFd, &err) != 0 || !S_ISREG(err.st_mode)) return false;
+  if (fstat(outFd, &out) != 0) return false;
+  return out.st_dev != err.st_dev || out.st_ino != err.st_ino;
+}
+
 }  // namespace
 
 void startUp() {
@@ -241,10 +253,16 @@ int toolMain(int argc, const char* const* argv, const Tool& tool, RunFunction ru
   startUp();
   // A program's output goes through Out, which hands over pieces of many kilobytes: standard
   // output takes each with one write. Its messages go through a Reporter, which flushes after
-  // each: standard error takes each message with one write, not one for every few bytes.
+  // each where someone may be watching: standard error takes each message with one write. Into
+  // a file of their own the messages wait in a buffer as large as Out's, and take few writes.
   std::setvbuf(stdout, nullptr, _IONBF, 0);
-  std::setvbuf(stderr, nullptr, _IOFBF, BUFSIZ);
   Run r;
+  static char messageBuffer[Out::CAPACITY];
+  r.messages.flushEachMessage = !messagesMayWait(STDOUT_FILENO, STDERR_FILENO);
+  if (r.messages.flushEachMessage)
+    std::setvbuf(stderr, nullptr, _IOFBF, BUFSIZ);
+  else
+    std::setvbuf(stderr, messageBuffer, _IOFBF, sizeof messageBuffer);
   CommandLine line;
   const int status = parseCommandLine(argc, argv, tool, r, line, stdout, stderr);
   if (status >= 0) return status;
@@ -268,6 +286,7 @@ int toolMain(int argc, const char* const* argv, const Tool& tool, RunFunction ru
     result = 1;
   }
   if (input) std::fclose(r.in);
+  std::fflush(stderr);
   return result;
 }
 

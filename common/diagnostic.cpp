@@ -315,7 +315,8 @@ void Reporter::report(const Diagnostic& given) {
   } else {
     renderText(stream_, program_, d, options_.color);
   }
-  std::fflush(stream_);  // a buffered stream shows each message whole, as soon as it is complete
+  // A buffered stream shows each message whole, as soon as it is complete.
+  if (options_.flushEachMessage) std::fflush(stream_);
   if (also_) also_->report(d, program_);
 }
 

@@ -57,6 +57,7 @@ struct MessageOptions {
   bool warningsAreErrors = false;  // -Werror: each warning is shown and counted as an error
   DiagnosticFormat format = DiagnosticFormat::Text;
   bool color = false;              // SGR escapes in the text form
+  bool flushEachMessage = true;    // false: messages wait in the stream's buffer until the end
 };
 
 // Whoever wants the messages as data, each with the program that reported it. The Diagnostic and

@@ -139,6 +139,8 @@ class Out {
 
   // The most bytes one room() may ask for.
   static constexpr std::size_t MOST_ROOM = 4096;
+  // The bytes buffered before they are handed to the stream.
+  static constexpr std::size_t CAPACITY = 16 * MOST_ROOM;
   // Space for 1 <= n <= MOST_ROOM bytes at the end of the text; done() says how far it was filled.
   char* room(std::size_t n) {
     if (CAPACITY - used_ < n) makeRoom();
@@ -158,7 +160,6 @@ class Out {
   int error() const { return error_; }
 
  private:
-  static constexpr std::size_t CAPACITY = 16 * MOST_ROOM;
 
   void send(const char* text, std::size_t length);
   void writeLong(const char* text, std::size_t length);
