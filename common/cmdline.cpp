@@ -251,18 +251,14 @@ void startUp() {
 
 int toolMain(int argc, const char* const* argv, const Tool& tool, RunFunction run) {
   startUp();
-  // A program's output goes through Out, which hands over pieces of many kilobytes: standard
-  // output takes each with one write. Its messages go through a Reporter, which flushes after
-  // each where someone may be watching: standard error takes each message with one write. Into
-  // a file of their own the messages wait in a buffer as large as Out's, and take few writes.
+  // A program's output goes through Out, which hands over pieces of many kilobytes, and so do
+  // its messages (the Reporter's): each stream takes each piece with one write. The Reporter
+  // hands on each message as it is complete where someone may be watching; into a file of their
+  // own the messages wait until its buffer is full or the run ends.
   std::setvbuf(stdout, nullptr, _IONBF, 0);
+  std::setvbuf(stderr, nullptr, _IONBF, 0);
   Run r;
-  static char messageBuffer[Out::CAPACITY];
   r.messages.flushEachMessage = !messagesMayWait(STDOUT_FILENO, STDERR_FILENO);
-  if (r.messages.flushEachMessage)
-    std::setvbuf(stderr, nullptr, _IOFBF, BUFSIZ);
-  else
-    std::setvbuf(stderr, messageBuffer, _IOFBF, sizeof messageBuffer);
   CommandLine line;
   const int status = parseCommandLine(argc, argv, tool, r, line, stdout, stderr);
   if (status >= 0) return status;
@@ -286,7 +282,6 @@ int toolMain(int argc, const char* const* argv, const Tool& tool, RunFunction ru
     result = 1;
   }
   if (input) std::fclose(r.in);
-  std::fflush(stderr);
   return result;
 }
 

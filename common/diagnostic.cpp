@@ -31,17 +31,13 @@ constexpr int TAB_STOP = 8;
 constexpr char HEX[] = "0123456789abcdef";
 
 // `count` copies of c (none when count is 0 or less).
-void repeat(std::FILE* to, char c, int count) {
-  char run[64];
-  std::memset(run, c, sizeof run);
-  for (; count > 0; count -= static_cast<int>(sizeof run))
-    std::fwrite(run, 1, count < static_cast<int>(sizeof run) ? count : sizeof run, to);
-}
-
-// A number in decimal, as "%d" writes it.
-void number(std::FILE* to, int value) {
-  char digits[DECIMAL_LENGTH];
-  std::fwrite(digits, 1, static_cast<std::size_t>(writeDecimal(digits, value) - digits), to);
+void repeat(Out& to, char c, int count) {
+  for (; count > 0; count -= static_cast<int>(Out::MOST_ROOM)) {
+    const std::size_t n = std::min(static_cast<std::size_t>(count), Out::MOST_ROOM);
+    char* o = to.room(n);
+    std::memset(o, c, n);
+    to.done(o + n);
+  }
 }
 // The gutter: the line number right-aligned in this many columns, then " | ".
 constexpr int GUTTER_DIGITS = 5;
@@ -65,13 +61,13 @@ int utf8Length(const unsigned char* p, std::size_t left) {
 // gcc's -fdiagnostics-escape-format=bytes shows them.
 class LineDisplay {
  public:
-  explicit LineDisplay(std::string_view line) : line_(line) {}
+  explicit LineDisplay(std::string_view line) : line_(line), plainPrefix_(plainRun(0)) {}
 
   // Writes the line as shown. The bytes shown as they are go out a run at a time.
-  void print(std::FILE* to) const {
-    int column = 0;
+  void print(Out& to) const {
+    int column = static_cast<int>(plainPrefix_);
     std::size_t run = 0;  // where the bytes not yet written begin
-    for (std::size_t i = 0; i < line_.size();) {
+    for (std::size_t i = plainPrefix_; i < line_.size();) {
       const std::size_t plain = plainRun(i);
       column += static_cast<int>(plain);
       i += plain;
@@ -79,14 +75,14 @@ class LineDisplay {
       const auto* p = reinterpret_cast<const unsigned char*>(line_.data()) + i;
       const int n = sequence(i);
       if (*p == '\t' || n == 0) {
-        std::fwrite(line_.data() + run, 1, i - run, to);
+        to.write(line_.data() + run, i - run);
         if (*p == '\t') {
           const int next = (column / TAB_STOP + 1) * TAB_STOP;
           repeat(to, ' ', next - column);
           column = next;
         } else {
           const char escaped[] = {'<', HEX[*p >> 4], HEX[*p & 15], '>'};
-          std::fwrite(escaped, 1, sizeof escaped, to);
+          to.write(escaped, sizeof escaped);
           column += 4;
         }
         run = i + 1;
@@ -95,14 +91,15 @@ class LineDisplay {
       }
       i += n == 0 ? 1 : static_cast<std::size_t>(n);
     }
-    std::fwrite(line_.data() + run, 1, line_.size() - run, to);
+    to.write(line_.data() + run, line_.size() - run);
   }
 
   // The display columns of bytes [0, byte): where the byte at `byte` is shown; bytes past the
   // line's end take one column each.
   int columnOf(std::size_t byte) const {
-    int column = 0;
-    std::size_t i = 0;
+    if (byte <= plainPrefix_) return static_cast<int>(byte);
+    int column = static_cast<int>(plainPrefix_);
+    std::size_t i = plainPrefix_;
     for (; i < byte && i < line_.size();) {
       const std::size_t plain = std::min(plainRun(i), byte - i);
       if (plain > 0) {
@@ -148,45 +145,39 @@ class LineDisplay {
   }
 
   std::string_view line_;
+  std::size_t plainPrefix_;  // the bytes at the start shown as they are, one column each
 };
 
-void printText(std::FILE* to, std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), to);
-}
+void printText(Out& to, std::string_view text) { to.write(text.data(), text.size()); }
 
-void colored(std::FILE* to, bool color, const char* escape, const char* text) {
-  if (color) std::fputs(escape, to);
-  std::fputs(text, to);
-  if (color) std::fputs(COLOR_END, to);
+void colored(Out& to, bool color, const char* escape, const char* text) {
+  if (color) to.put(escape);
+  to.put(text);
+  if (color) to.put(COLOR_END);
 }
 
 // "FILE:LINE:COL: " (or less of it), or "PROGRAM: " for a message about the run.
-void printLocus(std::FILE* to, const char* program, const Diagnostic& d, bool color) {
-  if (color) std::fputs(COLOR_LOCUS, to);
-  std::fputs(d.file ? d.file : program, to);
-  std::fputc(':', to);
+void printLocus(Out& to, const char* program, const Diagnostic& d, bool color) {
+  if (color) to.put(COLOR_LOCUS);
+  to.append(d.file ? d.file : program, ":");
   if (d.file && d.at.line > 0) {
-    number(to, d.at.line);
-    std::fputc(':', to);
-    if (d.at.column > 0) {
-      number(to, d.at.column);
-      std::fputc(':', to);
-    }
+    to.append(d.at.line, ":");
+    if (d.at.column > 0) to.append(d.at.column, ":");
   }
-  if (color) std::fputs(COLOR_END, to);
-  std::fputc(' ', to);
+  if (color) to.put(COLOR_END);
+  to.put(' ');
 }
 
-void printCaret(std::FILE* to, const Diagnostic& d, bool color) {
+void printCaret(Out& to, const Diagnostic& d, bool color) {
   const LineDisplay line(d.sourceLine);
-  char gutter[DECIMAL_LENGTH + 4];
-  char* g = writeDecimal(gutter, d.at.line, GUTTER_DIGITS);
+  char* g = to.room(DECIMAL_LENGTH + 3);
+  g = writeDecimal(g, d.at.line, GUTTER_DIGITS);
   std::memcpy(g, " | ", 3);
-  std::fwrite(gutter, 1, static_cast<std::size_t>(g + 3 - gutter), to);
+  to.done(g + 3);
   line.print(to);
-  std::fputc('\n', to);
+  to.put('\n');
   repeat(to, ' ', GUTTER_DIGITS);
-  std::fputs(" | ", to);
+  to.put(" | ");
   // The range ends at the line's end, but the caret is always shown.
   const std::size_t first = static_cast<std::size_t>(d.at.column - 1);
   std::size_t end = first + static_cast<std::size_t>(d.at.length > 1 ? d.at.length : 1);
@@ -194,44 +185,92 @@ void printCaret(std::FILE* to, const Diagnostic& d, bool color) {
   const int from = line.columnOf(first);
   const int until = line.columnOf(end);
   repeat(to, ' ', from);
-  if (color) std::fputs(COLOR_CARET, to);
-  std::fputc('^', to);
+  if (color) to.put(COLOR_CARET);
+  to.put('^');
   repeat(to, '~', until - from - 1);
-  if (color) std::fputs(COLOR_END, to);
-  std::fputc('\n', to);
+  if (color) to.put(COLOR_END);
+  to.put('\n');
 }
 
-void jsonString(std::FILE* to, std::string_view s) {
-  std::fputc('"', to);
+void renderText(Out& to, const char* program, const Diagnostic& d, bool color) {
+  printLocus(to, program, d, color);
+  colored(to, color, severityColor(d.severity), severityName(d.severity));
+  to.put(": ");
+  printText(to, d.text);
+  to.put('\n');
+  if (d.file && d.at.line > 0 && d.at.column > 0) printCaret(to, d, color);
+  if (!d.fix.empty()) {
+    repeat(to, ' ', GUTTER_DIGITS);
+    to.put(" = ");
+    colored(to, color, COLOR_FIX, "fix:");
+    to.put(' ');
+    printText(to, d.fix);
+    to.put('\n');
+  }
+  for (const Diagnostic& note : d.notes) renderText(to, program, note, color);
+}
+
+void jsonString(Out& to, std::string_view s) {
+  to.put('"');
   for (std::size_t i = 0; i < s.size();) {
     const auto* p = reinterpret_cast<const unsigned char*>(s.data()) + i;
     const int n = utf8Length(p, s.size() - i);
     if (*p == '"' || *p == '\\') {
-      std::fprintf(to, "\\%c", *p);
+      to.print("\\%c", *p);
     } else if (*p < 0x20 || *p == 0x7F || n == 0) {
       // A byte that is no text (or no valid UTF-8) is shown as the character of that number.
-      std::fprintf(to, "\\u%04x", *p);
+      to.print("\\u%04x", *p);
     } else {
-      std::fwrite(p, 1, static_cast<std::size_t>(n), to);
+      to.write(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n));
       i += static_cast<std::size_t>(n);
       continue;
     }
     ++i;
   }
-  std::fputc('"', to);
+  to.put('"');
 }
 
 // The display column is where the byte stands in the echoed line: after a tab, further right.
-void jsonPosition(std::FILE* to, const Diagnostic& d, int column) {
-  std::fputs("{\"file\": ", to);
+void jsonPosition(Out& to, const Diagnostic& d, int column) {
+  to.put("{\"file\": ");
   jsonString(to, d.file);
-  std::fprintf(to, ", \"line\": %d", d.at.line);
+  to.print(", \"line\": %d", d.at.line);
   if (column > 0) {
     const int display = LineDisplay(d.sourceLine).columnOf(static_cast<std::size_t>(column - 1)) + 1;
-    std::fprintf(to, ", \"display-column\": %d, \"byte-column\": %d, \"column\": %d", display,
+    to.print(", \"display-column\": %d, \"byte-column\": %d, \"column\": %d", display,
                  column, column);
   }
-  std::fputc('}', to);
+  to.put('}');
+}
+
+void renderJson(Out& to, const char* program, const Diagnostic& d) {
+  to.print("{\"kind\": \"%s\", \"message\": ", severityName(d.severity));
+  jsonString(to, d.text);
+  to.put(", \"children\": [");
+  for (std::size_t i = 0; i < d.notes.size(); ++i) {
+    if (i > 0) to.put(", ");
+    renderJson(to, program, d.notes[i]);
+  }
+  to.put("], \"column-origin\": 1, \"locations\": [");
+  if (d.file && d.at.line > 0) {
+    to.put("{\"caret\": ");
+    jsonPosition(to, d, d.at.column);
+    if (d.at.column > 0 && d.at.length > 1) {
+      to.put(", \"finish\": ");
+      jsonPosition(to, d, d.at.column + d.at.length - 1);
+    }
+    to.put('}');
+  }
+  to.put(']');
+  if (!d.fix.empty()) {
+    to.put(", \"fix\": ");
+    jsonString(to, d.fix);
+  }
+  if (!d.file) {
+    to.put(", \"program\": ");
+    jsonString(to, program);
+  }
+  to.put('}');
 }
 
 }  // namespace
@@ -246,56 +285,18 @@ const char* severityName(Severity s) {
 }
 
 void renderText(std::FILE* to, const char* program, const Diagnostic& d, bool color) {
-  printLocus(to, program, d, color);
-  colored(to, color, severityColor(d.severity), severityName(d.severity));
-  std::fputs(": ", to);
-  printText(to, d.text);
-  std::fputc('\n', to);
-  if (d.file && d.at.line > 0 && d.at.column > 0) printCaret(to, d, color);
-  if (!d.fix.empty()) {
-    repeat(to, ' ', GUTTER_DIGITS);
-    std::fputs(" = ", to);
-    colored(to, color, COLOR_FIX, "fix:");
-    std::fputc(' ', to);
-    printText(to, d.fix);
-    std::fputc('\n', to);
-  }
-  for (const Diagnostic& note : d.notes) renderText(to, program, note, color);
+  Out text(to);
+  renderText(text, program, d, color);
 }
 
 void renderJson(std::FILE* to, const char* program, const Diagnostic& d) {
-  std::fprintf(to, "{\"kind\": \"%s\", \"message\": ", severityName(d.severity));
-  jsonString(to, d.text);
-  std::fputs(", \"children\": [", to);
-  for (std::size_t i = 0; i < d.notes.size(); ++i) {
-    if (i > 0) std::fputs(", ", to);
-    renderJson(to, program, d.notes[i]);
-  }
-  std::fputs("], \"column-origin\": 1, \"locations\": [", to);
-  if (d.file && d.at.line > 0) {
-    std::fputs("{\"caret\": ", to);
-    jsonPosition(to, d, d.at.column);
-    if (d.at.column > 0 && d.at.length > 1) {
-      std::fputs(", \"finish\": ", to);
-      jsonPosition(to, d, d.at.column + d.at.length - 1);
-    }
-    std::fputc('}', to);
-  }
-  std::fputc(']', to);
-  if (!d.fix.empty()) {
-    std::fputs(", \"fix\": ", to);
-    jsonString(to, d.fix);
-  }
-  if (!d.file) {
-    std::fputs(", \"program\": ", to);
-    jsonString(to, program);
-  }
-  std::fputc('}', to);
+  Out json(to);
+  renderJson(json, program, d);
 }
 
 Reporter::Reporter(const char* program, std::FILE* stream, const MessageOptions& options,
                    DiagnosticSink* also)
-    : program_(program), stream_(stream), options_(options), also_(also) {}
+    : program_(program), stream_(stream), out_(stream), options_(options), also_(also) {}
 
 void Reporter::report(const Diagnostic& given) {
   Diagnostic d = given;
@@ -309,22 +310,25 @@ void Reporter::report(const Diagnostic& given) {
   if (d.severity == Severity::Error) ++errors_;
   if (d.severity == Severity::Warning) ++warnings_;
   if (options_.format == DiagnosticFormat::Json) {
-    std::fputs(jsonOpen_ ? ", " : "[", stream_);
+    out_.put(jsonOpen_ ? ", " : "[");
     jsonOpen_ = true;
-    renderJson(stream_, program_, d);
+    renderJson(out_, program_, d);
   } else {
-    renderText(stream_, program_, d, options_.color);
+    renderText(out_, program_, d, options_.color);
   }
-  // A buffered stream shows each message whole, as soon as it is complete.
-  if (options_.flushEachMessage) std::fflush(stream_);
+  // Each message goes out whole as soon as it is complete, unless it may wait for the end.
+  if (options_.flushEachMessage) flush();
   if (also_) also_->report(d, program_);
 }
 
 void Reporter::finish() {
-  if (finished_) return;
+  if (!finished_ && options_.format == DiagnosticFormat::Json) out_.put(jsonOpen_ ? "]\n" : "[]\n");
   finished_ = true;
-  if (options_.format != DiagnosticFormat::Json) return;
-  std::fputs(jsonOpen_ ? "]\n" : "[]\n", stream_);
+  flush();
+}
+
+void Reporter::flush() {
+  out_.flush();
   std::fflush(stream_);
 }
 

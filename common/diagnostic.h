@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/out.h"
+
 namespace pelk {
 
 enum class Severity : unsigned char { Error, Warning, Note };
@@ -57,7 +59,7 @@ struct MessageOptions {
   bool warningsAreErrors = false;  // -Werror: each warning is shown and counted as an error
   DiagnosticFormat format = DiagnosticFormat::Text;
   bool color = false;              // SGR escapes in the text form
-  bool flushEachMessage = true;    // false: messages wait in the stream's buffer until the end
+  bool flushEachMessage = true;    // false: messages wait in the Reporter's buffer until the end
 };
 
 // Whoever wants the messages as data, each with the program that reported it. The Diagnostic and
@@ -109,14 +111,20 @@ class Reporter {
   int warnings() const { return warnings_; }
   // -Werror turned a warning into an error: the run fails.
   bool warningsFailed() const { return warningBecameError_; }
-  // Ends the JSON list ("[]" when nothing was reported). Called by the destructor; once is enough.
+  // Ends the JSON list ("[]" when nothing was reported) and hands on what waits. Called by the
+  // destructor; once is enough.
   void finish();
 
   const char* program() const { return program_; }
 
  private:
+  void flush();
+
   const char* program_;
   std::FILE* stream_;
+  // The messages are written through it: one takes one write to stream_, and messages that may
+  // wait take one write for many.
+  Out out_;
   MessageOptions options_;
   DiagnosticSink* also_;
   int errors_ = 0, warnings_ = 0;
