@@ -9,22 +9,18 @@ namespace kivasm {
 
 namespace {
 
-// The bytes that end a token in the working copy of a line.
-constexpr std::array<bool, 256> SEPARATORS = [] {
-  std::array<bool, 256> separators{};
-  for (unsigned char c : {' ', '\t', '\n', '\0'}) separators[c] = true;
-  return separators;
-}();
-
-// Each byte upper-cased: the letters a to z become A to Z, every other byte stays.
-constexpr std::array<char, 256> UPPER = [] {
-  std::array<char, 256> upper{};
+// Each byte as a token holds it: the bytes that end a token become NUL, the letters a to z become
+// A to Z, and every other byte stays. One look-up a byte tells both.
+constexpr std::array<char, 256> TOKEN_BYTE = [] {
+  std::array<char, 256> bytes{};
   for (int c = 0; c < 256; c++)
-    upper[c] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-  return upper;
+    bytes[c] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  for (unsigned char c : {' ', '\t', '\n', '\0'}) bytes[c] = '\0';
+  return bytes;
 }();
 
-bool isSeparator(char c) { return SEPARATORS[static_cast<unsigned char>(c)]; }
+char tokenByte(char c) { return TOKEN_BYTE[static_cast<unsigned char>(c)]; }
+bool isSeparator(char c) { return tokenByte(c) == '\0'; }
 
 }  // namespace
 
@@ -52,8 +48,14 @@ bool Reader::readLine() {
   }
   if (addresses_) addresses_->push_back(location_);
   char* entry = listing_->room(PREFIX + LINE_BUFFER);
-  char* text = pelk::writeDecimal(entry, location_, LOCATION_COLUMNS);
-  *text++ = ' ';
+  if (location_ != prefixLocation_) {  // lines without an instruction share their address
+    prefixLocation_ = location_;
+    char* end = pelk::writeDecimal(prefix_.data(), location_, LOCATION_COLUMNS);
+    *end++ = ' ';
+    prefixLength_ = static_cast<int>(end - prefix_.data());
+  }
+  std::memcpy(entry, prefix_.data(), PREFIX);
+  char* text = entry + prefixLength_;
   int n = 0;
   bool newline = false;
   while (!newline && n < LINE_BUFFER - 1 && (blockPos_ < blockEnd_ || fill())) {
@@ -69,7 +71,11 @@ bool Reader::readLine() {
   }
   listing_->done(text + n);
   if (lastToken_ != keptToken_.data()) {  // it stands in line_, which is overwritten now
-    std::memcpy(keptToken_.data(), lastToken_, static_cast<std::size_t>(lastTokenLength_) + 1);
+    // A short token goes in one copy of fixed size, which needs no call.
+    if (lastTokenLength_ < SHORT_TOKEN)
+      std::memcpy(keptToken_.data(), lastToken_, SHORT_TOKEN);
+    else
+      std::memcpy(keptToken_.data(), lastToken_, static_cast<std::size_t>(lastTokenLength_) + 1);
     lastToken_ = keptToken_.data();
   }
   lineText_ = text;
@@ -124,14 +130,14 @@ char* Reader::cutToken() {
   char* const line = line_.data();
   int pos = pos_;
   while (pos < length_ && isSeparator(line[pos])) pos++;
-  if (pos == length_) {
+  if (pos >= length_) {
     pos_ = pos;
     return nullptr;
   }
   const int start = pos;
-  for (char c; !isSeparator(c = line[pos]); pos++) line[pos] = UPPER[static_cast<unsigned char>(c)];
+  for (char c; (c = tokenByte(line[pos])) != '\0'; pos++) line[pos] = c;
   tokenLength_ = pos - start;
-  if (pos < length_) line[pos++] = '\0';
+  line[pos++] = '\0';  // at the line's end, on the NUL that is there
   pos_ = pos;
   return line + start;
 }

@@ -85,21 +85,29 @@ class Reader {
   std::size_t blockPos_ = 0;
   std::size_t blockEnd_ = 0;
   int readError_ = 0;
-  std::array<char, LINE_BUFFER> line_{};  // working copy of the line: tokens are cut out in place
+  // A token shorter than this is kept with its NUL in one copy of this size; line_ reaches this
+  // far past its last byte, so that the copy stays inside it.
+  static constexpr int SHORT_TOKEN = 32;
+  // Working copy of the line: tokens are cut out in place.
+  std::array<char, LINE_BUFFER + SHORT_TOKEN> line_{};
   // A listing entry: the location counter and a blank (at most PREFIX characters), then the line
   // exactly as read, which is lineText.
   static constexpr int PREFIX = pelk::DECIMAL_LENGTH + 1;
   static_assert(LOCATION_COLUMNS <= pelk::DECIMAL_LENGTH &&
                 PREFIX + LINE_BUFFER <= pelk::Out::MOST_ROOM);
+  // The prefix of the location counter listed last, and its length with the blank.
+  int64_t prefixLocation_ = INT64_MIN;  // none yet: no location counter has this value
+  std::array<char, PREFIX> prefix_{};
+  int prefixLength_ = 0;
   const char* lineText_ = "";
   int lineLength_ = 0;
   int length_ = 0;  // bytes in line_
   int pos_ = 0;     // where the next token search starts
   int tokenLength_ = 0;
   char* token_ = nullptr;  // the current token, or none
-  const char* lastToken_ = "";
+  std::array<char, LINE_BUFFER> keptToken_{};  // lastToken, once its line is gone; first ""
+  const char* lastToken_ = keptToken_.data();
   int lastTokenLength_ = 0;
-  std::array<char, LINE_BUFFER> keptToken_{};  // lastToken, once its line is gone
   int64_t lineNumber_ = 0;
   bool keepLine_ = false;
   int64_t keptLineNumber_ = 0;  // 0: none kept
