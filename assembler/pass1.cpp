@@ -177,12 +177,9 @@ int Assembler::slotOf(Token name) {
 }
 
 int Assembler::slotOfOther(Token name) {
-  const std::size_t length = static_cast<std::size_t>(name.length);
-  int slot = symbols_.find(name.text, length);
-  if (slot < 0) {
-    slot = symbols_.storeUndefined(name.text, length);
-    noteFirstUse(slot, name);
-  }
+  bool stored = false;
+  const int slot = symbols_.install(name.text, static_cast<std::size_t>(name.length), stored);
+  if (stored) noteFirstUse(slot, name);
   return slot;
 }
 
