@@ -163,8 +163,12 @@ void Assembler::readRegisterOrImmediate(InstructionRecord& record, int operand) 
   record.setOperand(operand, operandOf(immediate ? afterFirst(t) : t));
 }
 
+// Most operands are names, which the first byte tells apart from most numbers.
 Operand Assembler::operandOf(Token text) {
-  if (isNumber(text.text)) return {OperandKind::Number, parseNumber(text)};
+  const char first = text.text[0];
+  const bool mayBeNumber =
+      (first >= '0' && first <= '9') || first == '-' || first == '+' || first == '\0';
+  if (mayBeNumber && isNumber(text.text)) return {OperandKind::Number, parseNumber(text)};
   checkName(text);
   return {OperandKind::Symbol, slotOf(text)};
 }

@@ -31,8 +31,13 @@ void writeRecord(pelk::Out& out, const RecordForm& form, const int32_t* operands
 }  // namespace
 
 // A symbol that no data line and no label defined has no value to encode: the first one ends the
-// run before any object code is written.
+// run before any object code is written. Every name an operand uses before it is defined was
+// noted at that first use, so when each of those is defined by now, no record needs a look.
 void Assembler::checkUndefined() {
+  bool allDefined = true;
+  for (int u = 0; u < firstUseCount_ && allDefined; u++)
+    allDefined = symbols_.isDefined(firstUses_[u].slot);
+  if (allDefined) return;
   for (int i = 0; i < instructions_; i++) {
     const InstructionRecord& r = records_[i];
     for (int k = 0; k < RECORD_OPERANDS; k++) {

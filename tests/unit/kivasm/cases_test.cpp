@@ -266,6 +266,13 @@ TEST(Cases, DefinedWhateverTheValue) {
        "      = fix: define it with a data line (FAR VALUE) before .a, or with a label (:FAR) in "
        "the code\n",
        sectionsListed + "   0 jr r1\n   1 st\n   1 far r1\n   2 .e\n", 1},
+      {"undefined, used after a name that its label defined later",
+       sections + "jmp always l\n:l jr xx\n.e\n", "line 5 error : undefined symbol symbol XX\n",
+       "<stdin>:5:7: error: undefined symbol: XX is used but never defined\n    5 | :l jr xx\n"
+       "      |       ^~\n"
+       "      = fix: define it with a data line (XX VALUE) before .a, or with a label (:XX) in "
+       "the code\n",
+       sectionsListed + "   0 jmp always l\n   1 :l jr xx\n   2 .e\n", 1},
   };
   for (const Case& k : cases) expectRun(k);
 }
