@@ -25,11 +25,11 @@ bool isSeparator(char c) { return tokenByte(c) == '\0'; }
 }  // namespace
 
 const char* Reader::next() {
-  if (token_) token_ = cutToken();
-  while (!token_ || (tokenLength_ == 2 && token_[0] == ';' && token_[1] == ';')) {
+  while (nextToken_ == tokenCount_)
     if (!readLine()) return nullptr;
-    token_ = cutToken();
-  }
+  const LineToken t = tokens_[nextToken_++];
+  token_ = &line_[t.start];
+  tokenLength_ = t.length;
   lastToken_ = token_;
   lastTokenLength_ = tokenLength_;
   return token_;
@@ -88,8 +88,7 @@ bool Reader::readLine() {
     crlf = (blockPos_ < blockEnd_ || fill()) && block_[blockPos_] == '\n';
   if (crlf) line_[newline ? n - 2 : n - 1] = ' ';
   line_[n] = '\0';
-  length_ = n;
-  pos_ = 0;
+  cutTokens(n);
   return true;
 }
 
@@ -123,23 +122,26 @@ bool Reader::textOf(int64_t line, std::string_view& text) const {
   return true;
 }
 
-// Cuts the next token out of line_, upper-cased, ending it with a NUL in place of its separator.
-// The NUL after the line's last byte ends every scan. (The scan works on locals: a store through
-// a char pointer could change any member.)
-char* Reader::cutToken() {
+// Cuts the tokens of the first n bytes of line_ out in place, upper-cased, each ended with a NUL
+// in place of its separator, up to a comment. The NUL after the line's last byte ends every scan.
+// All of a line at once: a token costs its bytes and two numbers, not a call. (The scan works on
+// locals: a store through a char pointer could change any member.)
+void Reader::cutTokens(int n) {
   char* const line = line_.data();
-  int pos = pos_;
-  while (pos < length_ && isSeparator(line[pos])) pos++;
-  if (pos >= length_) {
-    pos_ = pos;
-    return nullptr;
+  const char* const end = line + n;
+  int count = 0;
+  for (char* p = line;;) {
+    while (p < end && isSeparator(*p)) p++;
+    if (p >= end) break;
+    char* const start = p;
+    for (char c; (c = tokenByte(*p)) != '\0'; p++) *p = c;
+    const auto length = static_cast<uint16_t>(p - start);
+    *p++ = '\0';  // at the line's end, on the NUL that is there
+    if (length == 2 && start[0] == ';' && start[1] == ';') break;
+    tokens_[count++] = {static_cast<uint16_t>(start - line), length};
   }
-  const int start = pos;
-  for (char c; (c = tokenByte(line[pos])) != '\0'; pos++) line[pos] = c;
-  tokenLength_ = pos - start;
-  line[pos++] = '\0';  // at the line's end, on the NUL that is there
-  pos_ = pos;
-  return line + start;
+  tokenCount_ = count;
+  nextToken_ = 0;
 }
 
 int tokensEnd(std::string_view line, int column) {

@@ -75,7 +75,7 @@ class Reader {
   bool readLine();
   bool fill();
   int textLength() const;
-  char* cutToken();
+  void cutTokens(int n);
 
   std::FILE* in_;
   pelk::Out* listing_ = nullptr;
@@ -101,8 +101,15 @@ class Reader {
   int prefixLength_ = 0;
   const char* lineText_ = "";
   int lineLength_ = 0;
-  int length_ = 0;  // bytes in line_
-  int pos_ = 0;     // where the next token search starts
+  // The tokens of line_ before any comment, where they begin and their lengths: a token and the
+  // separator after it take two bytes or more.
+  struct LineToken {
+    uint16_t start, length;
+  };
+  static_assert(LINE_BUFFER <= UINT16_MAX);
+  std::array<LineToken, LINE_BUFFER / 2> tokens_;
+  int tokenCount_ = 0;
+  int nextToken_ = 0;  // the one next returns next
   int tokenLength_ = 0;
   char* token_ = nullptr;  // the current token, or none
   std::array<char, LINE_BUFFER> keptToken_{};  // lastToken, once its line is gone; first ""
