@@ -35,9 +35,8 @@ const char* Reader::next() {
   return token_;
 }
 
-// Reads the next line, or its next piece of LINE_BUFFER - 1 bytes, lists it and counts it. The
-// listing and lineText keep the bytes as read; in line_ a carriage return right before the line's
-// newline becomes a blank.
+// Reads the next line, or its next piece of LINE_BUFFER - 1 bytes, lists it and counts it, and
+// cuts its tokens. The listing and lineText keep the bytes as read, line end included.
 bool Reader::readLine() {
   if (blockPos_ == blockEnd_ && !fill()) return false;  // the last line stays as it is
   if (keepLine_) {  // lineText is overwritten now
@@ -80,15 +79,16 @@ bool Reader::readLine() {
   }
   lineText_ = text;
   lineLength_ = n;
-  std::memcpy(line_.data(), text, static_cast<std::size_t>(n));
   lineNumber_++;  // 64 bits: no input has that many lines
-
-  bool crlf = newline && n >= 2 && line_[n - 2] == '\r';
-  if (!newline && n == LINE_BUFFER - 1 && line_[n - 1] == '\r')  // the newline is the next piece
-    crlf = (blockPos_ < blockEnd_ || fill()) && block_[blockPos_] == '\n';
-  if (crlf) line_[newline ? n - 2 : n - 1] = ' ';
-  line_[n] = '\0';
-  cutTokens(n);
+  // A carriage return right before the line feed belongs to the line end, and so does one that
+  // ends a piece whose line feed begins the next.
+  if (newline)
+    crlf_ = n >= 2 && text[n - 2] == '\r';
+  else
+    crlf_ = n == LINE_BUFFER - 1 && text[n - 1] == '\r' &&
+            (blockPos_ < blockEnd_ || fill()) && block_[blockPos_] == '\n';
+  text[n] = '\0';  // past the line, inside the listing's room: it ends the scan of the last token
+  cutTokens(text, textLength());
   return true;
 }
 
@@ -102,12 +102,11 @@ bool Reader::fill() {
   return blockEnd_ > 0;
 }
 
-// The line read last without its line end: a line feed, and a carriage return before it, which
-// the working copy holds as a blank (or as the NUL that ends a token) rather than as itself.
+// The line read last without its line end: a line feed, and a carriage return before it.
 int Reader::textLength() const {
   int n = lineLength_;
   if (n > 0 && lineText_[n - 1] == '\n') n--;
-  if (n > 0 && lineText_[n - 1] == '\r' && line_[n - 1] != '\r') n--;
+  if (crlf_) n--;
   return n;
 }
 
@@ -122,23 +121,24 @@ bool Reader::textOf(int64_t line, std::string_view& text) const {
   return true;
 }
 
-// Cuts the tokens of the first n bytes of line_ out in place, upper-cased, each ended with a NUL
-// in place of its separator, up to a comment. The NUL after the line's last byte ends every scan.
-// All of a line at once: a token costs its bytes and two numbers, not a call. (The scan works on
-// locals: a store through a char pointer could change any member.)
-void Reader::cutTokens(int n) {
+// Cuts the tokens of the line's first `end` bytes (its text before the line end) into line_, at
+// the same columns: upper-cased, each ended with a NUL, up to a comment. A NUL just past the line
+// ends the scan of the last token, which may take in a carriage return of the line end and is
+// then cut back to `end`. All of a line at once: a token costs its bytes and two numbers.
+void Reader::cutTokens(const char* text, int end) {
   char* const line = line_.data();
-  const char* const end = line + n;
+  const std::size_t last = static_cast<std::size_t>(end);
   int count = 0;
-  for (char* p = line;;) {
-    while (p < end && isSeparator(*p)) p++;
-    if (p >= end) break;
-    char* const start = p;
-    for (char c; (c = tokenByte(*p)) != '\0'; p++) *p = c;
-    const auto length = static_cast<uint16_t>(p - start);
-    *p++ = '\0';  // at the line's end, on the NUL that is there
-    if (length == 2 && start[0] == ';' && start[1] == ';') break;
-    tokens_[count++] = {static_cast<uint16_t>(start - line), length};
+  for (std::size_t i = 0;;) {
+    while (i < last && isSeparator(text[i])) i++;
+    if (i >= last) break;
+    const std::size_t start = i;
+    for (char c; (c = tokenByte(text[i])) != '\0'; i++) line[i] = c;
+    if (i > last) i = last;
+    line[i++] = '\0';
+    const auto length = static_cast<uint16_t>(i - 1 - start);
+    if (length == 2 && line[start] == ';' && line[start + 1] == ';') break;
+    tokens_[count++] = {static_cast<uint16_t>(start), length};
   }
   tokenCount_ = count;
   nextToken_ = 0;

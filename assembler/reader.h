@@ -75,7 +75,7 @@ class Reader {
   bool readLine();
   bool fill();
   int textLength() const;
-  void cutTokens(int n);
+  void cutTokens(const char* text, int end);
 
   std::FILE* in_;
   pelk::Out* listing_ = nullptr;
@@ -88,7 +88,8 @@ class Reader {
   // A token shorter than this is kept with its NUL in one copy of this size; line_ reaches this
   // far past its last byte, so that the copy stays inside it.
   static constexpr int SHORT_TOKEN = 32;
-  // Working copy of the line: tokens are cut out in place.
+  // The tokens of the line, each at its column and ended with a NUL; the bytes between them are
+  // left as they were.
   std::array<char, LINE_BUFFER + SHORT_TOKEN> line_{};
   // A listing entry: the location counter and a blank (at most PREFIX characters), then the line
   // exactly as read, which is lineText.
@@ -101,6 +102,7 @@ class Reader {
   int prefixLength_ = 0;
   const char* lineText_ = "";
   int lineLength_ = 0;
+  bool crlf_ = false;  // whether the line ends in a carriage return and a line feed
   // The tokens of line_ before any comment, where they begin and their lengths: a token and the
   // separator after it take two bytes or more.
   struct LineToken {
