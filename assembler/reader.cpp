@@ -46,15 +46,91 @@ bool Reader::readLine() {
     keepLine_ = false;
   }
   if (addresses_) addresses_->push_back(location_);
-  char* entry = listing_->room(PREFIX + LINE_BUFFER);
+  keepLastToken();
+  char* const text = listPrefix();
+  int n = cutLineInBlock();
+  if (n > 0) {
+    std::memcpy(text, &block_[blockPos_], static_cast<std::size_t>(n));
+    blockPos_ += static_cast<std::size_t>(n);
+    crlf_ = false;
+  } else {
+    n = readPiece(text);
+  }
+  listing_->done(text + n);
+  lineText_ = text;
+  lineLength_ = n;
+  lineNumber_++;  // 64 bits: no input has that many lines
+  return true;
+}
+
+// The last token stands in line_, which is overwritten now. A short one goes in one copy of fixed
+// size, which needs no call.
+void Reader::keepLastToken() {
+  if (lastToken_ == keptToken_.data()) return;
+  if (lastTokenLength_ < SHORT_TOKEN)
+    std::memcpy(keptToken_.data(), lastToken_, SHORT_TOKEN);
+  else
+    std::memcpy(keptToken_.data(), lastToken_, static_cast<std::size_t>(lastTokenLength_) + 1);
+  lastToken_ = keptToken_.data();
+}
+
+// Starts the listing entry with the location counter; returns where the line's text goes.
+char* Reader::listPrefix() {
+  char* const entry = listing_->room(PREFIX + LINE_BUFFER);
   if (location_ != prefixLocation_) {  // lines without an instruction share their address
+    // The next address after one of no sign: most often only its last digit, before the blank,
+    // differs.
+    const std::size_t lastDigit = static_cast<std::size_t>(prefixLength_) - 2;
+    if (location_ == prefixLocation_ + 1 && prefixLocation_ >= 0 && prefix_[lastDigit] < '9') {
+      prefix_[lastDigit]++;
+    } else {
+      char* end = pelk::writeDecimal(prefix_.data(), location_, LOCATION_COLUMNS);
+      *end++ = ' ';
+      prefixLength_ = static_cast<int>(end - prefix_.data());
+    }
     prefixLocation_ = location_;
-    char* end = pelk::writeDecimal(prefix_.data(), location_, LOCATION_COLUMNS);
-    *end++ = ' ';
-    prefixLength_ = static_cast<int>(end - prefix_.data());
   }
   std::memcpy(entry, prefix_.data(), PREFIX);
-  char* text = entry + prefixLength_;
+  return entry + prefixLength_;
+}
+
+// The common line, which ends with a line feed (and no carriage return before it) inside the block
+// and inside one piece, has its tokens cut straight from the block, in the same pass that finds
+// its end. Returns its length with the line feed, or 0 for any other line, which readPiece then
+// reads. A token's scan may run on to the NUL after the block's last byte before it is found too
+// long; line_ has room for that.
+int Reader::cutLineInBlock() {
+  const char* const in = &block_[blockPos_];
+  const std::size_t limit = std::min(blockEnd_ - blockPos_, std::size_t{LINE_BUFFER - 1});
+  char* const line = line_.data();
+  int count = 0;
+  std::size_t i = 0;  // at the end, where the line feed is
+  for (;;) {
+    while (i < limit && in[i] != '\n' && isSeparator(in[i])) i++;
+    if (i >= limit) return 0;
+    if (in[i] == '\n') break;
+    const std::size_t start = i;
+    for (char c; (c = tokenByte(in[i])) != '\0'; i++) line[i] = c;
+    if (i >= limit) return 0;
+    line[i] = '\0';
+    const auto length = static_cast<uint16_t>(i - start);
+    if (length == 2 && line[start] == ';' && line[start + 1] == ';') {  // the rest is a comment
+      const void* newline = std::memchr(&in[i], '\n', limit - i);
+      if (!newline) return 0;
+      i = static_cast<std::size_t>(static_cast<const char*>(newline) - in);
+      break;
+    }
+    tokens_[count++] = {static_cast<uint16_t>(start), length};
+  }
+  if (i > 0 && in[i - 1] == '\r') return 0;
+  tokenCount_ = count;
+  nextToken_ = 0;
+  return static_cast<int>(i) + 1;
+}
+
+// Any line as the block holds it, or as the blocks hold its pieces: copied into the listing at
+// text, its tokens then cut from there. Returns its length.
+int Reader::readPiece(char* text) {
   int n = 0;
   bool newline = false;
   while (!newline && n < LINE_BUFFER - 1 && (blockPos_ < blockEnd_ || fill())) {
@@ -68,18 +144,6 @@ bool Reader::readLine() {
     n += static_cast<int>(k);
     blockPos_ += k;
   }
-  listing_->done(text + n);
-  if (lastToken_ != keptToken_.data()) {  // it stands in line_, which is overwritten now
-    // A short token goes in one copy of fixed size, which needs no call.
-    if (lastTokenLength_ < SHORT_TOKEN)
-      std::memcpy(keptToken_.data(), lastToken_, SHORT_TOKEN);
-    else
-      std::memcpy(keptToken_.data(), lastToken_, static_cast<std::size_t>(lastTokenLength_) + 1);
-    lastToken_ = keptToken_.data();
-  }
-  lineText_ = text;
-  lineLength_ = n;
-  lineNumber_++;  // 64 bits: no input has that many lines
   // A carriage return right before the line feed belongs to the line end, and so does one that
   // ends a piece whose line feed begins the next.
   if (newline)
@@ -88,15 +152,17 @@ bool Reader::readLine() {
     crlf_ = n == LINE_BUFFER - 1 && text[n - 1] == '\r' &&
             (blockPos_ < blockEnd_ || fill()) && block_[blockPos_] == '\n';
   text[n] = '\0';  // past the line, inside the listing's room: it ends the scan of the last token
-  cutTokens(text, textLength());
-  return true;
+  const int end = n - (newline ? 1 : 0) - (crlf_ ? 1 : 0);
+  cutTokens(text, end);
+  return n;
 }
 
 // Reads the next block of the input; false at its end. Taking the input a block at a time costs
 // less than a getc for every byte.
 bool Reader::fill() {
   errno = 0;
-  blockEnd_ = std::fread(block_.data(), 1, block_.size(), in_);
+  blockEnd_ = std::fread(block_.data(), 1, INPUT_BLOCK, in_);
+  block_[blockEnd_] = '\0';  // ends every scan of the block
   blockPos_ = 0;
   if (readError_ == 0 && std::ferror(in_)) readError_ = errno != 0 ? errno : EIO;
   return blockEnd_ > 0;

@@ -73,6 +73,10 @@ class Reader {
 
  private:
   bool readLine();
+  void keepLastToken();
+  char* listPrefix();
+  int cutLineInBlock();
+  int readPiece(char* text);
   bool fill();
   int textLength() const;
   void cutTokens(const char* text, int end);
@@ -81,7 +85,8 @@ class Reader {
   pelk::Out* listing_ = nullptr;
   const int32_t& location_;
   std::vector<int>* addresses_ = nullptr;
-  std::array<char, INPUT_BLOCK> block_;  // input read ahead: bytes blockPos_ to blockEnd_ - 1
+  // Input read ahead: bytes blockPos_ to blockEnd_ - 1, then a NUL.
+  std::array<char, INPUT_BLOCK + 1> block_;
   std::size_t blockPos_ = 0;
   std::size_t blockEnd_ = 0;
   int readError_ = 0;
@@ -89,8 +94,9 @@ class Reader {
   // far past its last byte, so that the copy stays inside it.
   static constexpr int SHORT_TOKEN = 32;
   // The tokens of the line, each at its column and ended with a NUL; the bytes between them are
-  // left as they were.
-  std::array<char, LINE_BUFFER + SHORT_TOKEN> line_{};
+  // left as they were. A token cut from the block may run on to the block's end before it is
+  // found too long for a piece. (Not cleared: a run touches only what it writes.)
+  std::array<char, INPUT_BLOCK + SHORT_TOKEN> line_;
   // A listing entry: the location counter and a blank (at most PREFIX characters), then the line
   // exactly as read, which is lineText.
   static constexpr int PREFIX = pelk::DECIMAL_LENGTH + 1;
