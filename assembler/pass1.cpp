@@ -9,14 +9,14 @@ namespace {
 
 // The number of a register name as the predefined names are written, "R0" to "R31"; else -1.
 int registerNumber(Assembler::Token name) {
-  if (name.length < 2 || name.length > 3 || name.text[0] != 'R') return -1;
-  if (name.length == 3 && name.text[1] == '0') return -1;  // "R05" is another name
-  int r = 0;
-  for (int i = 1; i < name.length; i++) {
-    const char c = name.text[i];
-    if (c < '0' || c > '9') return -1;
-    r = r * 10 + (c - '0');
-  }
+  static_assert(REGISTERS <= 100);  // one or two digits
+  if (name.text[0] != 'R' || name.length < 2 || name.length > 3) return -1;
+  const unsigned first = static_cast<unsigned char>(name.text[1]) - unsigned{'0'};
+  if (first > 9) return -1;
+  if (name.length == 2) return static_cast<int>(first) < REGISTERS ? static_cast<int>(first) : -1;
+  const unsigned second = static_cast<unsigned char>(name.text[2]) - unsigned{'0'};
+  if (first == 0 || second > 9) return -1;  // "R05" is another name
+  const int r = static_cast<int>(first * 10 + second);
   return r < REGISTERS ? r : -1;
 }
 

@@ -28,11 +28,9 @@ const char* Reader::next() {
   while (nextToken_ == tokenCount_)
     if (!readLine()) return nullptr;
   const LineToken t = tokens_[nextToken_++];
-  token_ = &line_[t.start];
-  tokenLength_ = t.length;
-  lastToken_ = token_;
-  lastTokenLength_ = tokenLength_;
-  return token_;
+  lastToken_ = &line_[t.start];
+  lastTokenLength_ = t.length;
+  return lastToken_;
 }
 
 // Reads the next line, or its next piece of LINE_BUFFER - 1 bytes, lists it and counts it, and

@@ -44,9 +44,9 @@ class Reader {
   // feed.
   const char* next();
   // Length of the token next returned last.
-  int tokenLength() const { return tokenLength_; }
+  int tokenLength() const { return lastTokenLength_; }
   // Where the token next returned last stands (while its line is the line read last).
-  TokenPlace place() const { return placeOf(token_, tokenLength_); }
+  TokenPlace place() const { return placeOf(lastToken_, lastTokenLength_); }
   // Where text of that length stands, which lies in a token of the line read last.
   TokenPlace placeOf(const char* text, int length) const {
     return {lineNumber_, static_cast<int>(text - line_.data()) + 1, length};
@@ -118,8 +118,6 @@ class Reader {
   std::array<LineToken, LINE_BUFFER / 2> tokens_;
   int tokenCount_ = 0;
   int nextToken_ = 0;  // the one next returns next
-  int tokenLength_ = 0;
-  char* token_ = nullptr;  // the current token, or none
   std::array<char, LINE_BUFFER> keptToken_{};  // lastToken, once its line is gone; first ""
   const char* lastToken_ = keptToken_.data();
   int lastTokenLength_ = 0;
