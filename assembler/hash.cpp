@@ -30,6 +30,18 @@ uint32_t SymbolTable::indexHash(const Key& key) {
   return static_cast<uint32_t>(h >> (64 - INDEX_BITS));
 }
 
+// The sum of the key's bytes, which is the sum of the name's: eight bytes at a time, each pair
+// added into a 16-bit lane (no lane overflows: a key has 32 bytes of at most 255), the four lanes
+// then added up by one multiplication into the top lane.
+int SymbolTable::homeSlot(const Key& key) {
+  constexpr uint64_t EVEN_BYTES = 0x00FF00FF00FF00FFull;
+  static_assert(sizeof key.words * 255 <= UINT16_MAX);
+  uint64_t lanes = 0;
+  for (uint64_t w : key.words) lanes += (w & EVEN_BYTES) + ((w >> 8) & EVEN_BYTES);
+  const uint32_t sum = static_cast<uint32_t>((lanes * 0x0001000100010001ull) >> 48);
+  return static_cast<int>(sum % SYMBOL_TABLE_SIZE);
+}
+
 int SymbolTable::findIndex(const Key& key) const {
   int pos = static_cast<int>(indexHash(key));
   while (index_[pos] >= 0) {
@@ -72,19 +84,30 @@ int SymbolTable::storeUndefined(const char* name, std::size_t length) {
 }
 
 int SymbolTable::storeEntry(const char* name, std::size_t length, int32_t value, bool defined) {
+  if (name[0] == '\0') {  // stored, it leaves its entry empty
+    if (++stores_ > MAX_SYMBOL_STORES) throw Full{name};
+    const int slot = freeSlotFrom(0);
+    const int e = entryOf(slot);
+    values_[e] = value;
+    defined_[e] = defined;
+    return slot;
+  }
+  Key key;
+  const bool whole = keyOf(name, length, key);  // kept to its first NAME_LENGTH bytes
+  const int home = whole ? homeSlot(key) : homeSlot(name);  // homed by all of its bytes
+  return storeKey(name, key, home, findIndex(key), value, defined);
+}
+
+int SymbolTable::storeKey(const char* name, const Key& key, int home, int position, int32_t value,
+                          bool defined) {
   if (++stores_ > MAX_SYMBOL_STORES) throw Full{name};
-  const int slot = freeSlotFrom(homeSlot(name));
+  const int slot = freeSlotFrom(home);
   const int e = entryOf(slot);
   values_[e] = value;
   defined_[e] = defined;
-  if (name[0] != '\0') {
-    Key key;
-    keyOf(name, length, key);  // kept to its first NAME_LENGTH bytes
-    std::memcpy(names_[e].data(), key.words.data(), sizeof key.words);
-    skip_[slot] = static_cast<int16_t>((slot + 1) % SYMBOL_TABLE_SIZE);
-    const int pos = findIndex(key);
-    if (index_[pos] < 0) index_[pos] = static_cast<int16_t>(e);
-  }
+  std::memcpy(names_[e].data(), key.words.data(), sizeof key.words);
+  skip_[slot] = static_cast<int16_t>((slot + 1) % SYMBOL_TABLE_SIZE);
+  if (index_[position] < 0) index_[position] = static_cast<int16_t>(e);
   return slot;
 }
 
@@ -104,9 +127,19 @@ int32_t SymbolTable::valueOf(const char* name) const {
   return slot < 0 ? -1 : value(slot);
 }
 
-int SymbolTable::install(const char* name, std::size_t length) {
-  int slot = find(name, length);
-  return slot < 0 ? storeUndefined(name, length) : slot;
+int SymbolTable::install(const char* name, std::size_t length, bool& stored) {
+  stored = false;
+  Key key;
+  if (name[0] == '\0' || !keyOf(name, length, key)) {  // found as the probe finds them
+    const int slot = find(name, length);
+    if (slot >= 0) return slot;
+    stored = true;
+    return storeUndefined(name, length);
+  }
+  const int position = findIndex(key);
+  if (index_[position] >= 0) return slotOf_[index_[position]];
+  stored = true;
+  return storeKey(name, key, homeSlot(key), position, UNDEFINED, false);
 }
 
 void SymbolTable::define(const char* name, std::size_t length, int32_t value) {

@@ -56,8 +56,13 @@ class SymbolTable {
     return e < 0 ? 0 : values_[e];
   }
 
-  // The slot of the name, stored first as undefined when absent.
-  int install(const char* name, std::size_t length);
+  // The slot of the name, stored first as undefined when absent; stored says whether it was.
+  // The name is looked up once for both.
+  int install(const char* name, std::size_t length, bool& stored);
+  int install(const char* name, std::size_t length) {
+    bool stored = false;
+    return install(name, length, stored);
+  }
   // Gives the name (stored if absent) a new value, and makes it defined.
   void define(const char* name, int32_t value) { define(name, std::strlen(name), value); }
   void define(const char* name, std::size_t length, int32_t value);
@@ -85,6 +90,7 @@ class SymbolTable {
   // The key of the name's first NAME_LENGTH bytes; false when the name is longer.
   static bool keyOf(const char* name, std::size_t length, Key& key);
   static uint32_t indexHash(const Key& key);
+  static int homeSlot(const Key& key);  // that of a name kept whole
 
   // Side index: names to their first entry, so that a lookup costs the same however the
   // character sums of a program's names cluster. Its answers are those of the linear probe from
@@ -96,6 +102,10 @@ class SymbolTable {
   int findIndex(const Key& key) const;  // index position holding the key, or of the empty one
   int freeSlotFrom(int slot) const;     // the first empty entry at or after slot, cyclically
   int storeEntry(const char* name, std::size_t length, int32_t value, bool defined);
+  // The store of a name that is not empty, its key made, its home slot and its index position
+  // found.
+  int storeKey(const char* name, const Key& key, int home, int position, int32_t value,
+               bool defined);
   int entryOf(int slot);  // the slot's entry, made when it has none
 
   // The slots are the table the probe walks; what a slot holds lives in an entry of its own,

@@ -59,12 +59,15 @@ bool looksLikeRegister(const char* name) {
 
 // printf into a buffer of its own, cut off at its end.
 void formatInto(std::array<char, MESSAGE_SPACE>& to, const char* format, va_list args) {
-  std::vsnprintf(to.data(), to.size(), format, args);
+  pelk::vformat(to.data(), to.size(), format, args);
 }
 
-// Appends text at `at` within [to, end); returns the new end of the text.
+// Appends text at `at` within [to, end), cut off before end; returns the new end of the text.
 char* append(char* at, const char* end, const char* text) {
-  while (*text && at + 1 < end) *at++ = *text++;
+  const std::size_t room = static_cast<std::size_t>(end - at) - 1;
+  const std::size_t n = std::min(std::strlen(text), room);
+  std::memcpy(at, text, n);
+  at += n;
   *at = '\0';
   return at;
 }
@@ -153,13 +156,13 @@ void Assembler::describeOperand(char* to, std::size_t size, bool withRole) const
   const OperandRead& read = INSTRUCTIONS[instruction_].shape.reads[dueRead_];
   switch (duePart_) {
     case Part::BaseRegister:
-      std::snprintf(to, size, "base register%s", withRole ? ", after the displacement" : "");
+      pelk::format(to, size, "base register%s", withRole ? ", after the displacement" : "");
       return;
     case Part::SecondRegister:
-      std::snprintf(to, size, "second index register%s", withRole ? ", after the first" : "");
+      pelk::format(to, size, "second index register%s", withRole ? ", after the first" : "");
       return;
     case Part::Whole:
-      std::snprintf(to, size, "%s operand%s%s", ORDINALS[dueRead_], withRole ? ", " : "",
+      pelk::format(to, size, "%s operand%s%s", ORDINALS[dueRead_], withRole ? ", " : "",
                     withRole ? roleName(read.role) : "");
       return;
   }
@@ -252,7 +255,7 @@ void Assembler::warnOfRunOn(Token operand) {
   setText("%s's line ends before its %s: it is read from line %" PRId64, mnemonic, due,
           reader_.lineNumber());
   describeShape(fix_.data(), fix_.size());
-  std::snprintf(noteText_.data(), noteText_.size(), "%s is read as %s's %s", operand.text,
+  pelk::format(noteText_.data(), noteText_.size(), "%s is read as %s's %s", operand.text,
                 mnemonic, part);
   std::string_view line;
   const bool known = reader_.textOf(reader_.lineNumber(), line);
@@ -311,7 +314,7 @@ void Assembler::endOfInput(Due due) {
       setText("%s's %s, is missing", symbols_.name(mnemonicSlot_), operand);
       describeShape(fix_.data(), fix_.size());
       if (mnemonicPlace_.line != last) {
-        std::snprintf(noteText_.data(), noteText_.size(), "%s begins here",
+        pelk::format(noteText_.data(), noteText_.size(), "%s begins here",
                       symbols_.name(mnemonicSlot_));
         std::string_view first;
         const bool known = reader_.textOf(mnemonicPlace_.line, first);

@@ -9,14 +9,14 @@ namespace {
 
 // The number of a register name as the predefined names are written, "R0" to "R31"; else -1.
 int registerNumber(Assembler::Token name) {
-  if (name.length < 2 || name.length > 3 || name.text[0] != 'R') return -1;
-  if (name.length == 3 && name.text[1] == '0') return -1;  // "R05" is another name
-  int r = 0;
-  for (int i = 1; i < name.length; i++) {
-    const char c = name.text[i];
-    if (c < '0' || c > '9') return -1;
-    r = r * 10 + (c - '0');
-  }
+  static_assert(REGISTERS <= 100);  // one or two digits
+  if (name.text[0] != 'R' || name.length < 2 || name.length > 3) return -1;
+  const unsigned first = static_cast<unsigned char>(name.text[1]) - unsigned{'0'};
+  if (first > 9) return -1;
+  if (name.length == 2) return static_cast<int>(first) < REGISTERS ? static_cast<int>(first) : -1;
+  const unsigned second = static_cast<unsigned char>(name.text[2]) - unsigned{'0'};
+  if (first == 0 || second > 9) return -1;  // "R05" is another name
+  const int r = static_cast<int>(first * 10 + second);
   return r < REGISTERS ? r : -1;
 }
 
@@ -163,8 +163,12 @@ void Assembler::readRegisterOrImmediate(InstructionRecord& record, int operand) 
   record.setOperand(operand, operandOf(immediate ? afterFirst(t) : t));
 }
 
+// Most operands are names, which the first byte tells apart from most numbers.
 Operand Assembler::operandOf(Token text) {
-  if (isNumber(text.text)) return {OperandKind::Number, parseNumber(text)};
+  const char first = text.text[0];
+  const bool mayBeNumber =
+      (first >= '0' && first <= '9') || first == '-' || first == '+' || first == '\0';
+  if (mayBeNumber && isNumber(text.text)) return {OperandKind::Number, parseNumber(text)};
   checkName(text);
   return {OperandKind::Symbol, slotOf(text)};
 }
@@ -177,12 +181,9 @@ int Assembler::slotOf(Token name) {
 }
 
 int Assembler::slotOfOther(Token name) {
-  const std::size_t length = static_cast<std::size_t>(name.length);
-  int slot = symbols_.find(name.text, length);
-  if (slot < 0) {
-    slot = symbols_.storeUndefined(name.text, length);
-    noteFirstUse(slot, name);
-  }
+  bool stored = false;
+  const int slot = symbols_.install(name.text, static_cast<std::size_t>(name.length), stored);
+  if (stored) noteFirstUse(slot, name);
   return slot;
 }
 

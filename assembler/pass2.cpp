@@ -13,26 +13,16 @@ namespace {
 constexpr int RECORD_TEXT = 1 + (1 + pelk::DECIMAL_LENGTH) * (1 + RECORD_FIELDS) + 1;
 static_assert(RECORD_TEXT <= pelk::Out::MOST_ROOM);
 
-// The record of the form, its operand fields taken from operands.
-void writeRecord(pelk::Out& out, const RecordForm& form, const int32_t* operands) {
-  char* o = out.room(RECORD_TEXT);
-  *o++ = form.letter;
-  *o++ = ' ';
-  o = pelk::writeDecimal(o, form.opcode);
-  for (int i = 0; i < form.fieldCount; i++) {
-    const Field& f = form.fields[i];
-    *o++ = ' ';
-    o = pelk::writeDecimal(o, f.isOperand ? operands[f.value] : f.value);
-  }
-  *o++ = '\n';
-  out.done(o);
-}
-
 }  // namespace
 
 // A symbol that no data line and no label defined has no value to encode: the first one ends the
-// run before any object code is written.
+// run before any object code is written. Every name an operand uses before it is defined was
+// noted at that first use, so when each of those is defined by now, no record needs a look.
 void Assembler::checkUndefined() {
+  bool allDefined = true;
+  for (int u = 0; u < firstUseCount_ && allDefined; u++)
+    allDefined = symbols_.isDefined(firstUses_[u].slot);
+  if (allDefined) return;
   for (int i = 0; i < instructions_; i++) {
     const InstructionRecord& r = records_[i];
     for (int k = 0; k < RECORD_OPERANDS; k++) {
@@ -63,10 +53,20 @@ void Assembler::writeObjectCode() {
   }
 }
 
+// The record of the instruction's form, each operand field resolved as it is written.
 void Assembler::writeInstruction(const InstructionRecord& record) {
-  int32_t values[RECORD_OPERANDS];
-  for (int k = 0; k < RECORD_OPERANDS; k++) values[k] = valueOf(record.operand(k));
-  writeRecord(code_, INSTRUCTIONS[record.operation].record(record.mode), values);
+  const RecordForm& form = INSTRUCTIONS[record.operation].record(record.mode);
+  char* o = code_.room(RECORD_TEXT);
+  *o++ = form.letter;
+  *o++ = ' ';
+  o = pelk::writeDecimal(o, form.opcode);
+  for (int i = 0; i < form.fieldCount; i++) {
+    const Field& f = form.fields[i];
+    *o++ = ' ';
+    o = pelk::writeDecimal(o, f.isOperand ? valueOf(record.operand(f.value)) : f.value);
+  }
+  *o++ = '\n';
+  code_.done(o);
 }
 
 int32_t Assembler::valueOf(Operand operand) const {

@@ -9,39 +9,32 @@ namespace kivasm {
 
 namespace {
 
-// The bytes that end a token in the working copy of a line.
-constexpr std::array<bool, 256> SEPARATORS = [] {
-  std::array<bool, 256> separators{};
-  for (unsigned char c : {' ', '\t', '\n', '\0'}) separators[c] = true;
-  return separators;
-}();
-
-// Each byte upper-cased: the letters a to z become A to Z, every other byte stays.
-constexpr std::array<char, 256> UPPER = [] {
-  std::array<char, 256> upper{};
+// Each byte as a token holds it: the bytes that end a token become NUL, the letters a to z become
+// A to Z, and every other byte stays. One look-up a byte tells both.
+constexpr std::array<char, 256> TOKEN_BYTE = [] {
+  std::array<char, 256> bytes{};
   for (int c = 0; c < 256; c++)
-    upper[c] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-  return upper;
+    bytes[c] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  for (unsigned char c : {' ', '\t', '\n', '\0'}) bytes[c] = '\0';
+  return bytes;
 }();
 
-bool isSeparator(char c) { return SEPARATORS[static_cast<unsigned char>(c)]; }
+char tokenByte(char c) { return TOKEN_BYTE[static_cast<unsigned char>(c)]; }
+bool isSeparator(char c) { return tokenByte(c) == '\0'; }
 
 }  // namespace
 
 const char* Reader::next() {
-  if (token_) token_ = cutToken();
-  while (!token_ || (tokenLength_ == 2 && token_[0] == ';' && token_[1] == ';')) {
+  while (nextToken_ == tokenCount_)
     if (!readLine()) return nullptr;
-    token_ = cutToken();
-  }
-  lastToken_ = token_;
-  lastTokenLength_ = tokenLength_;
-  return token_;
+  const LineToken t = tokens_[nextToken_++];
+  lastToken_ = &line_[t.start];
+  lastTokenLength_ = t.length;
+  return lastToken_;
 }
 
-// Reads the next line, or its next piece of LINE_BUFFER - 1 bytes, lists it and counts it. The
-// listing and lineText keep the bytes as read; in line_ a carriage return right before the line's
-// newline becomes a blank.
+// Reads the next line, or its next piece of LINE_BUFFER - 1 bytes, lists it and counts it, and
+// cuts its tokens. The listing and lineText keep the bytes as read, line end included.
 bool Reader::readLine() {
   if (blockPos_ == blockEnd_ && !fill()) return false;  // the last line stays as it is
   if (keepLine_) {  // lineText is overwritten now
@@ -51,9 +44,91 @@ bool Reader::readLine() {
     keepLine_ = false;
   }
   if (addresses_) addresses_->push_back(location_);
-  char* entry = listing_->room(PREFIX + LINE_BUFFER);
-  char* text = pelk::writeDecimal(entry, location_, LOCATION_COLUMNS);
-  *text++ = ' ';
+  keepLastToken();
+  char* const text = listPrefix();
+  int n = cutLineInBlock();
+  if (n > 0) {
+    std::memcpy(text, &block_[blockPos_], static_cast<std::size_t>(n));
+    blockPos_ += static_cast<std::size_t>(n);
+    crlf_ = false;
+  } else {
+    n = readPiece(text);
+  }
+  listing_->done(text + n);
+  lineText_ = text;
+  lineLength_ = n;
+  lineNumber_++;  // 64 bits: no input has that many lines
+  return true;
+}
+
+// The last token stands in line_, which is overwritten now. A short one goes in one copy of fixed
+// size, which needs no call.
+void Reader::keepLastToken() {
+  if (lastToken_ == keptToken_.data()) return;
+  if (lastTokenLength_ < SHORT_TOKEN)
+    std::memcpy(keptToken_.data(), lastToken_, SHORT_TOKEN);
+  else
+    std::memcpy(keptToken_.data(), lastToken_, static_cast<std::size_t>(lastTokenLength_) + 1);
+  lastToken_ = keptToken_.data();
+}
+
+// Starts the listing entry with the location counter; returns where the line's text goes.
+char* Reader::listPrefix() {
+  char* const entry = listing_->room(PREFIX + LINE_BUFFER);
+  if (location_ != prefixLocation_) {  // lines without an instruction share their address
+    // The next address after one of no sign: most often only its last digit, before the blank,
+    // differs.
+    const std::size_t lastDigit = static_cast<std::size_t>(prefixLength_) - 2;
+    if (location_ == prefixLocation_ + 1 && prefixLocation_ >= 0 && prefix_[lastDigit] < '9') {
+      prefix_[lastDigit]++;
+    } else {
+      char* end = pelk::writeDecimal(prefix_.data(), location_, LOCATION_COLUMNS);
+      *end++ = ' ';
+      prefixLength_ = static_cast<int>(end - prefix_.data());
+    }
+    prefixLocation_ = location_;
+  }
+  std::memcpy(entry, prefix_.data(), PREFIX);
+  return entry + prefixLength_;
+}
+
+// The common line, which ends with a line feed (and no carriage return before it) inside the block
+// and inside one piece, has its tokens cut straight from the block, in the same pass that finds
+// its end. Returns its length with the line feed, or 0 for any other line, which readPiece then
+// reads. A token's scan may run on to the NUL after the block's last byte before it is found too
+// long; line_ has room for that.
+int Reader::cutLineInBlock() {
+  const char* const in = &block_[blockPos_];
+  const std::size_t limit = std::min(blockEnd_ - blockPos_, std::size_t{LINE_BUFFER - 1});
+  char* const line = line_.data();
+  int count = 0;
+  std::size_t i = 0;  // at the end, where the line feed is
+  for (;;) {
+    while (i < limit && in[i] != '\n' && isSeparator(in[i])) i++;
+    if (i >= limit) return 0;
+    if (in[i] == '\n') break;
+    const std::size_t start = i;
+    for (char c; (c = tokenByte(in[i])) != '\0'; i++) line[i] = c;
+    if (i >= limit) return 0;
+    line[i] = '\0';
+    const auto length = static_cast<uint16_t>(i - start);
+    if (length == 2 && line[start] == ';' && line[start + 1] == ';') {  // the rest is a comment
+      const void* newline = std::memchr(&in[i], '\n', limit - i);
+      if (!newline) return 0;
+      i = static_cast<std::size_t>(static_cast<const char*>(newline) - in);
+      break;
+    }
+    tokens_[count++] = {static_cast<uint16_t>(start), length};
+  }
+  if (i > 0 && in[i - 1] == '\r') return 0;
+  tokenCount_ = count;
+  nextToken_ = 0;
+  return static_cast<int>(i) + 1;
+}
+
+// Any line as the block holds it, or as the blocks hold its pieces: copied into the listing at
+// text, its tokens then cut from there. Returns its length.
+int Reader::readPiece(char* text) {
   int n = 0;
   bool newline = false;
   while (!newline && n < LINE_BUFFER - 1 && (blockPos_ < blockEnd_ || fill())) {
@@ -67,42 +142,35 @@ bool Reader::readLine() {
     n += static_cast<int>(k);
     blockPos_ += k;
   }
-  listing_->done(text + n);
-  if (lastToken_ != keptToken_.data()) {  // it stands in line_, which is overwritten now
-    std::memcpy(keptToken_.data(), lastToken_, static_cast<std::size_t>(lastTokenLength_) + 1);
-    lastToken_ = keptToken_.data();
-  }
-  lineText_ = text;
-  lineLength_ = n;
-  std::memcpy(line_.data(), text, static_cast<std::size_t>(n));
-  lineNumber_++;  // 64 bits: no input has that many lines
-
-  bool crlf = newline && n >= 2 && line_[n - 2] == '\r';
-  if (!newline && n == LINE_BUFFER - 1 && line_[n - 1] == '\r')  // the newline is the next piece
-    crlf = (blockPos_ < blockEnd_ || fill()) && block_[blockPos_] == '\n';
-  if (crlf) line_[newline ? n - 2 : n - 1] = ' ';
-  line_[n] = '\0';
-  length_ = n;
-  pos_ = 0;
-  return true;
+  // A carriage return right before the line feed belongs to the line end, and so does one that
+  // ends a piece whose line feed begins the next.
+  if (newline)
+    crlf_ = n >= 2 && text[n - 2] == '\r';
+  else
+    crlf_ = n == LINE_BUFFER - 1 && text[n - 1] == '\r' &&
+            (blockPos_ < blockEnd_ || fill()) && block_[blockPos_] == '\n';
+  text[n] = '\0';  // past the line, inside the listing's room: it ends the scan of the last token
+  const int end = n - (newline ? 1 : 0) - (crlf_ ? 1 : 0);
+  cutTokens(text, end);
+  return n;
 }
 
 // Reads the next block of the input; false at its end. Taking the input a block at a time costs
 // less than a getc for every byte.
 bool Reader::fill() {
   errno = 0;
-  blockEnd_ = std::fread(block_.data(), 1, block_.size(), in_);
+  blockEnd_ = std::fread(block_.data(), 1, INPUT_BLOCK, in_);
+  block_[blockEnd_] = '\0';  // ends every scan of the block
   blockPos_ = 0;
   if (readError_ == 0 && std::ferror(in_)) readError_ = errno != 0 ? errno : EIO;
   return blockEnd_ > 0;
 }
 
-// The line read last without its line end: a line feed, and a carriage return before it, which
-// the working copy holds as a blank (or as the NUL that ends a token) rather than as itself.
+// The line read last without its line end: a line feed, and a carriage return before it.
 int Reader::textLength() const {
   int n = lineLength_;
   if (n > 0 && lineText_[n - 1] == '\n') n--;
-  if (n > 0 && lineText_[n - 1] == '\r' && line_[n - 1] != '\r') n--;
+  if (crlf_) n--;
   return n;
 }
 
@@ -117,23 +185,27 @@ bool Reader::textOf(int64_t line, std::string_view& text) const {
   return true;
 }
 
-// Cuts the next token out of line_, upper-cased, ending it with a NUL in place of its separator.
-// The NUL after the line's last byte ends every scan. (The scan works on locals: a store through
-// a char pointer could change any member.)
-char* Reader::cutToken() {
+// Cuts the tokens of the line's first `end` bytes (its text before the line end) into line_, at
+// the same columns: upper-cased, each ended with a NUL, up to a comment. A NUL just past the line
+// ends the scan of the last token, which may take in a carriage return of the line end and is
+// then cut back to `end`. All of a line at once: a token costs its bytes and two numbers.
+void Reader::cutTokens(const char* text, int end) {
   char* const line = line_.data();
-  int pos = pos_;
-  while (pos < length_ && isSeparator(line[pos])) pos++;
-  if (pos == length_) {
-    pos_ = pos;
-    return nullptr;
+  const std::size_t last = static_cast<std::size_t>(end);
+  int count = 0;
+  for (std::size_t i = 0;;) {
+    while (i < last && isSeparator(text[i])) i++;
+    if (i >= last) break;
+    const std::size_t start = i;
+    for (char c; (c = tokenByte(text[i])) != '\0'; i++) line[i] = c;
+    if (i > last) i = last;
+    line[i++] = '\0';
+    const auto length = static_cast<uint16_t>(i - 1 - start);
+    if (length == 2 && line[start] == ';' && line[start + 1] == ';') break;
+    tokens_[count++] = {static_cast<uint16_t>(start), length};
   }
-  const int start = pos;
-  for (char c; !isSeparator(c = line[pos]); pos++) line[pos] = UPPER[static_cast<unsigned char>(c)];
-  tokenLength_ = pos - start;
-  if (pos < length_) line[pos++] = '\0';
-  pos_ = pos;
-  return line + start;
+  tokenCount_ = count;
+  nextToken_ = 0;
 }
 
 int tokensEnd(std::string_view line, int column) {

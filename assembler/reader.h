@@ -44,9 +44,9 @@ class Reader {
   // feed.
   const char* next();
   // Length of the token next returned last.
-  int tokenLength() const { return tokenLength_; }
+  int tokenLength() const { return lastTokenLength_; }
   // Where the token next returned last stands (while its line is the line read last).
-  TokenPlace place() const { return placeOf(token_, tokenLength_); }
+  TokenPlace place() const { return placeOf(lastToken_, lastTokenLength_); }
   // Where text of that length stands, which lies in a token of the line read last.
   TokenPlace placeOf(const char* text, int length) const {
     return {lineNumber_, static_cast<int>(text - line_.data()) + 1, length};
@@ -73,33 +73,54 @@ class Reader {
 
  private:
   bool readLine();
+  void keepLastToken();
+  char* listPrefix();
+  int cutLineInBlock();
+  int readPiece(char* text);
   bool fill();
   int textLength() const;
-  char* cutToken();
+  void cutTokens(const char* text, int end);
 
   std::FILE* in_;
   pelk::Out* listing_ = nullptr;
   const int32_t& location_;
   std::vector<int>* addresses_ = nullptr;
-  std::array<char, INPUT_BLOCK> block_;  // input read ahead: bytes blockPos_ to blockEnd_ - 1
+  // Input read ahead: bytes blockPos_ to blockEnd_ - 1, then a NUL.
+  std::array<char, INPUT_BLOCK + 1> block_;
   std::size_t blockPos_ = 0;
   std::size_t blockEnd_ = 0;
   int readError_ = 0;
-  std::array<char, LINE_BUFFER> line_{};  // working copy of the line: tokens are cut out in place
+  // A token shorter than this is kept with its NUL in one copy of this size; line_ reaches this
+  // far past its last byte, so that the copy stays inside it.
+  static constexpr int SHORT_TOKEN = 32;
+  // The tokens of the line, each at its column and ended with a NUL; the bytes between them are
+  // left as they were. A token cut from the block may run on to the block's end before it is
+  // found too long for a piece. (Not cleared: a run touches only what it writes.)
+  std::array<char, INPUT_BLOCK + SHORT_TOKEN> line_;
   // A listing entry: the location counter and a blank (at most PREFIX characters), then the line
   // exactly as read, which is lineText.
   static constexpr int PREFIX = pelk::DECIMAL_LENGTH + 1;
   static_assert(LOCATION_COLUMNS <= pelk::DECIMAL_LENGTH &&
                 PREFIX + LINE_BUFFER <= pelk::Out::MOST_ROOM);
+  // The prefix of the location counter listed last, and its length with the blank.
+  int64_t prefixLocation_ = INT64_MIN;  // none yet: no location counter has this value
+  std::array<char, PREFIX> prefix_{};
+  int prefixLength_ = 0;
   const char* lineText_ = "";
   int lineLength_ = 0;
-  int length_ = 0;  // bytes in line_
-  int pos_ = 0;     // where the next token search starts
-  int tokenLength_ = 0;
-  char* token_ = nullptr;  // the current token, or none
-  const char* lastToken_ = "";
+  bool crlf_ = false;  // whether the line ends in a carriage return and a line feed
+  // The tokens of line_ before any comment, where they begin and their lengths: a token and the
+  // separator after it take two bytes or more.
+  struct LineToken {
+    uint16_t start, length;
+  };
+  static_assert(LINE_BUFFER <= UINT16_MAX);
+  std::array<LineToken, LINE_BUFFER / 2> tokens_;
+  int tokenCount_ = 0;
+  int nextToken_ = 0;  // the one next returns next
+  std::array<char, LINE_BUFFER> keptToken_{};  // lastToken, once its line is gone; first ""
+  const char* lastToken_ = keptToken_.data();
   int lastTokenLength_ = 0;
-  std::array<char, LINE_BUFFER> keptToken_{};  // lastToken, once its line is gone
   int64_t lineNumber_ = 0;
   bool keepLine_ = false;
   int64_t keptLineNumber_ = 0;  // 0: none kept

@@ -266,8 +266,46 @@ TEST(Cases, DefinedWhateverTheValue) {
        "      = fix: define it with a data line (FAR VALUE) before .a, or with a label (:FAR) in "
        "the code\n",
        sectionsListed + "   0 jr r1\n   1 st\n   1 far r1\n   2 .e\n", 1},
+      {"undefined, used after a name that its label defined later",
+       sections + "jmp always l\n:l jr xx\n.e\n", "line 5 error : undefined symbol symbol XX\n",
+       "<stdin>:5:7: error: undefined symbol: XX is used but never defined\n    5 | :l jr xx\n"
+       "      |       ^~\n"
+       "      = fix: define it with a data line (XX VALUE) before .a, or with a label (:XX) in "
+       "the code\n",
+       sectionsListed + "   0 jmp always l\n   1 :l jr xx\n   2 .e\n", 1},
   };
   for (const Case& k : cases) expectRun(k);
+}
+
+// Comment lines of `total` bytes in all, and how the listing shows them at address 0.
+struct Padding {
+  std::string text, listed;
+};
+Padding commentLines(std::size_t total) {
+  Padding p;
+  const auto add = [&p](std::size_t length) {
+    const std::string line = ";; " + std::string(length - 4, 'x') + "\n";
+    p.text += line;
+    p.listed += "   0 " + line;
+  };
+  while (total - p.text.size() > 200) add(100);
+  add(total - p.text.size());
+  return p;
+}
+
+// The input is read in blocks: a line that the end of a block cuts, wherever it cuts it, reads as
+// a line within one block does, line end, comment and all.
+TEST(Cases, LinesAcrossBlocksOfInput) {
+  const std::string lines[] = {"add r1 r2 r3\n", "add r1 r2 r3\r\n", "add r1 r2 r3 ;; note\n",
+                               "add r1 r2 r3 ;; note\r\n", "\tadd  r1\tr2 r3  \n"};
+  for (const std::string& line : lines) {
+    for (std::size_t cut = 0; cut <= line.size() + 1; cut++) {
+      const Padding pad = commentLines(INPUT_BLOCK - cut - sections.size());
+      const std::string name = "cut " + std::to_string(cut) + " bytes before the end of: " + line;
+      expectRun({name.c_str(), sections + pad.text + line + ".e\n", "a 0\nX 31 1 2 3 0\ne\n", "",
+                 sectionsListed + pad.listed + "   0 " + line + "   1 .e\n", 0});
+    }
+  }
 }
 
 // The column of a message counts bytes of the line as read, from 1; the echoed line leaves out
