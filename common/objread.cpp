@@ -37,7 +37,9 @@ bool isSpace(int c) {
 // before stays, so that a message can echo the line of the field it is about.
 class ObjectFile::Fields {
  public:
-  Fields(std::FILE* in, unsigned char* buffer) : in_(in), buffer_(buffer), block_(buffer) {}
+  Fields(std::FILE* in, unsigned char* buffer) : in_(in), buffer_(buffer), block_(buffer) {
+    block_[0] = END_OF_BLOCK;
+  }
 
   // The next field, which must be a decimal number (an optional minus sign and digits) in 32 bits.
   int number(const Field& f) {
@@ -59,49 +61,35 @@ class ObjectFile::Fields {
     to[n] = '\0';
   }
 
-  // The line of pair `index` as the front end writes it: the index, the atom flag, an opcode of
-  // one or two digits, the value and the tail, each of at most 9 digits after an optional minus
-  // sign, one blank between them and a line feed after the last, all within the block read. Its
-  // fields go into `to` and true is returned, but nothing is read until takePlainLine(). For any
-  // other line the result is false. The index is the pair's own number, so its digits are
-  // compared rather than read, and the flag and the opcode are taken a byte at a time.
-  bool plainPairLine(int index, int (&to)[5]) {
+  // The line of pair `index` as the front end writes it: the index, the atom flag (0 or 1), the
+  // opcode, the value and the tail, each of 1 to 9 digits, one blank between them and a line feed
+  // after the last, all within the block read. Its fields go into `to` and true is returned, but
+  // nothing is taken until takePlainLine(). For any other line the result is false. The byte
+  // after the block is no digit, blank or line feed: a field's digits are read up to the first
+  // other byte without a look at where the block ends.
+  bool plainPairLine(int index, PairLine& to) {
     const unsigned char* p = block_ + pos_;
-    if (len_ - pos_ < 5 * 11) return false;  // a line's most bytes
-    char digits[DECIMAL_LENGTH];
-    const int n = static_cast<int>(writeDecimal(digits, index) - digits);
-    for (int k = 0; k < n; ++k)
-      if (p[k] != static_cast<unsigned char>(digits[k])) return false;
-    if (p[n] != ' ' || (p[n + 1] != '0' && p[n + 1] != '1') || p[n + 2] != ' ') return false;
-    to[0] = index;
-    to[1] = p[n + 1] - '0';
-    p += n + 3;
-    unsigned op = *p - unsigned{'0'}, second = p[1] - unsigned{'0'};
-    if (op > 9) return false;
-    if (second <= 9) {
-      op = op * 10 + second;
-      ++p;
-    }
-    if (*++p != ' ') return false;
-    to[2] = static_cast<int>(op);
-    plainLast_ = p + 1;  // for the value, then the tail
-    if (!plainNumber(++p, ' ', to[3])) return false;
+    unsigned number;
+    if (!digitsThen(p, ' ', number) || number != static_cast<unsigned>(index)) return false;
+    const unsigned atom = *p - unsigned{'0'};
+    if (atom > 1 || p[1] != ' ') return false;
+    p += 2;
+    unsigned opcode, value, tail;
+    if (!digitsThen(p, ' ', opcode) || !digitsThen(p, ' ', value)) return false;
     plainLast_ = p;
-    if (!plainNumber(p, '\n', to[4])) return false;
+    if (!digitsThen(p, '\n', tail)) return false;
     plainEnd_ = p;
+    to = {atom != 0, static_cast<int>(opcode), static_cast<int>(value), static_cast<Cell>(tail)};
     return true;
   }
-  // An optional minus sign and 1 to 9 digits at p, and then `end`: its value, with p past `end`.
-  static bool plainNumber(const unsigned char*& p, unsigned char end, int& value) {
-    const bool negative = *p == '-';
-    p += negative;
-    const unsigned char* const most = p + 9;
-    unsigned d = *p - unsigned{'0'};
-    if (d > 9) return false;
-    int v = static_cast<int>(d);
-    while (++p < most && (d = *p - unsigned{'0'}) <= 9) v = v * 10 + static_cast<int>(d);
-    if (*p++ != end) return false;
-    value = negative ? -v : v;
+  // 1 to 9 digits at p and then `end`: their value, with p past `end`. Nine digits fit in an int.
+  static bool digitsThen(const unsigned char*& p, unsigned char end, unsigned& value) {
+    const unsigned char* q = p;
+    unsigned v = 0;
+    for (unsigned d; (d = *q - unsigned{'0'}) <= 9; ++q) v = v * 10 + d;
+    if (q == p || q - p > 9 || *q != end) return false;
+    p = q + 1;
+    value = v;
     return true;
   }
   // Reads the line that plainPairLine() found, as number() would read its fields one by one.
@@ -136,6 +124,8 @@ class ObjectFile::Fields {
 
  private:
   using Offset = std::int64_t;  // a byte's place in the file, from 0
+  // What follows the bytes of a block.
+  static constexpr unsigned char END_OF_BLOCK = 0;
 
   // Most fields are short numbers within the block read: this reads one of at most 9 digits (an
   // optional minus sign before them) that a white space byte in the block ends, as number() would,
@@ -256,6 +246,7 @@ class ObjectFile::Fields {
     }
     errno = 0;
     const std::size_t n = std::fread(other, 1, READ_BLOCK, in_);
+    other[n] = END_OF_BLOCK;
     if (std::ferror(in_)) readError_ = errno != 0 ? errno : EIO;
     if (n == 0 || readError_ != 0) {
       atEnd_ = true;
@@ -270,7 +261,7 @@ class ObjectFile::Fields {
     return true;
   }
 
-  unsigned char* previous() const { return block_ == buffer_ ? buffer_ + READ_BLOCK : buffer_; }
+  unsigned char* previous() const { return block_ == buffer_ ? buffer_ + READ_HALF : buffer_; }
 
   // The byte at `at` while it is kept, or -1.
   int byteAt(Offset at) const {
@@ -356,7 +347,7 @@ class ObjectFile::Fields {
   }
 
   std::FILE* in_;
-  unsigned char* const buffer_;  // two halves of READ_BLOCK bytes
+  unsigned char* const buffer_;  // two halves of READ_HALF bytes
   unsigned char* block_;         // the half being read: bytes pos_ to len_ - 1 are still to be read
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
@@ -389,10 +380,40 @@ void ObjectFile::load(std::FILE* file) {
   indexFunctions();
 }
 
+// The cells of a pair line found whole that holds no fault, and true. A line with a fault is left
+// to the reading field by field, which says where the fault lies.
+bool ObjectFile::plainPair(int i, const PairLine& line) {
+  if (line.opcode > OPCODE_MASK || (!line.atom && line.opcode != 0) || line.value > VALUE_MASK)
+    return false;
+  const Cell head = line.atom ? makeAtom(static_cast<Opcode>(line.opcode), line.value) : line.value;
+  // A head and a tail that name the same pair: the second of them is the fault.
+  if (!freeLink(i, head) || !freeLink(i, line.tail) || (head > NIL && head == line.tail))
+    return false;
+  cells[i] = head;
+  cells[i + 1] = line.tail;
+  nameLink(head);
+  nameLink(line.tail);
+  return true;
+}
+
+// Whether a head or tail of `pair` may be `link`: NIL, an atom, or a lower pair not yet named.
+bool ObjectFile::freeLink(int pair, Cell link) const {
+  if (link <= NIL) return true;  // NIL or an atom
+  if (link % 2 != 0 || link >= pair) return false;
+  return (named_[static_cast<std::size_t>(link / 2 / NAMED_BITS)] &
+          (std::uint64_t{1} << (link / 2 % NAMED_BITS))) == 0;
+}
+
+void ObjectFile::nameLink(Cell link) {
+  if (link == NIL || isAtom(link)) return;
+  named_[static_cast<std::size_t>(link / 2 / NAMED_BITS)] |=
+      std::uint64_t{1} << (link / 2 % NAMED_BITS);
+}
+
 void ObjectFile::loadPairs(Fields& in, int end) {
   std::fill_n(named_.begin(), end / 2 / NAMED_BITS + 1, 0);
   for (int i = 2; i < end; i += 2) {
-    int line[5];  // index atom opcode value tail
+    PairLine line;
     if (in.plainPairLine(i, line) && plainPair(i, line)) {
       in.takePlainLine();
       continue;
@@ -418,38 +439,6 @@ void ObjectFile::loadPairs(Fields& in, int end) {
     cells[i + 1] = in.number({"tail", "pair", i});
     checkLink(in, i, cells[i + 1], "tail");
   }
-}
-
-// The cells of a pair line found whole that holds no fault, and true. A line with a fault is left
-// to the reading field by field, which says where the fault lies.
-bool ObjectFile::plainPair(int i, const int (&line)[5]) {
-  const int atom = line[1], opcode = line[2], value = line[3], tail = line[4];
-  if (line[0] != i || (atom != 0 && atom != 1) || opcode < 0 || opcode > OPCODE_MASK ||
-      (atom == 0 && opcode != 0) || value < 0 || value > VALUE_MASK)
-    return false;
-  const Cell head = atom ? makeAtom(static_cast<Opcode>(opcode), value) : value;
-  // A head and a tail that name the same pair: the second of them is the fault.
-  if ((!atom && !freeLink(i, head)) || !freeLink(i, tail) || (!atom && head == tail && head != NIL))
-    return false;
-  cells[i] = head;
-  cells[i + 1] = tail;
-  if (!atom) nameLink(head);
-  nameLink(tail);
-  return true;
-}
-
-// Whether a head or tail of `pair` may be `link`: NIL, an atom, or a lower pair not yet named.
-bool ObjectFile::freeLink(int pair, Cell link) const {
-  if (link == NIL || isAtom(link)) return true;
-  if (link % 2 != 0 || link < 2 || link >= pair) return false;
-  return (named_[static_cast<std::size_t>(link / 2 / NAMED_BITS)] &
-          (std::uint64_t{1} << (link / 2 % NAMED_BITS))) == 0;
-}
-
-void ObjectFile::nameLink(Cell link) {
-  if (link == NIL || isAtom(link)) return;
-  named_[static_cast<std::size_t>(link / 2 / NAMED_BITS)] |=
-      std::uint64_t{1} << (link / 2 % NAMED_BITS);
 }
 
 // A head or tail is NIL, an atom, or a lower pair that no other head or tail names.
