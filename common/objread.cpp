@@ -380,9 +380,23 @@ void ObjectFile::load(std::FILE* file) {
   indexFunctions();
 }
 
+// Whether a head or tail of `pair` may be `link`: NIL, an atom, or a lower pair not yet named.
+inline bool ObjectFile::freeLink(int pair, Cell link) const {
+  if (link <= NIL) return true;  // NIL or an atom
+  if (link % 2 != 0 || link >= pair) return false;
+  return (named_[static_cast<std::size_t>(link / 2 / NAMED_BITS)] &
+          (std::uint64_t{1} << (link / 2 % NAMED_BITS))) == 0;
+}
+
+inline void ObjectFile::nameLink(Cell link) {
+  if (link == NIL || isAtom(link)) return;
+  named_[static_cast<std::size_t>(link / 2 / NAMED_BITS)] |=
+      std::uint64_t{1} << (link / 2 % NAMED_BITS);
+}
+
 // The cells of a pair line found whole that holds no fault, and true. A line with a fault is left
 // to the reading field by field, which says where the fault lies.
-bool ObjectFile::plainPair(int i, const PairLine& line) {
+inline bool ObjectFile::plainPair(int i, const PairLine& line) {
   if (line.opcode > OPCODE_MASK || (!line.atom && line.opcode != 0) || line.value > VALUE_MASK)
     return false;
   const Cell head = line.atom ? makeAtom(static_cast<Opcode>(line.opcode), line.value) : line.value;
@@ -394,20 +408,6 @@ bool ObjectFile::plainPair(int i, const PairLine& line) {
   nameLink(head);
   nameLink(line.tail);
   return true;
-}
-
-// Whether a head or tail of `pair` may be `link`: NIL, an atom, or a lower pair not yet named.
-bool ObjectFile::freeLink(int pair, Cell link) const {
-  if (link <= NIL) return true;  // NIL or an atom
-  if (link % 2 != 0 || link >= pair) return false;
-  return (named_[static_cast<std::size_t>(link / 2 / NAMED_BITS)] &
-          (std::uint64_t{1} << (link / 2 % NAMED_BITS))) == 0;
-}
-
-void ObjectFile::nameLink(Cell link) {
-  if (link == NIL || isAtom(link)) return;
-  named_[static_cast<std::size_t>(link / 2 / NAMED_BITS)] |=
-      std::uint64_t{1} << (link / 2 % NAMED_BITS);
 }
 
 void ObjectFile::loadPairs(Fields& in, int end) {
