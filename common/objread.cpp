@@ -30,6 +30,55 @@ bool isSpace(int c) {
   return c == ' ' || (c >= '\t' && c <= '\r');  // blank, tab, line feed, vt, form feed, cr
 }
 
+// The text of a pair line's index and the blank after it, kept in step with the pair's number: a
+// line's index is compared with it in one load of a word rather than read digit by digit.
+class IndexText {
+ public:
+  explicit IndexText(int index) { place(static_cast<int>(writeDecimal(text_, index) - text_)); }
+
+  // The text of the index two above.
+  void step() {
+    int k = length_ - 1;
+    int digit = text_[k] - '0' + 2;
+    while (digit > 9) {  // a carry into the digit before
+      text_[k] = static_cast<char>('0' + digit - 10);
+      if (k == 0) {  // one digit more, in front
+        std::memmove(text_ + 1, text_, static_cast<std::size_t>(length_));
+        text_[0] = '0';
+        place(length_ + 1);
+        k = 1;
+      }
+      --k;
+      digit = text_[k] - '0' + 1;
+    }
+    text_[k] = static_cast<char>('0' + digit);
+  }
+
+  // Whether the bytes at p, of which a word can be loaded, begin with the index and a blank; the
+  // index's length.
+  bool begins(const unsigned char* p) const {
+    std::uint64_t bytes, text;
+    std::memcpy(&bytes, p, sizeof bytes);
+    std::memcpy(&text, text_, sizeof text);
+    return ((bytes ^ text) & mask_) == 0;
+  }
+  int length() const { return length_; }
+
+ private:
+  void place(int length) {
+    length_ = length;
+    text_[length] = ' ';
+    unsigned char mask[sizeof mask_] = {};
+    std::memset(mask, 0xFF, static_cast<std::size_t>(length + 1));
+    std::memcpy(&mask_, mask, sizeof mask_);
+  }
+
+  static_assert(decimal::digits(MAX_CELLS) + 1 <= 8, "an index and its blank fit in a word");
+  char text_[8] = {};  // the digits, a blank, zeros
+  int length_ = 0;
+  std::uint64_t mask_ = 0;  // the bytes of the digits and the blank
+};
+
 }  // namespace
 
 // The file as a stream of white-space separated fields, with the place of each field for the
@@ -38,7 +87,7 @@ bool isSpace(int c) {
 class ObjectFile::Fields {
  public:
   Fields(std::FILE* in, unsigned char* buffer) : in_(in), buffer_(buffer), block_(buffer) {
-    block_[0] = END_OF_BLOCK;
+    std::memset(block_, END_OF_BLOCK, END_BYTES);
   }
 
   // The next field, which must be a decimal number (an optional minus sign and digits) in 32 bits.
@@ -61,16 +110,16 @@ class ObjectFile::Fields {
     to[n] = '\0';
   }
 
-  // The line of pair `index` as the front end writes it: the index, the atom flag (0 or 1), the
-  // opcode, the value and the tail, each of 1 to 9 digits, one blank between them and a line feed
-  // after the last, all within the block read. Its fields go into `to` and true is returned, but
-  // nothing is taken until takePlainLine(). For any other line the result is false. The byte
-  // after the block is no digit, blank or line feed: a field's digits are read up to the first
-  // other byte without a look at where the block ends.
-  bool plainPairLine(int index, PairLine& to) {
+  // The line of the pair whose index is `index` as the front end writes it: the index, the atom
+  // flag (0 or 1), the opcode, the value and the tail, each of 1 to 9 digits, one blank between
+  // them and a line feed after the last, all within the block read. Its fields go into `to` and
+  // true is returned, but nothing is taken until takePlainLine(). For any other line the result
+  // is false. The bytes after the block are no digit, blank or line feed: a field's digits are read
+  // up to the first other byte without a look at where the block ends.
+  bool plainPairLine(const IndexText& index, PairLine& to) {
     const unsigned char* p = block_ + pos_;
-    unsigned number;
-    if (!digitsThen(p, ' ', number) || number != static_cast<unsigned>(index)) return false;
+    if (!index.begins(p)) return false;
+    p += index.length() + 1;
     const unsigned atom = *p - unsigned{'0'};
     if (atom > 1 || p[1] != ' ') return false;
     p += 2;
@@ -246,7 +295,7 @@ class ObjectFile::Fields {
     }
     errno = 0;
     const std::size_t n = std::fread(other, 1, READ_BLOCK, in_);
-    other[n] = END_OF_BLOCK;
+    std::memset(other + n, END_OF_BLOCK, END_BYTES);
     if (std::ferror(in_)) readError_ = errno != 0 ? errno : EIO;
     if (n == 0 || readError_ != 0) {
       atEnd_ = true;
@@ -412,9 +461,10 @@ inline bool ObjectFile::plainPair(int i, const PairLine& line) {
 
 void ObjectFile::loadPairs(Fields& in, int end) {
   std::fill_n(named_.begin(), end / 2 / NAMED_BITS + 1, 0);
-  for (int i = 2; i < end; i += 2) {
+  IndexText text(2);
+  for (int i = 2; i < end; i += 2, text.step()) {
     PairLine line;
-    if (in.plainPairLine(i, line) && plainPair(i, line)) {
+    if (in.plainPairLine(text, line) && plainPair(i, line)) {
       in.takePlainLine();
       continue;
     }

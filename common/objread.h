@@ -68,9 +68,11 @@ class ObjectFile {
   std::array<ObjectSymbol, OBJECT_MAX_SYMBOLS> symbols;
 
   // The reader reads the file in blocks of this many bytes and keeps the last two, so that a
-  // message can echo the line of its fault. Each is followed by one byte that ends its text.
+  // message can echo the line of its fault. Each is followed by END_BYTES bytes that end its text,
+  // so that a word may be loaded from any place in the block.
   static constexpr std::size_t READ_BLOCK = 16384;
-  static constexpr std::size_t READ_HALF = READ_BLOCK + 1;
+  static constexpr std::size_t END_BYTES = 8;
+  static constexpr std::size_t READ_HALF = READ_BLOCK + END_BYTES;
 
  private:
   class Fields;
