@@ -110,25 +110,57 @@ class ObjectFile::Fields {
     to[n] = '\0';
   }
 
-  // The line of the pair whose index is `index` as the front end writes it: the index, the atom
-  // flag (0 or 1), the opcode, the value and the tail, each of 1 to 9 digits, one blank between
-  // them and a line feed after the last, all within the block read. Its fields go into `to` and
-  // true is returned, but nothing is taken until takePlainLine(). For any other line the result
-  // is false. The bytes after the block are no digit, blank or line feed: a field's digits are read
-  // up to the first other byte without a look at where the block ends.
-  bool plainPairLine(const IndexText& index, PairLine& to) {
+  // Reads the pair lines from pair i on, below `end`, while each is as the front end writes it
+  // and take(pair, line) accepts its fields (it then keeps them), as number() would read them
+  // field by field. Returns the pair due next, whose line is then still to be read. `index` is
+  // the text of i's index, and stays in step with the pair due.
+  template <class Take>
+  int plainPairLines(int i, int end, IndexText& index, Take take) {
     const unsigned char* p = block_ + pos_;
+    const unsigned char* lastTail = nullptr;  // the tail field of the line taken last
+    int lines = 0;
+    for (; i < end; i += 2, index.step(), ++lines) {
+      const unsigned char* next = p;
+      const unsigned char* tail;
+      PairLine line;
+      if (!plainPairLine(index, next, line, tail) || !take(i, line)) break;
+      p = next;
+      lastTail = tail;
+    }
+    if (lines > 0) {
+      fieldStart_ = blockStart_ + (lastTail - block_);
+      fieldLine_ = line_ + lines - 1;
+      line_ += lines;
+      pos_ = static_cast<std::size_t>(p - block_);
+    }
+    return i;
+  }
+
+  // The line at p of the pair whose index is `index`, as the front end writes it: the index, the
+  // atom flag (0 or 1), the opcode (0 for a head that is no atom), the value and the tail, each
+  // of 1 to 9 digits, one blank between them and a line feed after the last, all within the block
+  // read. Its fields go into `to`, p moves past it, `tail` marks its last field and true is
+  // returned; for any other line the result is false. The bytes after the block are no digit,
+  // blank or line feed: a field's digits are read up to the first other byte without a look at
+  // where the block ends.
+  static bool plainPairLine(const IndexText& index, const unsigned char*& p, PairLine& to,
+                            const unsigned char*& tail) {
     if (!index.begins(p)) return false;
     p += index.length() + 1;
-    const unsigned atom = *p - unsigned{'0'};
-    if (atom > 1 || p[1] != ' ') return false;
+    const bool atom = *p == '1';
+    if ((!atom && *p != '0') || p[1] != ' ') return false;
     p += 2;
-    unsigned opcode, value, tail;
-    if (!digitsThen(p, ' ', opcode) || !digitsThen(p, ' ', value)) return false;
-    plainLast_ = p;
-    if (!digitsThen(p, '\n', tail)) return false;
-    plainEnd_ = p;
-    to = {atom != 0, static_cast<int>(opcode), static_cast<int>(value), static_cast<Cell>(tail)};
+    unsigned opcode = 0, value, end;
+    if (!atom) {  // its opcode is 0
+      if (p[0] != '0' || p[1] != ' ') return false;
+      p += 2;
+    } else if (!digitsThen(p, ' ', opcode)) {
+      return false;
+    }
+    if (!digitsThen(p, ' ', value)) return false;
+    tail = p;
+    if (!digitsThen(p, '\n', end)) return false;
+    to = {atom, static_cast<int>(opcode), static_cast<int>(value), static_cast<Cell>(end)};
     return true;
   }
   // 1 to 9 digits at p and then `end`: their value, with p past `end`. Nine digits fit in an int.
@@ -140,13 +172,6 @@ class ObjectFile::Fields {
     p = q + 1;
     value = v;
     return true;
-  }
-  // Reads the line that plainPairLine() found, as number() would read its fields one by one.
-  void takePlainLine() {
-    fieldStart_ = blockStart_ + (plainLast_ - block_);
-    fieldLine_ = line_;
-    ++line_;
-    pos_ = static_cast<std::size_t>(plainEnd_ - block_);
   }
 
   // Nothing but white space may follow the `count` symbol records.
@@ -408,8 +433,6 @@ class ObjectFile::Fields {
   std::int64_t line_ = 1;       // the line the stream stands on
   std::int64_t fieldLine_ = 1;  // the line of the field read last
   Offset fieldStart_ = -1;      // its offset; -1 until a field was read
-  const unsigned char* plainLast_ = nullptr;  // the last field of the line plainPairLine() found
-  const unsigned char* plainEnd_ = nullptr;   // and the end of that line
   char what_[64] = {};
 };
 
@@ -463,11 +486,10 @@ void ObjectFile::loadPairs(Fields& in, int end) {
   std::fill_n(named_.begin(), end / 2 / NAMED_BITS + 1, 0);
   IndexText text(2);
   for (int i = 2; i < end; i += 2, text.step()) {
-    PairLine line;
-    if (in.plainPairLine(text, line) && plainPair(i, line)) {
-      in.takePlainLine();
-      continue;
-    }
+    i = in.plainPairLines(i, end, text, [this](int pair, const PairLine& line) {
+      return plainPair(pair, line);
+    });
+    if (i >= end) break;
     const int index = in.number({"index", "pair", i});
     if (index != i)
       in.fail(EDITED, "pair line numbered %d where pair %d was due: the pair lines are numbered "
