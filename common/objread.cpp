@@ -167,9 +167,10 @@ class ObjectFile::Fields {
   // 1 to 9 digits at p and then `end`: their value, with p past `end`. Nine digits fit in an int.
   static bool digitsThen(const unsigned char*& p, unsigned char end, unsigned& value) {
     const unsigned char* q = p;
-    unsigned v = 0;
-    for (unsigned d; (d = *q - unsigned{'0'}) <= 9; ++q) v = v * 10 + d;
-    if (q == p || q - p > 9 || *q != end) return false;
+    unsigned v = *q - unsigned{'0'}, d;
+    if (v > 9) return false;
+    while ((d = *++q - unsigned{'0'}) <= 9) v = v * 10 + d;
+    if (q - p > 9 || *q != end) return false;
     p = q + 1;
     value = v;
     return true;
