@@ -4,16 +4,6 @@ namespace pelkgen {
 
 using namespace pelk;
 
-Translator::Pending& Translator::push(Opcode op, int value, Cell next, Cell node) {
-  if (recorder_) recorder_->push(node);
-  Pending& f = pending_[depth_++];
-  f.op = static_cast<std::uint8_t>(op);
-  f.step = 0;
-  f.next = next;
-  f.value = value;
-  return f;
-}
-
 // Leaves yield their register here; a form is pushed, with its first operand's link in link.
 [[gnu::always_inline]] inline bool Translator::start(Cell& link, int& r) {
   r = 0;
