@@ -166,12 +166,12 @@ class ObjectFile::Fields {
   }
   // 1 to 9 digits at p and then `end`: their value, with p past `end`. Nine digits fit in an int.
   static bool digitsThen(const unsigned char*& p, unsigned char end, unsigned& value) {
-    const unsigned char* q = p;
-    unsigned v = *q - unsigned{'0'}, d;
+    unsigned v = *p - unsigned{'0'}, d;
     if (v > 9) return false;
-    while ((d = *++q - unsigned{'0'}) <= 9) v = v * 10 + d;
-    if (q - p > 9 || *q != end) return false;
-    p = q + 1;
+    std::size_t n = 1;  // the digits
+    for (; (d = p[n] - unsigned{'0'}) <= 9; ++n) v = v * 10 + d;
+    if (n > 9 || d != end - unsigned{'0'}) return false;
+    p += n + 1;
     value = v;
     return true;
   }
