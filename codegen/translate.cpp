@@ -250,9 +250,12 @@ bool Translator::loop(Pending& f, int& r, Cell& link) {
 // The earlier elements' registers stay in use to the end of the function. An element that is NIL
 // yields no code and no value (r0): a run of them is passed over here, without a start each.
 bool Translator::sequence(Pending& f, int& r, Cell& link) {
-  const Cell first = f.next;
-  while (f.next > NIL && obj_.head(f.next) == NIL) f.next = obj_.tail(f.next);
-  if (f.next != first) r = 0;
+  Cell next = f.next;
+  while (next > NIL && obj_.head(next) == NIL) next = obj_.tail(next);
+  if (next != f.next) {
+    r = 0;
+    f.next = next;
+  }
   if (f.next == NIL) {
     pop(r, r);
     return false;
