@@ -151,7 +151,7 @@ class ObjectFile::Fields {
     const bool atom = *p == '1';
     if ((!atom && *p != '0') || p[1] != ' ') return false;
     p += 2;
-    unsigned opcode = 0, value, end;
+    unsigned opcode = 0, value, last;
     if (!atom) {  // its opcode is 0
       if (p[0] != '0' || p[1] != ' ') return false;
       p += 2;
@@ -160,8 +160,8 @@ class ObjectFile::Fields {
     }
     if (!digitsThen(p, ' ', value)) return false;
     tail = p;
-    if (!digitsThen(p, '\n', end)) return false;
-    to = {atom, static_cast<int>(opcode), static_cast<int>(value), static_cast<Cell>(end)};
+    if (!digitsThen(p, '\n', last)) return false;
+    to = {atom, static_cast<int>(opcode), static_cast<int>(value), static_cast<Cell>(last)};
     return true;
   }
   // 1 to 9 digits at p and then `end`: their value, with p past `end`. Nine digits fit in an int.
@@ -344,12 +344,12 @@ class ObjectFile::Fields {
     }
     errno = 0;
     const std::size_t n = std::fread(other, 1, READ_BLOCK, in_);
-    std::memset(other + n, END_OF_BLOCK, END_BYTES);
     if (std::ferror(in_)) readError_ = errno != 0 ? errno : EIO;
     if (n == 0 || readError_ != 0) {
       atEnd_ = true;
       return false;
     }
+    std::memset(other + n, END_OF_BLOCK, END_BYTES);
     droppedLineStart_ = lineStart;
     previousLength_ = len_;
     blockStart_ += static_cast<Offset>(len_);
