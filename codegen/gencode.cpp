@@ -1,5 +1,6 @@
 #include "codegen/gencode.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -80,7 +81,8 @@ void Generator::generate(std::FILE* file, LineRecorder* recorder) {
   Out& text = em_.text();
   dataSection();
   text.print(".a 0\n.c\n");
-  for (int i = 2; i <= obj_.start && i < obj_.heapEnd; i += 2) {
+  const int last = std::min(obj_.start, obj_.heapEnd - 1);
+  for (int i = 2; i <= last; i += 2) {
     if (!isAtomOf(obj_.cells[static_cast<std::size_t>(i)], Opcode::Function)) continue;
     if (recorder) recorder->enter(i);
     if (file) comment(i);

@@ -4,33 +4,8 @@ namespace pelkgen {
 
 using namespace pelk;
 
-int Translator::translate(Cell list) {
-  depth_ = 0;
-  if (recorder_) recorder_->enter(list);
-  startFunction(list);
-  Cell link = obj_.tail(list);  // the body
-  int r = 0;
-  for (;;) {
-    while (start(link, r)) {
-    }
-    do {
-      if (depth_ == 0) return r;
-    } while (!resume(r, link));
-  }
-}
-
-Translator::Pending& Translator::push(Opcode op, int value, Cell next, Cell node) {
-  if (recorder_) recorder_->push(node);
-  Pending& f = pending_[depth_++];
-  f.op = static_cast<std::uint8_t>(op);
-  f.step = 0;
-  f.next = next;
-  f.value = value;
-  return f;
-}
-
 // Leaves yield their register here; a form is pushed, with its first operand's link in link.
-bool Translator::start(Cell& link, int& r) {
+[[gnu::always_inline]] inline bool Translator::start(Cell& link, int& r) {
   r = 0;
   const Cell e = obj_.head(link);
   if (e == NIL) return false;
@@ -88,7 +63,7 @@ bool Translator::start(Cell& link, int& r) {
   return true;
 }
 
-bool Translator::resume(int& r, Cell& link) {
+[[gnu::always_inline]] inline bool Translator::resume(int& r, Cell& link) {
   Pending& f = pending_[depth_ - 1];
   if (recorder_) recorder_->enter(recorder_->innermost());
   switch (static_cast<Opcode>(f.op)) {
@@ -110,6 +85,21 @@ bool Translator::resume(int& r, Cell& link) {
       return passArgument(f, r, link);
     default:
       return unary(f, r);
+  }
+}
+
+int Translator::translate(Cell list) {
+  depth_ = 0;
+  if (recorder_) recorder_->enter(list);
+  startFunction(list);
+  Cell link = obj_.tail(list);  // the body
+  int r = 0;
+  for (;;) {
+    while (start(link, r)) {
+    }
+    do {
+      if (depth_ == 0) return r;
+    } while (!resume(r, link));
   }
 }
 
@@ -257,8 +247,15 @@ bool Translator::loop(Pending& f, int& r, Cell& link) {
   return false;
 }
 
-// The earlier elements' registers stay in use to the end of the function.
+// The earlier elements' registers stay in use to the end of the function. An element that is NIL
+// yields no code and no value (r0): a run of them is passed over here, without a start each.
 bool Translator::sequence(Pending& f, int& r, Cell& link) {
+  Cell next = f.next;
+  while (next > NIL && obj_.head(next) == NIL) next = obj_.tail(next);
+  if (next != f.next) {
+    r = 0;
+    f.next = next;
+  }
   if (f.next == NIL) {
     pop(r, r);
     return false;

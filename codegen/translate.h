@@ -59,7 +59,15 @@ class Translator {
 
   bool start(pelk::Cell& link, int& r);
   bool resume(int& r, pelk::Cell& link);
-  Pending& push(pelk::Opcode op, int value, pelk::Cell next, pelk::Cell node);
+  Pending& push(pelk::Opcode op, int value, pelk::Cell next, pelk::Cell node) {
+    if (recorder_) recorder_->push(node);
+    Pending& f = pending_[depth_++];
+    f.op = static_cast<std::uint8_t>(op);
+    f.step = 0;
+    f.next = next;
+    f.value = value;
+    return f;
+  }
   void pop(int& r, int result) {
     --depth_;
     r = result;

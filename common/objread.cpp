@@ -30,6 +30,55 @@ bool isSpace(int c) {
   return c == ' ' || (c >= '\t' && c <= '\r');  // blank, tab, line feed, vt, form feed, cr
 }
 
+// The text of a pair line's index and the blank after it, kept in step with the pair's number: a
+// line's index is compared with it in one load of a word rather than read digit by digit.
+class IndexText {
+ public:
+  explicit IndexText(int index) { place(static_cast<int>(writeDecimal(text_, index) - text_)); }
+
+  // The text of the index two above.
+  void step() {
+    int k = length_ - 1;
+    int digit = text_[k] - '0' + 2;
+    while (digit > 9) {  // a carry into the digit before
+      text_[k] = static_cast<char>('0' + digit - 10);
+      if (k == 0) {  // one digit more, in front
+        std::memmove(text_ + 1, text_, static_cast<std::size_t>(length_));
+        text_[0] = '0';
+        place(length_ + 1);
+        k = 1;
+      }
+      --k;
+      digit = text_[k] - '0' + 1;
+    }
+    text_[k] = static_cast<char>('0' + digit);
+  }
+
+  // Whether the bytes at p, of which a word can be loaded, begin with the index and a blank; the
+  // index's length.
+  bool begins(const unsigned char* p) const {
+    std::uint64_t bytes, text;
+    std::memcpy(&bytes, p, sizeof bytes);
+    std::memcpy(&text, text_, sizeof text);
+    return ((bytes ^ text) & mask_) == 0;
+  }
+  int length() const { return length_; }
+
+ private:
+  void place(int length) {
+    length_ = length;
+    text_[length] = ' ';
+    unsigned char mask[sizeof mask_] = {};
+    std::memset(mask, 0xFF, static_cast<std::size_t>(length + 1));
+    std::memcpy(&mask_, mask, sizeof mask_);
+  }
+
+  static_assert(decimal::digits(MAX_CELLS) + 1 <= 8, "an index and its blank fit in a word");
+  char text_[8] = {};  // the digits, a blank, zeros
+  int length_ = 0;
+  std::uint64_t mask_ = 0;  // the bytes of the digits and the blank
+};
+
 }  // namespace
 
 // The file as a stream of white-space separated fields, with the place of each field for the
@@ -37,7 +86,9 @@ bool isSpace(int c) {
 // before stays, so that a message can echo the line of the field it is about.
 class ObjectFile::Fields {
  public:
-  Fields(std::FILE* in, unsigned char* buffer) : in_(in), buffer_(buffer), block_(buffer) {}
+  Fields(std::FILE* in, unsigned char* buffer) : in_(in), buffer_(buffer), block_(buffer) {
+    std::memset(block_, END_OF_BLOCK, END_BYTES);
+  }
 
   // The next field, which must be a decimal number (an optional minus sign and digits) in 32 bits.
   int number(const Field& f) {
@@ -47,6 +98,7 @@ class ObjectFile::Fields {
 
   // The next field as a name of at most OBJECT_NAME_LENGTH characters, stored zero-terminated.
   void name(std::array<char, OBJECT_NAME_LENGTH + 1>& to, const Field& f) {
+    if (shortName(to)) return;
     int c = startField(f);
     std::size_t n = 0;
     for (; c != EOF && !isSpace(c); c = get()) {
@@ -59,57 +111,69 @@ class ObjectFile::Fields {
     to[n] = '\0';
   }
 
-  // The line of pair `index` as the front end writes it: the index, the atom flag, an opcode of
-  // one or two digits, the value and the tail, each of at most 9 digits after an optional minus
-  // sign, one blank between them and a line feed after the last, all within the block read. Its
-  // fields go into `to` and true is returned, but nothing is read until takePlainLine(). For any
-  // other line the result is false. The index is the pair's own number, so its digits are
-  // compared rather than read, and the flag and the opcode are taken a byte at a time.
-  bool plainPairLine(int index, int (&to)[5]) {
+  // Reads the pair lines from pair i on, below `end`, while each is as the front end writes it
+  // and take(pair, line) accepts its fields (it then keeps them), as number() would read them
+  // field by field. Returns the pair due next, whose line is then still to be read. `index` is
+  // the text of i's index, and stays in step with the pair due.
+  template <class Take>
+  int plainPairLines(int i, int end, IndexText& index, Take take) {
     const unsigned char* p = block_ + pos_;
-    if (len_ - pos_ < 5 * 11) return false;  // a line's most bytes
-    char digits[DECIMAL_LENGTH];
-    const int n = static_cast<int>(writeDecimal(digits, index) - digits);
-    for (int k = 0; k < n; ++k)
-      if (p[k] != static_cast<unsigned char>(digits[k])) return false;
-    if (p[n] != ' ' || (p[n + 1] != '0' && p[n + 1] != '1') || p[n + 2] != ' ') return false;
-    to[0] = index;
-    to[1] = p[n + 1] - '0';
-    p += n + 3;
-    unsigned op = *p - unsigned{'0'}, second = p[1] - unsigned{'0'};
-    if (op > 9) return false;
-    if (second <= 9) {
-      op = op * 10 + second;
-      ++p;
+    const unsigned char* lastTail = nullptr;  // the tail field of the line taken last
+    int lines = 0;
+    for (; i < end; i += 2, index.step(), ++lines) {
+      const unsigned char* next = p;
+      const unsigned char* tail;
+      PairLine line;
+      if (!plainPairLine(index, next, line, tail) || !take(i, line)) break;
+      p = next;
+      lastTail = tail;
     }
-    if (*++p != ' ') return false;
-    to[2] = static_cast<int>(op);
-    plainLast_ = p + 1;  // for the value, then the tail
-    if (!plainNumber(++p, ' ', to[3])) return false;
-    plainLast_ = p;
-    if (!plainNumber(p, '\n', to[4])) return false;
-    plainEnd_ = p;
+    if (lines > 0) {
+      fieldStart_ = blockStart_ + (lastTail - block_);
+      fieldLine_ = line_ + lines - 1;
+      line_ += lines;
+      pos_ = static_cast<std::size_t>(p - block_);
+    }
+    return i;
+  }
+
+  // The line at p of the pair whose index is `index`, as the front end writes it: the index, the
+  // atom flag (0 or 1), the opcode (0 for a head that is no atom), the value and the tail, each
+  // of 1 to 9 digits, one blank between them and a line feed after the last, all within the block
+  // read. Its fields go into `to`, p moves past it, `tail` marks its last field and true is
+  // returned; for any other line the result is false. The bytes after the block are no digit,
+  // blank or line feed: a field's digits are read up to the first other byte without a look at
+  // where the block ends.
+  static bool plainPairLine(const IndexText& index, const unsigned char*& p, PairLine& to,
+                            const unsigned char*& tail) {
+    if (!index.begins(p)) return false;
+    p += index.length() + 1;
+    const bool atom = *p == '1';
+    if ((!atom && *p != '0') || p[1] != ' ') return false;
+    p += 2;
+    unsigned opcode = 0, value, last;
+    if (!atom) {  // its opcode is 0
+      if (p[0] != '0' || p[1] != ' ') return false;
+      p += 2;
+    } else if (!digitsThen(p, ' ', opcode)) {
+      return false;
+    }
+    if (!digitsThen(p, ' ', value)) return false;
+    tail = p;
+    if (!digitsThen(p, '\n', last)) return false;
+    to = {atom, static_cast<int>(opcode), static_cast<int>(value), static_cast<Cell>(last)};
     return true;
   }
-  // An optional minus sign and 1 to 9 digits at p, and then `end`: its value, with p past `end`.
-  static bool plainNumber(const unsigned char*& p, unsigned char end, int& value) {
-    const bool negative = *p == '-';
-    p += negative;
-    const unsigned char* const most = p + 9;
-    unsigned d = *p - unsigned{'0'};
-    if (d > 9) return false;
-    int v = static_cast<int>(d);
-    while (++p < most && (d = *p - unsigned{'0'}) <= 9) v = v * 10 + static_cast<int>(d);
-    if (*p++ != end) return false;
-    value = negative ? -v : v;
+  // 1 to 9 digits at p and then `end`: their value, with p past `end`. Nine digits fit in an int.
+  static bool digitsThen(const unsigned char*& p, unsigned char end, unsigned& value) {
+    unsigned v = *p - unsigned{'0'}, d;
+    if (v > 9) return false;
+    std::size_t n = 1;  // the digits
+    for (; (d = p[n] - unsigned{'0'}) <= 9; ++n) v = v * 10 + d;
+    if (n > 9 || d != end - unsigned{'0'}) return false;
+    p += n + 1;
+    value = v;
     return true;
-  }
-  // Reads the line that plainPairLine() found, as number() would read its fields one by one.
-  void takePlainLine() {
-    fieldStart_ = blockStart_ + (plainLast_ - block_);
-    fieldLine_ = line_;
-    ++line_;
-    pos_ = static_cast<std::size_t>(plainEnd_ - block_);
   }
 
   // Nothing but white space may follow the `count` symbol records.
@@ -136,6 +200,8 @@ class ObjectFile::Fields {
 
  private:
   using Offset = std::int64_t;  // a byte's place in the file, from 0
+  // What follows the bytes of a block.
+  static constexpr unsigned char END_OF_BLOCK = 0;
 
   // Most fields are short numbers within the block read: this reads one of at most 9 digits (an
   // optional minus sign before them) that a white space byte in the block ends, as number() would,
@@ -159,6 +225,28 @@ class ObjectFile::Fields {
     line_ += *q == '\n';
     pos_ = static_cast<std::size_t>(q + 1 - block_);
     value = negative ? -v : v;
+    return true;
+  }
+
+  // Most names lie within the block read: this reads one that white space in the block ends, as
+  // name() would, and returns false, having read nothing, for every other name.
+  bool shortName(std::array<char, OBJECT_NAME_LENGTH + 1>& to) {
+    const unsigned char* p = block_ + pos_;
+    const unsigned char* const end = block_ + len_;
+    int lines = 0;
+    for (; p < end && isSpace(*p); ++p) lines += *p == '\n';
+    const unsigned char* const most = end - p > OBJECT_NAME_LENGTH ? p + OBJECT_NAME_LENGTH : end;
+    const unsigned char* q = p;
+    while (q < most && !isSpace(*q)) ++q;
+    if (q == p || q == end || !isSpace(*q)) return false;
+    const std::size_t n = static_cast<std::size_t>(q - p);
+    std::memcpy(to.data(), p, n);
+    to[n] = '\0';
+    line_ += lines;
+    fieldLine_ = line_;
+    fieldStart_ = blockStart_ + (p - block_);
+    line_ += *q == '\n';
+    pos_ = static_cast<std::size_t>(q + 1 - block_);
     return true;
   }
 
@@ -261,6 +349,7 @@ class ObjectFile::Fields {
       atEnd_ = true;
       return false;
     }
+    std::memset(other + n, END_OF_BLOCK, END_BYTES);
     droppedLineStart_ = lineStart;
     previousLength_ = len_;
     blockStart_ += static_cast<Offset>(len_);
@@ -270,7 +359,7 @@ class ObjectFile::Fields {
     return true;
   }
 
-  unsigned char* previous() const { return block_ == buffer_ ? buffer_ + READ_BLOCK : buffer_; }
+  unsigned char* previous() const { return block_ == buffer_ ? buffer_ + READ_HALF : buffer_; }
 
   // The byte at `at` while it is kept, or -1.
   int byteAt(Offset at) const {
@@ -356,7 +445,7 @@ class ObjectFile::Fields {
   }
 
   std::FILE* in_;
-  unsigned char* const buffer_;  // two halves of READ_BLOCK bytes
+  unsigned char* const buffer_;  // two halves of READ_HALF bytes
   unsigned char* block_;         // the half being read: bytes pos_ to len_ - 1 are still to be read
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
@@ -368,8 +457,6 @@ class ObjectFile::Fields {
   std::int64_t line_ = 1;       // the line the stream stands on
   std::int64_t fieldLine_ = 1;  // the line of the field read last
   Offset fieldStart_ = -1;      // its offset; -1 until a field was read
-  const unsigned char* plainLast_ = nullptr;  // the last field of the line plainPairLine() found
-  const unsigned char* plainEnd_ = nullptr;   // and the end of that line
   char what_[64] = {};
 };
 
@@ -389,14 +476,44 @@ void ObjectFile::load(std::FILE* file) {
   indexFunctions();
 }
 
+// Whether a head or tail of `pair` may be `link`: NIL, an atom, or a lower pair not yet named.
+inline bool ObjectFile::freeLink(int pair, Cell link) const {
+  if (link <= NIL) return true;  // NIL or an atom
+  if (link % 2 != 0 || link >= pair) return false;
+  return (named_[static_cast<std::size_t>(link / 2 / NAMED_BITS)] &
+          (std::uint64_t{1} << (link / 2 % NAMED_BITS))) == 0;
+}
+
+inline void ObjectFile::nameLink(Cell link) {
+  if (link == NIL || isAtom(link)) return;
+  named_[static_cast<std::size_t>(link / 2 / NAMED_BITS)] |=
+      std::uint64_t{1} << (link / 2 % NAMED_BITS);
+}
+
+// The cells of a pair line found whole that holds no fault, and true. A line with a fault is left
+// to the reading field by field, which says where the fault lies.
+inline bool ObjectFile::plainPair(int i, const PairLine& line) {
+  if (line.opcode > OPCODE_MASK || (!line.atom && line.opcode != 0) || line.value > VALUE_MASK)
+    return false;
+  const Cell head = line.atom ? makeAtom(static_cast<Opcode>(line.opcode), line.value) : line.value;
+  // A head and a tail that name the same pair: the second of them is the fault.
+  if (!freeLink(i, head) || !freeLink(i, line.tail) || (head > NIL && head == line.tail))
+    return false;
+  cells[i] = head;
+  cells[i + 1] = line.tail;
+  nameLink(head);
+  nameLink(line.tail);
+  return true;
+}
+
 void ObjectFile::loadPairs(Fields& in, int end) {
   std::fill_n(named_.begin(), end / 2 / NAMED_BITS + 1, 0);
-  for (int i = 2; i < end; i += 2) {
-    int line[5];  // index atom opcode value tail
-    if (in.plainPairLine(i, line) && plainPair(i, line)) {
-      in.takePlainLine();
-      continue;
-    }
+  IndexText text(2);
+  for (int i = 2; i < end; i += 2, text.step()) {
+    i = in.plainPairLines(i, end, text, [this](int pair, const PairLine& line) {
+      return plainPair(pair, line);
+    });
+    if (i >= end) break;
     const int index = in.number({"index", "pair", i});
     if (index != i)
       in.fail(EDITED, "pair line numbered %d where pair %d was due: the pair lines are numbered "
@@ -418,38 +535,6 @@ void ObjectFile::loadPairs(Fields& in, int end) {
     cells[i + 1] = in.number({"tail", "pair", i});
     checkLink(in, i, cells[i + 1], "tail");
   }
-}
-
-// The cells of a pair line found whole that holds no fault, and true. A line with a fault is left
-// to the reading field by field, which says where the fault lies.
-bool ObjectFile::plainPair(int i, const int (&line)[5]) {
-  const int atom = line[1], opcode = line[2], value = line[3], tail = line[4];
-  if (line[0] != i || (atom != 0 && atom != 1) || opcode < 0 || opcode > OPCODE_MASK ||
-      (atom == 0 && opcode != 0) || value < 0 || value > VALUE_MASK)
-    return false;
-  const Cell head = atom ? makeAtom(static_cast<Opcode>(opcode), value) : value;
-  // A head and a tail that name the same pair: the second of them is the fault.
-  if ((!atom && !freeLink(i, head)) || !freeLink(i, tail) || (!atom && head == tail && head != NIL))
-    return false;
-  cells[i] = head;
-  cells[i + 1] = tail;
-  if (!atom) nameLink(head);
-  nameLink(tail);
-  return true;
-}
-
-// Whether a head or tail of `pair` may be `link`: NIL, an atom, or a lower pair not yet named.
-bool ObjectFile::freeLink(int pair, Cell link) const {
-  if (link == NIL || isAtom(link)) return true;
-  if (link % 2 != 0 || link < 2 || link >= pair) return false;
-  return (named_[static_cast<std::size_t>(link / 2 / NAMED_BITS)] &
-          (std::uint64_t{1} << (link / 2 % NAMED_BITS))) == 0;
-}
-
-void ObjectFile::nameLink(Cell link) {
-  if (link == NIL || isAtom(link)) return;
-  named_[static_cast<std::size_t>(link / 2 / NAMED_BITS)] |=
-      std::uint64_t{1} << (link / 2 % NAMED_BITS);
 }
 
 // A head or tail is NIL, an atom, or a lower pair that no other head or tail names.

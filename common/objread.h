@@ -68,14 +68,24 @@ class ObjectFile {
   std::array<ObjectSymbol, OBJECT_MAX_SYMBOLS> symbols;
 
   // The reader reads the file in blocks of this many bytes and keeps the last two, so that a
-  // message can echo the line of its fault.
+  // message can echo the line of its fault. Each is followed by END_BYTES bytes that end its text,
+  // so that a word may be loaded from any place in the block.
   static constexpr std::size_t READ_BLOCK = 16384;
+  static constexpr std::size_t END_BYTES = 8;
+  static constexpr std::size_t READ_HALF = READ_BLOCK + END_BYTES;
 
  private:
   class Fields;
+  // The fields of a pair line after its index.
+  struct PairLine {
+    bool atom;
+    int opcode;
+    int value;
+    Cell tail;
+  };
   void loadPairs(Fields& in, int heapEnd);
   void checkLink(Fields& in, int pair, Cell link, const char* part);
-  bool plainPair(int i, const int (&line)[5]);
+  bool plainPair(int i, const PairLine& line);
   bool freeLink(int pair, Cell link) const;
   void nameLink(Cell link);
   // The pair whose head or tail named `link` before `pair` did.
@@ -89,7 +99,7 @@ class ObjectFile {
   // file's pairs use.
   static constexpr int NAMED_BITS = 64;
   std::array<std::uint64_t, MAX_CELLS / 2 / NAMED_BITS + 1> named_;
-  std::array<unsigned char, 2 * READ_BLOCK> input_;  // the reader's two blocks
+  std::array<unsigned char, 2 * READ_HALF> input_;  // the reader's two blocks
   // The first function record of each value, by open addressing over twice as many slots as
   // records: a record's number, or -1 for an empty slot.
   static constexpr int FUNCTION_INDEX_BITS = 11;

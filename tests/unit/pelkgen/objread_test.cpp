@@ -137,6 +137,24 @@ TEST(ObjectFile, WhatTheWriterWritesReadsBackWhole) {
   EXPECT_EQ(written(*back), text);
 }
 
+// Pair lines and names are read whole while they lie within the block read: wherever the end of a
+// block cuts the file, the same heap and records are loaded.
+TEST(ObjectFile, EveryCutOfTheBlocksLoadsTheSameFile) {
+  const auto whole = load(kAdd2);
+  const std::size_t block = ObjectFile::READ_BLOCK;
+  const std::size_t length = std::strlen(kAdd2);
+  for (std::size_t pad = block - length; pad <= block; ++pad) {
+    const auto cut = load(std::string(pad, ' ') + kAdd2);
+    ASSERT_EQ(cut->heapEnd, whole->heapEnd) << pad;
+    for (int i = 2; i < whole->heapEnd; ++i) EXPECT_EQ(cut->cells[i], whole->cells[i]) << pad;
+    ASSERT_EQ(cut->symbolCount, whole->symbolCount) << pad;
+    for (int k = 0; k < whole->symbolCount; ++k) {
+      EXPECT_STREQ(cut->symbols[k].name.data(), whole->symbols[k].name.data()) << pad;
+      EXPECT_EQ(cut->symbols[k].value, whole->symbols[k].value) << pad;
+    }
+  }
+}
+
 // Line breaks do not matter to the reader, but they count for the messages.
 TEST(ObjectFile, FieldsMayBreakAnywhere) {
   auto obj = load("4\n6 2\t1 16\r\n7 0 4 1 19 0 2 1 main\f3 4 0 0");
