@@ -9,11 +9,20 @@ namespace {
 
 constexpr std::ptrdiff_t MAXDECIMAL = DECIMAL_LENGTH;
 
+// Copies n bytes of text to o while there is room before end; counts the rest in lost.
+char* copyBounded(char* o, char* end, const char* text, std::size_t n, std::size_t& lost) {
+  const std::size_t room = static_cast<std::size_t>(end - o);
+  const std::size_t fits = n < room ? n : room;
+  if (fits > 0) std::memcpy(o, text, fits);
+  lost += n - fits;
+  return o + fits;
+}
+
 }  // namespace
 
 // Literal text, %s, and %d with at most a one-digit width are expanded here; at anything else the
-// whole text is left to vsnprintf. The text goes straight into buf while it has room, and the
-// count goes on past the end, as snprintf's does.
+// whole text is left to vsnprintf. The text goes straight into buf while it has room, a run at a
+// time, and the count goes on past the end, as snprintf's does.
 int vformat(char* buf, std::size_t size, const char* format, std::va_list args) {
   std::va_list again;
   va_copy(again, args);
@@ -22,13 +31,14 @@ int vformat(char* buf, std::size_t size, const char* format, std::va_list args) 
   std::size_t lost = 0;  // characters that found no room
   for (const char* p = format; *p != '\0'; ++p) {
     if (*p != '%') {
-      if (o < end) *o++ = *p; else ++lost;
+      const char* const literal = p;
+      while (p[1] != '\0' && p[1] != '%') ++p;
+      o = copyBounded(o, end, literal, static_cast<std::size_t>(p + 1 - literal), lost);
     } else if (p[1] == 's') {
       ++p;
       const char* s = va_arg(args, const char*);
       if (!s) s = "(null)";
-      for (; *s != '\0'; ++s)
-        if (o < end) *o++ = *s; else ++lost;
+      o = copyBounded(o, end, s, std::strlen(s), lost);
     } else if (p[1] == 'd' || (p[1] >= '1' && p[1] <= '9' && p[2] == 'd')) {
       const int width = p[1] == 'd' ? 0 : p[1] - '0';
       p += width == 0 ? 1 : 2;
@@ -38,8 +48,7 @@ int vformat(char* buf, std::size_t size, const char* format, std::va_list args) 
       } else {
         char digits[MAXDECIMAL];
         const char* const last = writeDecimal(digits, v, width);
-        for (const char* d = digits; d < last; ++d)
-          if (o < end) *o++ = *d; else ++lost;
+        o = copyBounded(o, end, digits, static_cast<std::size_t>(last - digits), lost);
       }
     } else {
       const int whole = std::vsnprintf(buf, size, format, again);

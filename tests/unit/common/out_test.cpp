@@ -87,13 +87,15 @@ TEST(Out, NumbersInAWidth) {
 // format is snprintf: the same text, cut to the buffer with a terminating NUL, and the same result,
 // the length of the whole text.
 TEST(Out, FormatCutsLikeSnprintf) {
-  for (std::size_t size : {0, 1, 2, 5, 8, 9, 10, 64}) {
+  for (std::size_t size : {0, 1, 2, 5, 8, 9, 10, 14, 20, 27, 64}) {
     char mine[64], theirs[64];
     std::memset(mine, '#', sizeof mine);
     std::memset(theirs, '#', sizeof theirs);
-    const int n = format(mine, size, "%s.%d ", "call", -1234);
-    const int m = std::snprintf(theirs, size, "%s.%d ", "call", -1234);
-    EXPECT_EQ(n, m) << size;
+    EXPECT_EQ(format(mine, size, "%s.%d ", "call", -1234),
+              std::snprintf(theirs, size, "%s.%d ", "call", -1234)) << size;
+    EXPECT_EQ(std::memcmp(mine, theirs, sizeof mine), 0) << size;
+    EXPECT_EQ(format(mine, size, "the name %s, line %d: out", "main", 12),
+              std::snprintf(theirs, size, "the name %s, line %d: out", "main", 12)) << size;
     EXPECT_EQ(std::memcmp(mine, theirs, sizeof mine), 0) << size;
   }
 }
