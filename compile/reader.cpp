@@ -56,7 +56,8 @@ int Reader::findReturn(int from) const {
 void Reader::tokenise() {
   skipBlanks(source_.data(), end_, at_);
   odd_ = false;
-  atEnd_ = at_.next >= end_;
+  const int start = at_.next;
+  atEnd_ = start >= end_;
   if (atEnd_) {
     at_.next = end_;
     tokenStart_ = end_;
@@ -64,30 +65,31 @@ void Reader::tokenise() {
     token_ = {END_MARKER};
     return;
   }
-  const char* start = &source_[static_cast<std::size_t>(at_.next)];
-  // The token is measured and copied in one pass. A NUL byte that begins it leaves it empty.
-  const bool copied = start[0] != '\0';
+  const char* const text = &source_[static_cast<std::size_t>(start)];
+  // The token is measured and copied in one pass, as far as the field holds it.
   token_ = {};
-  token_[0] = start[0];
+  token_[0] = text[0];
   int length = 1;
-  if (!isSpecial(static_cast<unsigned char>(start[0]))) {
-    for (unsigned char c;
-         (c = static_cast<unsigned char>(start[length])) != '\0' && !isDelimiter(c); ++length) {
-      if (copied && length < NAME_FIELD - 1)
-        token_[static_cast<std::size_t>(length)] = static_cast<char>(c);
-    }
+  if (!isSpecial(static_cast<unsigned char>(text[0]))) {
+    for (; length < NAME_FIELD - 1 && !endsToken(text[length]); ++length)
+      token_[static_cast<std::size_t>(length)] = text[length];
+    length += runLength(text + length);  // past the field: too long
   }
-  tokenStart_ = at_.next;
+  tokenStart_ = start;
   tokenLength_ = length;
-  if (length >= NAME_FIELD) {
-    throw Error(at_.line, "token too long")
-        .at(spot())
-        .explain("a name or a number has at most %d characters, and this one has %d",
-                 pelk::SOURCE_NAME_LENGTH, spot().length);
+  if (length >= NAME_FIELD) tooLong();
+  at_.next = start + length;
+  if (nextReturn_ < std::min(at_.next, end_) || text[0] == '\0') {
+    if (text[0] == '\0') token_ = {};  // a NUL byte that begins the token leaves it empty
+    noteOddBytes(start, length);
   }
-  if (nextReturn_ < std::min(at_.next + length, end_) || start[0] == '\0')
-    noteOddBytes(at_.next, length);
-  at_.next += length;
+}
+
+void Reader::tooLong() const {
+  throw Error(at_.line, "token too long")
+      .at(spot())
+      .explain("a name or a number has at most %d characters, and this one has %d",
+               pelk::SOURCE_NAME_LENGTH, spot().length);
 }
 
 // A carriage return is no blank, so it stays in the token it stands in; a NUL byte ends the C
