@@ -50,7 +50,7 @@ void Reader::read(std::FILE* in) {
 int Reader::findReturn(int from) const {
   const void* cr = std::memchr(&source_[static_cast<std::size_t>(from)], '\r',
                                static_cast<std::size_t>(end_ - from));
-  return cr ? static_cast<int>(static_cast<const char*>(cr) - source_.data()) : end_;
+  return cr ? static_cast<int>(static_cast<const char*>(cr) - source_.data()) : NO_RETURN;
 }
 
 void Reader::tokenise() {
@@ -79,7 +79,7 @@ void Reader::tokenise() {
   tokenLength_ = length;
   if (length >= NAME_FIELD) tooLong();
   at_.next = start + length;
-  if (nextReturn_ < std::min(at_.next, end_) || text[0] == '\0') {
+  if (nextReturn_ < at_.next || text[0] == '\0') {
     if (text[0] == '\0') token_ = {};  // a NUL byte that begins the token leaves it empty
     noteOddBytes(start, length);
   }
@@ -100,10 +100,10 @@ void Reader::noteOddBytes(int start, int length) {
   while (nextReturn_ < start) nextReturn_ = findReturn(nextReturn_ + 1);
   returnAt_ = -1;
   beginsWithNul_ = false;
-  if (nextReturn_ < end_ && nextReturn_ < start + length) {
+  if (nextReturn_ < start + length) {
     returnAt_ = nextReturn_;
     returnEndsLine_ = source_[static_cast<std::size_t>(nextReturn_) + 1] == '\n';
-    nextReturn_ = end_;  // once
+    nextReturn_ = NO_RETURN;  // once
     odd_ = true;
   }
   if (source_[static_cast<std::size_t>(start)] == '\0' && !sawNul_) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -149,8 +150,9 @@ class Reader {
  private:
   [[noreturn]] void tooLong() const;
   void noteOddBytes(int start, int length);
-  // The index of the first carriage return from `from` on, or end_.
+  // The index of the first carriage return from `from` on, or NO_RETURN.
   int findReturn(int from) const;
+  static constexpr int NO_RETURN = INT_MAX;
 
   int end_ = 0;       // the index of the end marker: the number of source characters
   Cursor at_;         // the first character not yet consumed; its line is the last token's
@@ -161,7 +163,9 @@ class Reader {
   int returnAt_ = -1;
   bool returnEndsLine_ = false;
   bool beginsWithNul_ = false;
-  int nextReturn_ = 0;  // the first carriage return not yet passed; end_ once one is reported
+  // The first carriage return not yet passed; NO_RETURN when there is none, or once one is
+  // reported.
+  int nextReturn_ = 0;
   bool sawNul_ = false; // a token that begins with a NUL byte has been reported
   // The line lineText() found last: its first byte and the line feed (or end) after it.
   mutable int lastLineBegin_ = 0;
