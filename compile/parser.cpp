@@ -82,22 +82,33 @@ bool Parser::bracketAsName() {
 
 int Parser::lookup() {
   const int i = names_.installField(reader_.token());
-  if (i < 0) {
-    throw Error(line(), "symtab overflow")
-        .at(reader_.spot())
-        .explain("a program has at most %d names of its own, counting every name it uses",
-                 SymbolTable::CAPACITY - KEYWORD_COUNT);
-  }
+  if (i < 0) tableFull();
   return i;
 }
 
 Cell Parser::cons(Cell head, Cell tail) {
-  if (!heap_.hasRoom()) {
-    throw Error(line(), "out of memory")
-        .at(reader_.spot())
-        .explain("the cell heap holds %d pairs, and the program needs more", Heap::MAX_PAIRS);
-  }
+  if (!heap_.hasRoom()) heapFull();
   return heap_.cons(head, tail);
+}
+
+// The errors of the functions that run for every token stand apart, so that those stay small.
+void Parser::tableFull() const {
+  throw Error(line(), "symtab overflow")
+      .at(reader_.spot())
+      .explain("a program has at most %d names of its own, counting every name it uses",
+               SymbolTable::CAPACITY - KEYWORD_COUNT);
+}
+
+void Parser::letInsideDefinition(const Spot& at) const {
+  throw Error(line(), "unknow op")
+      .at(at)
+      .explain("let declares global variables, and only at the top level: (let NAME ...)");
+}
+
+void Parser::heapFull() const {
+  throw Error(line(), "out of memory")
+      .at(reader_.spot())
+      .explain("the cell heap holds %d pairs, and the program needs more", Heap::MAX_PAIRS);
 }
 
 // Records a declaration of the entry: where it stands, and what the name first became.
@@ -291,11 +302,7 @@ Cell Parser::parseVariableOperator(VariableKeyword keyword, int keywordSymbol) {
   next();
   const bool bracket = bracketAsName();
   const int i = lookup();
-  if (keyword == VariableKeyword::Let) {
-    throw Error(line(), "unknow op")
-        .at(at)
-        .explain("let declares global variables, and only at the top level: (let NAME ...)");
-  }
+  if (keyword == VariableKeyword::Let) letInsideDefinition(at);
   if (!bracket) checks_.variableNamed(keywordSymbol, i);
   const Symbol& v = entry(i);
   const bool local = v.type == SymbolType::Local;
