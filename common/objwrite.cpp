@@ -95,11 +95,20 @@ char* putLink(char* o, Cell link, Cell before, const IndexText& beforeText) {
   return writeDecimal(o, link);
 }
 
+// The room for a run of lines is taken at once, and taken again when it runs short.
 void writePairs(Out& out, const Cell* cells, int heapEnd) {
+  constexpr std::size_t ROOM = Out::MOST_ROOM;
   IndexText before(0), index(2);
+  char* o = out.room(ROOM);
+  char* limit = o + (ROOM - PAIR_LINE);
   for (int i = 2; i < heapEnd; i += 2) {
+    if (o > limit) {
+      out.done(o);
+      o = out.room(ROOM);
+      limit = o + (ROOM - PAIR_LINE);
+    }
     const Cell head = cells[i];
-    char* o = index.put(out.room(PAIR_LINE));
+    o = index.put(o);
     if (isAtom(head)) {
       o = putHead(o, ATOM_HEADS[static_cast<std::size_t>(atomOp(head))]);
       o = writeDecimal(o, atomValue(head));
@@ -109,10 +118,10 @@ void writePairs(Out& out, const Cell* cells, int heapEnd) {
     *o++ = ' ';
     o = putLink(o, cells[i + 1], i - 2, before);
     *o++ = '\n';
-    out.done(o);
     before = index;
     index.step();
   }
+  out.done(o);
 }
 
 }  // namespace
