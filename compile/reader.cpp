@@ -53,8 +53,7 @@ int Reader::findReturn(int from) const {
   return cr ? static_cast<int>(static_cast<const char*>(cr) - source_.data()) : NO_RETURN;
 }
 
-void Reader::tokenise() {
-  skipBlanks(source_.data(), end_, at_);
+inline void Reader::readToken() {
   odd_ = false;
   const int start = at_.next;
   atEnd_ = start >= end_;
@@ -83,6 +82,21 @@ void Reader::tokenise() {
     if (text[0] == '\0') token_ = {};  // a NUL byte that begins the token leaves it empty
     noteOddBytes(start, length);
   }
+}
+
+// Where no comment comes before the token, nothing is called but on the way out (a token too long
+// throws), so that the common path keeps no registers of its own.
+void Reader::tokenise() {
+  if (skipToComment(source_.data(), at_)) {
+    tokeniseAfterComment();
+    return;
+  }
+  readToken();
+}
+
+void Reader::tokeniseAfterComment() {
+  skipBlanks(source_.data(), end_, at_);
+  readToken();
 }
 
 void Reader::tooLong() const {

@@ -69,24 +69,28 @@ struct Cursor {
 // that begins at `start`: a special character alone, any other first character up to the next
 // delimiter or NUL (a token that runs up to the end takes the end marker as its last character).
 // The end marker is no blank, so the scan for blanks stops at the end without a test of its own.
-inline void skipBlanks(const char* source, int end, Cursor& at) {
+//
+// skipToComment moves past the blanks up to the next comment or token and tells whether a comment
+// is next; it calls nothing.
+inline bool skipToComment(const char* source, Cursor& at) {
   int pos = at.next;
   for (unsigned char c; isBlank(c = static_cast<unsigned char>(source[pos])); ++pos) {
-    if (c == ';') {
-      const void* lineEnd = std::memchr(source + pos, '\n', static_cast<std::size_t>(end - pos));
-      if (!lineEnd) {
-        pos = end;
-        break;
-      }
-      pos = static_cast<int>(static_cast<const char*>(lineEnd) - source);
-      c = '\n';
-    }
+    if (c == ';') break;
     if (c == '\n') {
       ++at.line;
       at.lineStart = pos + 1;
     }
   }
   at.next = pos;
+  return source[pos] == ';';
+}
+// A comment's end: its line feed, or the end of the source.
+inline int commentEnd(const char* source, int end, int pos) {
+  const void* lineEnd = std::memchr(source + pos, '\n', static_cast<std::size_t>(end - pos));
+  return lineEnd ? static_cast<int>(static_cast<const char*>(lineEnd) - source) : end;
+}
+inline void skipBlanks(const char* source, int end, Cursor& at) {
+  while (skipToComment(source, at)) at.next = commentEnd(source, end, at.next);
 }
 
 inline bool endsToken(char c) {
@@ -148,6 +152,11 @@ class Reader {
   Spot endOfText() const;
 
  private:
+  // Moves past the comment that is next and the blanks and comments after it, then reads the
+  // token. Kept out of tokenise(), so that the search for a comment's end (a call) stays out of it.
+  [[gnu::noinline]] void tokeniseAfterComment();
+  // Reads the token that begins at at_.next.
+  void readToken();
   [[noreturn]] void tooLong() const;
   void noteOddBytes(int start, int length);
   // The index of the first carriage return from `from` on, or NO_RETURN.
