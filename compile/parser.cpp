@@ -210,7 +210,9 @@ void Parser::parseLet(Out& out) {
 
 // Translates the expression that begins with the current token and returns with its last token
 // current. The cells come in the order of a descent: each operand's cells, then at the form's ")"
-// the operand pairs from the last to the first, then the head's pair.
+// the operand pairs from the last to the first, then the head's pair. What it does for each name
+// and each ")" (parseName, readOperandOrClose, closeForm) is inlined here: as calls of their own,
+// they saved and restored up to six registers every time.
 Cell Parser::parseExpression() {
   for (;;) {
     Cell e;
@@ -238,7 +240,7 @@ Cell Parser::parseExpression() {
 
 // Reads the token after a form's head or after one of its operands. At ")" the innermost form ends
 // and becomes e, and the result is true. Otherwise the token begins the next operand.
-bool Parser::readOperandOrClose(Cell& e) {
+[[gnu::always_inline]] inline bool Parser::readOperandOrClose(Cell& e) {
   next();
   if (!is(")")) return false;
   e = closeForm();
@@ -246,7 +248,7 @@ bool Parser::readOperandOrClose(Cell& e) {
 }
 
 // Builds the innermost form's list from its operands.
-Cell Parser::closeForm() {
+[[gnu::always_inline]] inline Cell Parser::closeForm() {
   const Form form = forms_[static_cast<std::size_t>(--depth_)];
   checks_.formClosed(form.head, form.symbol, form.open, numOperands_ - form.base);
   Cell list = NIL;
@@ -271,7 +273,7 @@ Cell Parser::parseNumber() {
   return makeAtom(Opcode::Literal, static_cast<int>(value));
 }
 
-Cell Parser::parseName(Use use, int* symbol) {
+[[gnu::always_inline]] inline Cell Parser::parseName(Use use, int* symbol) {
   const bool bracket = bracketAsName();  // and nothing more is said of it
   const int i = lookup();
   if (symbol) *symbol = i;
