@@ -1,18 +1,136 @@
 #include "common/objwrite.h"
 
+#include <array>
+#include <cstring>
+
 #include "common/out.h"
 
 namespace pelk {
+
+namespace {
+
+// The pair lines are most of the file, and most of their fields repeat from line to line: they are
+// put together by hand rather than number by number.
+
+// The most bytes of a pair line: five fields of DECIMAL_LENGTH, their blanks and the line feed.
+constexpr int PAIR_LINE = 5 * (DECIMAL_LENGTH + 1);
+static_assert(PAIR_LINE <= static_cast<int>(Out::MOST_ROOM));
+
+// The decimal text of a pair index, stepped on by 2 in place from one line to the next rather
+// than written anew. The digits stand at the front of the array, which is copied whole (one move).
+class IndexText {
+ public:
+  static constexpr int SIZE = 8;
+  static_assert(MAX_CELLS < 10'000'000, "an index has at most SIZE - 1 digits");
+
+  explicit IndexText(int index) {
+    length_ = static_cast<int>(writeDecimal(digits_, index) - digits_);
+  }
+  // Copies the digits (and whatever follows them in the array) to `to`; returns their end there.
+  char* put(char* to) const {
+    std::memcpy(to, digits_, SIZE);
+    return to + length_;
+  }
+  // index + 2: the last digit goes up by 2, and a carry runs through the nines before it.
+  void step() {
+    int k = length_ - 1;
+    digits_[k] = static_cast<char>(digits_[k] + 2);
+    if (digits_[k] <= '9') return;
+    digits_[k] = static_cast<char>(digits_[k] - 10);
+    for (--k; k >= 0 && digits_[k] == '9'; --k) digits_[k] = '0';
+    if (k >= 0) {
+      ++digits_[k];
+      return;
+    }
+    std::memmove(digits_ + 1, digits_, static_cast<std::size_t>(length_));  // 99.. to 100..
+    digits_[0] = '1';
+    ++length_;
+  }
+
+ private:
+  char digits_[SIZE] = {};
+  int length_ = 0;
+};
+
+// The atom flag and the opcode of a head with the blanks around them: " 1 14 " for each opcode of
+// an atom, " 0 0 " for a head that is no atom. Padded, so that each is copied in one move.
+struct HeadFields {
+  char text[8];
+  int length;
+};
+constexpr HeadFields headFields(bool atom, int opcode) {
+  HeadFields f{};
+  f.text[0] = ' ';
+  f.text[1] = atom ? '1' : '0';
+  f.text[2] = ' ';
+  int n = 3;
+  if (opcode >= 100) f.text[n++] = static_cast<char>('0' + opcode / 100);
+  if (opcode >= 10) f.text[n++] = static_cast<char>('0' + opcode / 10 % 10);
+  f.text[n++] = static_cast<char>('0' + opcode % 10);
+  f.text[n++] = ' ';
+  f.length = n;
+  return f;
+}
+constexpr auto ATOM_HEADS = [] {
+  std::array<HeadFields, OPCODE_MASK + 1> heads{};
+  for (int op = 0; op <= OPCODE_MASK; ++op)
+    heads[static_cast<std::size_t>(op)] = headFields(true, op);
+  return heads;
+}();
+constexpr HeadFields PAIR_HEAD = headFields(false, 0);
+
+char* putHead(char* o, const HeadFields& f) {
+  std::memcpy(o, f.text, sizeof f.text);
+  return o + f.length;
+}
+
+// A value or a tail that names the pair just before (the last one built, as lists are built)
+// repeats that line's index; NIL is "0".
+char* putLink(char* o, Cell link, Cell before, const IndexText& beforeText) {
+  if (link == before) return beforeText.put(o);
+  if (link == NIL) {
+    *o = '0';
+    return o + 1;
+  }
+  return writeDecimal(o, link);
+}
+
+// The room for a run of lines is taken at once, and taken again when it runs short.
+void writePairs(Out& out, const Cell* cells, int heapEnd) {
+  constexpr std::size_t ROOM = Out::MOST_ROOM;
+  IndexText before(0), index(2);
+  char* o = out.room(ROOM);
+  char* limit = o + (ROOM - PAIR_LINE);
+  for (int i = 2; i < heapEnd; i += 2) {
+    if (o > limit) {
+      out.done(o);
+      o = out.room(ROOM);
+      limit = o + (ROOM - PAIR_LINE);
+    }
+    const Cell head = cells[i];
+    o = index.put(o);
+    if (isAtom(head)) {
+      o = putHead(o, ATOM_HEADS[static_cast<std::size_t>(atomOp(head))]);
+      o = writeDecimal(o, atomValue(head));
+    } else {
+      o = putLink(putHead(o, PAIR_HEAD), head, i - 2, before);
+    }
+    *o++ = ' ';
+    o = putLink(o, cells[i + 1], i - 2, before);
+    *o++ = '\n';
+    before = index;
+    index.step();
+  }
+  out.done(o);
+}
+
+}  // namespace
 
 // Each record is its fields with one blank between them, as common/objfile.h describes them.
 int writeObjectFile(Out& out, int start, const Cell* cells, int heapEnd,
                     std::span<const ObjectSymbol> symbols) {
   out.append(start, " ", heapEnd, "\n");
-  for (int i = 2; i < heapEnd; i += 2) {
-    const Cell head = cells[i];
-    out.append(i, isAtom(head) ? " 1 " : " 0 ", atomOp(head), " ", atomValue(head), " ",
-               cells[i + 1], "\n");
-  }
+  if (!out.silent()) writePairs(out, cells, heapEnd);
   out.append(static_cast<int>(symbols.size()), "\n");
   for (const ObjectSymbol& s : symbols)
     out.append(s.name.data(), " ", number(s.type), " ", s.value, " ", s.arity, " ", s.variables,

@@ -16,9 +16,12 @@ namespace pelk {
 // The two programs print every atom alike except sys: the front end shows its value.
 enum class Dialect { FrontEnd, CodeGen };
 
+// What an atom of an opcode prints as (in print.cpp).
+struct AtomName;
+
 class ListPrinter {
  public:
-  ListPrinter(const Cell* cells, Dialect dialect) : cells_(cells), dialect_(dialect) {}
+  ListPrinter(const Cell* cells, Dialect dialect);
 
   // Prints e: nothing for NIL, an atom without brackets, a list with them.
   void print(Out& out, Cell e);
@@ -35,12 +38,16 @@ class ListPrinter {
   int atomText(Cell e, char* buf) const;
 
  private:
+  char* putAtom(char* o, Cell e) const;
+  void printLine(Out& out, Cell e);
+  template <typename AtomPiece, typename BracketPiece>
+  void walk(Cell e, AtomPiece atom, BracketPiece bracket);
   void atom(Out& out, Cell e);
   void bracket(Out& out, char c);
   char* wrap(char* at, int length);
 
   const Cell* cells_;
-  Dialect dialect_;
+  const AtomName* names_;  // the dialect's table of what each opcode prints as
   int width_ = 0;  // 0: one line, however long
   const char* prefix_ = "";
   int prefixLength_ = 0;

@@ -82,22 +82,33 @@ bool Parser::bracketAsName() {
 
 int Parser::lookup() {
   const int i = names_.installField(reader_.token());
-  if (i < 0) {
-    throw Error(line(), "symtab overflow")
-        .at(reader_.spot())
-        .explain("a program has at most %d names of its own, counting every name it uses",
-                 SymbolTable::CAPACITY - KEYWORD_COUNT);
-  }
+  if (i < 0) tableFull();
   return i;
 }
 
 Cell Parser::cons(Cell head, Cell tail) {
-  if (!heap_.hasRoom()) {
-    throw Error(line(), "out of memory")
-        .at(reader_.spot())
-        .explain("the cell heap holds %d pairs, and the program needs more", Heap::MAX_PAIRS);
-  }
+  if (!heap_.hasRoom()) heapFull();
   return heap_.cons(head, tail);
+}
+
+// The errors of the functions that run for every token stand apart, so that those stay small.
+void Parser::tableFull() const {
+  throw Error(line(), "symtab overflow")
+      .at(reader_.spot())
+      .explain("a program has at most %d names of its own, counting every name it uses",
+               SymbolTable::CAPACITY - KEYWORD_COUNT);
+}
+
+void Parser::letInsideDefinition(const Spot& at) const {
+  throw Error(line(), "unknow op")
+      .at(at)
+      .explain("let declares global variables, and only at the top level: (let NAME ...)");
+}
+
+void Parser::heapFull() const {
+  throw Error(line(), "out of memory")
+      .at(reader_.spot())
+      .explain("the cell heap holds %d pairs, and the program needs more", Heap::MAX_PAIRS);
 }
 
 // Records a declaration of the entry: where it stands, and what the name first became.
@@ -199,7 +210,9 @@ void Parser::parseLet(Out& out) {
 
 // Translates the expression that begins with the current token and returns with its last token
 // current. The cells come in the order of a descent: each operand's cells, then at the form's ")"
-// the operand pairs from the last to the first, then the head's pair.
+// the operand pairs from the last to the first, then the head's pair. What it does for each name
+// and each ")" (parseName, readOperandOrClose, closeForm) is inlined here: as calls of their own,
+// they saved and restored up to six registers every time.
 Cell Parser::parseExpression() {
   for (;;) {
     Cell e;
@@ -227,7 +240,7 @@ Cell Parser::parseExpression() {
 
 // Reads the token after a form's head or after one of its operands. At ")" the innermost form ends
 // and becomes e, and the result is true. Otherwise the token begins the next operand.
-bool Parser::readOperandOrClose(Cell& e) {
+[[gnu::always_inline]] inline bool Parser::readOperandOrClose(Cell& e) {
   next();
   if (!is(")")) return false;
   e = closeForm();
@@ -235,7 +248,7 @@ bool Parser::readOperandOrClose(Cell& e) {
 }
 
 // Builds the innermost form's list from its operands.
-Cell Parser::closeForm() {
+[[gnu::always_inline]] inline Cell Parser::closeForm() {
   const Form form = forms_[static_cast<std::size_t>(--depth_)];
   checks_.formClosed(form.head, form.symbol, form.open, numOperands_ - form.base);
   Cell list = NIL;
@@ -260,7 +273,7 @@ Cell Parser::parseNumber() {
   return makeAtom(Opcode::Literal, static_cast<int>(value));
 }
 
-Cell Parser::parseName(Use use, int* symbol) {
+[[gnu::always_inline]] inline Cell Parser::parseName(Use use, int* symbol) {
   const bool bracket = bracketAsName();  // and nothing more is said of it
   const int i = lookup();
   if (symbol) *symbol = i;
@@ -291,11 +304,7 @@ Cell Parser::parseVariableOperator(VariableKeyword keyword, int keywordSymbol) {
   next();
   const bool bracket = bracketAsName();
   const int i = lookup();
-  if (keyword == VariableKeyword::Let) {
-    throw Error(line(), "unknow op")
-        .at(at)
-        .explain("let declares global variables, and only at the top level: (let NAME ...)");
-  }
+  if (keyword == VariableKeyword::Let) letInsideDefinition(at);
   if (!bracket) checks_.variableNamed(keywordSymbol, i);
   const Symbol& v = entry(i);
   const bool local = v.type == SymbolType::Local;

@@ -64,6 +64,9 @@ class Parser {
   int line() const { return reader_.line(); }
   void declared(int i, const Spot& at);
   void checkDeclaredName() const;
+  [[noreturn]] void tableFull() const;
+  [[noreturn]] void heapFull() const;
+  [[noreturn]] void letInsideDefinition(const Spot& at) const;
   [[noreturn]] void notAForm() const;
   [[noreturn]] void unfinished() const;
   [[noreturn]] void redefinedGlobal(int i) const;

@@ -50,13 +50,13 @@ void Reader::read(std::FILE* in) {
 int Reader::findReturn(int from) const {
   const void* cr = std::memchr(&source_[static_cast<std::size_t>(from)], '\r',
                                static_cast<std::size_t>(end_ - from));
-  return cr ? static_cast<int>(static_cast<const char*>(cr) - source_.data()) : end_;
+  return cr ? static_cast<int>(static_cast<const char*>(cr) - source_.data()) : NO_RETURN;
 }
 
-void Reader::tokenise() {
-  skipBlanks(source_.data(), end_, at_);
+inline void Reader::readToken() {
   odd_ = false;
-  atEnd_ = at_.next >= end_;
+  const int start = at_.next;
+  atEnd_ = start >= end_;
   if (atEnd_) {
     at_.next = end_;
     tokenStart_ = end_;
@@ -64,30 +64,46 @@ void Reader::tokenise() {
     token_ = {END_MARKER};
     return;
   }
-  const char* start = &source_[static_cast<std::size_t>(at_.next)];
-  // The token is measured and copied in one pass. A NUL byte that begins it leaves it empty.
-  const bool copied = start[0] != '\0';
+  const char* const text = &source_[static_cast<std::size_t>(start)];
+  // The token is measured and copied in one pass, as far as the field holds it.
   token_ = {};
-  token_[0] = start[0];
+  token_[0] = text[0];
   int length = 1;
-  if (!isSpecial(static_cast<unsigned char>(start[0]))) {
-    for (unsigned char c;
-         (c = static_cast<unsigned char>(start[length])) != '\0' && !isDelimiter(c); ++length) {
-      if (copied && length < NAME_FIELD - 1)
-        token_[static_cast<std::size_t>(length)] = static_cast<char>(c);
-    }
+  if (!isSpecial(static_cast<unsigned char>(text[0]))) {
+    for (; length < NAME_FIELD - 1 && !endsToken(text[length]); ++length)
+      token_[static_cast<std::size_t>(length)] = text[length];
+    length += runLength(text + length);  // past the field: too long
   }
-  tokenStart_ = at_.next;
+  tokenStart_ = start;
   tokenLength_ = length;
-  if (length >= NAME_FIELD) {
-    throw Error(at_.line, "token too long")
-        .at(spot())
-        .explain("a name or a number has at most %d characters, and this one has %d",
-                 pelk::SOURCE_NAME_LENGTH, spot().length);
+  if (length >= NAME_FIELD) tooLong();
+  at_.next = start + length;
+  if (nextReturn_ < at_.next || text[0] == '\0') {
+    if (text[0] == '\0') token_ = {};  // a NUL byte that begins the token leaves it empty
+    noteOddBytes(start, length);
   }
-  if (nextReturn_ < std::min(at_.next + length, end_) || start[0] == '\0')
-    noteOddBytes(at_.next, length);
-  at_.next += length;
+}
+
+// Where no comment comes before the token, nothing is called but on the way out (a token too long
+// throws), so that the common path keeps no registers of its own.
+void Reader::tokenise() {
+  if (skipToComment(source_.data(), at_)) {
+    tokeniseAfterComment();
+    return;
+  }
+  readToken();
+}
+
+void Reader::tokeniseAfterComment() {
+  skipBlanks(source_.data(), end_, at_);
+  readToken();
+}
+
+void Reader::tooLong() const {
+  throw Error(at_.line, "token too long")
+      .at(spot())
+      .explain("a name or a number has at most %d characters, and this one has %d",
+               pelk::SOURCE_NAME_LENGTH, spot().length);
 }
 
 // A carriage return is no blank, so it stays in the token it stands in; a NUL byte ends the C
@@ -98,10 +114,10 @@ void Reader::noteOddBytes(int start, int length) {
   while (nextReturn_ < start) nextReturn_ = findReturn(nextReturn_ + 1);
   returnAt_ = -1;
   beginsWithNul_ = false;
-  if (nextReturn_ < end_ && nextReturn_ < start + length) {
+  if (nextReturn_ < start + length) {
     returnAt_ = nextReturn_;
     returnEndsLine_ = source_[static_cast<std::size_t>(nextReturn_) + 1] == '\n';
-    nextReturn_ = end_;  // once
+    nextReturn_ = NO_RETURN;  // once
     odd_ = true;
   }
   if (source_[static_cast<std::size_t>(start)] == '\0' && !sawNul_) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -19,15 +20,17 @@ constexpr int NAME_FIELD = pelk::SOURCE_NAME_LENGTH + 1;  // a token or a name a
 constexpr char END_MARKER = 127;               // stored right after the last character
 
 // Character classes. Specials always form a token of one character; blanks (";" starts a comment)
-// are skipped between tokens; delimiters end a token that began with any other character.
+// are skipped between tokens; delimiters end a token that began with any other character, and so
+// does a NUL byte.
 namespace character {
-constexpr unsigned char SPECIAL = 1, BLANK = 2, DELIMITER = 4;
+constexpr unsigned char SPECIAL = 1, BLANK = 2, DELIMITER = 4, ENDS_TOKEN = 8;
 // A table: each byte's classes are found with one load, not a chain of comparisons.
 constexpr auto CLASSES = [] {
   std::array<unsigned char, 256> classes{};
   for (unsigned char c : {'(', ')', '\xFF'}) classes[c] |= SPECIAL;
   for (unsigned char c : {' ', '\t', '\n', ';'}) classes[c] |= BLANK;
-  for (unsigned char c : {'(', ')', ' ', '\t', '\n'}) classes[c] |= DELIMITER;
+  for (unsigned char c : {'(', ')', ' ', '\t', '\n'}) classes[c] |= DELIMITER | ENDS_TOKEN;
+  classes[0] |= ENDS_TOKEN;
   return classes;
 }();
 inline bool is(unsigned char c, unsigned char kind) { return (CLASSES[c] & kind) != 0; }
@@ -65,30 +68,42 @@ struct Cursor {
 // line without one, to the end) and counts the lines it passes; tokenLength measures the token
 // that begins at `start`: a special character alone, any other first character up to the next
 // delimiter or NUL (a token that runs up to the end takes the end marker as its last character).
-inline void skipBlanks(const char* source, int end, Cursor& at) {
+// The end marker is no blank, so the scan for blanks stops at the end without a test of its own.
+//
+// skipToComment moves past the blanks up to the next comment or token and tells whether a comment
+// is next; it calls nothing.
+inline bool skipToComment(const char* source, Cursor& at) {
   int pos = at.next;
-  while (pos < end && isBlank(static_cast<unsigned char>(source[pos]))) {
-    if (source[pos] == ';') {
-      const void* lineEnd = std::memchr(source + pos, '\n', static_cast<std::size_t>(end - pos));
-      pos = lineEnd ? static_cast<int>(static_cast<const char*>(lineEnd) - source) : end;
-      if (pos == end) break;
-    }
-    if (source[pos] == '\n') {
+  for (unsigned char c; isBlank(c = static_cast<unsigned char>(source[pos])); ++pos) {
+    if (c == ';') break;
+    if (c == '\n') {
       ++at.line;
       at.lineStart = pos + 1;
     }
-    ++pos;
   }
   at.next = pos;
+  return source[pos] == ';';
+}
+// A comment's end: its line feed, or the end of the source.
+inline int commentEnd(const char* source, int end, int pos) {
+  const void* lineEnd = std::memchr(source + pos, '\n', static_cast<std::size_t>(end - pos));
+  return lineEnd ? static_cast<int>(static_cast<const char*>(lineEnd) - source) : end;
+}
+inline void skipBlanks(const char* source, int end, Cursor& at) {
+  while (skipToComment(source, at)) at.next = commentEnd(source, end, at.next);
 }
 
+inline bool endsToken(char c) {
+  return character::is(static_cast<unsigned char>(c), character::ENDS_TOKEN);
+}
+// The bytes from `p` up to the first that ends a token.
+inline int runLength(const char* p) {
+  int n = 0;
+  while (!endsToken(p[n])) ++n;
+  return n;
+}
 inline int tokenLength(const char* start) {
-  int length = 1;
-  if (!isSpecial(static_cast<unsigned char>(start[0]))) {
-    while (start[length] != '\0' && !isDelimiter(static_cast<unsigned char>(start[length])))
-      ++length;
-  }
-  return length;
+  return isSpecial(static_cast<unsigned char>(start[0])) ? 1 : 1 + runLength(start + 1);
 }
 
 class Reader {
@@ -137,9 +152,16 @@ class Reader {
   Spot endOfText() const;
 
  private:
+  // Moves past the comment that is next and the blanks and comments after it, then reads the
+  // token. Kept out of tokenise(), so that the search for a comment's end (a call) stays out of it.
+  [[gnu::noinline]] void tokeniseAfterComment();
+  // Reads the token that begins at at_.next.
+  void readToken();
+  [[noreturn]] void tooLong() const;
   void noteOddBytes(int start, int length);
-  // The index of the first carriage return from `from` on, or end_.
+  // The index of the first carriage return from `from` on, or NO_RETURN.
   int findReturn(int from) const;
+  static constexpr int NO_RETURN = INT_MAX;
 
   int end_ = 0;       // the index of the end marker: the number of source characters
   Cursor at_;         // the first character not yet consumed; its line is the last token's
@@ -150,7 +172,9 @@ class Reader {
   int returnAt_ = -1;
   bool returnEndsLine_ = false;
   bool beginsWithNul_ = false;
-  int nextReturn_ = 0;  // the first carriage return not yet passed; end_ once one is reported
+  // The first carriage return not yet passed; NO_RETURN when there is none, or once one is
+  // reported.
+  int nextReturn_ = 0;
   bool sawNul_ = false; // a token that begins with a NUL byte has been reported
   // The line lineText() found last: its first byte and the line feed (or end) after it.
   mutable int lastLineBegin_ = 0;

@@ -51,7 +51,8 @@ void SymbolTable::enterKeywords() {
   }
 }
 
-std::size_t SymbolTable::slotOf(const char* key) const {
+// Inline: installField runs it for every name read.
+inline std::size_t SymbolTable::slotOf(const char* key) const {
   std::size_t slot = static_cast<std::size_t>(hashOf(key) >> (64 - INDEX_BITS));
   for (; index_[slot] >= 0; slot = (slot + 1) % INDEX_SLOTS) {
     if (sameName(entries_[static_cast<std::size_t>(index_[slot])].name, key)) break;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -153,6 +154,39 @@ TEST(ObjectFile, EveryCutOfTheBlocksLoadsTheSameFile) {
       EXPECT_EQ(cut->symbols[k].value, whole->symbols[k].value) << pad;
     }
   }
+}
+
+// Every pair line of the largest heap, with its index past each power of ten and links to the
+// pair before it, to NIL and to others, as printf writes the fields.
+TEST(ObjectFile, EveryPairLineOfTheLargestHeapIsWrittenAsPrintfWouldWriteIt) {
+  auto heap = std::make_unique<ObjectFile>();
+  heap->heapEnd = HEAP_CELLS;
+  std::string expected = "0 " + std::to_string(HEAP_CELLS) + "\n";
+  char line[80];
+  for (int i = 2; i < HEAP_CELLS; i += 2) {
+    const Cell before = i - 2;
+    Cell head, tail;
+    switch (i % 10) {
+      case 0: head = makeAtom(Opcode::Literal, i * 7); tail = before; break;
+      case 2: head = before; tail = NIL; break;
+      case 4: head = NIL; tail = i > 10 ? i - 10 : NIL; break;
+      case 6: head = makeAtom(Opcode::Call, 3); tail = makeAtom(Opcode::Literal, i); break;
+      default: head = i > 4 ? i - 4 : NIL; tail = before; break;
+    }
+    heap->cells[static_cast<std::size_t>(i)] = head;
+    heap->cells[static_cast<std::size_t>(i) + 1] = tail;
+    std::snprintf(line, sizeof line, "%d %d %d %d %d\n", i, isAtom(head) ? 1 : 0, atomOp(head),
+                  atomValue(head), tail);
+    expected += line;
+  }
+  expected += "0\n";
+  const std::string text = written(*heap);
+  const std::size_t differ =
+      static_cast<std::size_t>(std::mismatch(text.begin(), text.end(), expected.begin(),
+                                             expected.end()).first - text.begin());
+  const std::size_t from = expected.rfind('\n', differ) + 1;  // the line that differs
+  EXPECT_EQ(text.substr(from, 40), expected.substr(from, 40));
+  EXPECT_EQ(text.size(), expected.size());
 }
 
 // Line breaks do not matter to the reader, but they count for the messages.
