@@ -391,7 +391,7 @@ const char* Assembler::nearestDefinedName(const char* name) const {
 
 // Named at the place of the name's first use, whose line was kept then. Standard output names the
 // line of the record's last operand, with no line after it.
-void Assembler::undefinedSymbol(const InstructionRecord& record, int slot) {
+void Assembler::undefinedSymbol(int slot) {
   const char* name = symbols_.name(slot);
   setText("%s is used but never defined", name);
   const char* near = nearestDefinedName(name);
@@ -406,13 +406,13 @@ void Assembler::undefinedSymbol(const InstructionRecord& record, int slot) {
   e.form = Error::Form::AtLine;
   e.message = "undefined symbol";
   beginWith(text_, e.message);
-  e.line = record.line;
-  e.subject = name;
-  e.diagnostic.text = text_.data();
-  e.diagnostic.fix = fix_.data();
   int u = 0;
   while (firstUses_[u].slot != slot) u++;  // every undefined name was stored at its first use
   const FirstUse& use = firstUses_[u];
+  e.line = use.recordLine;
+  e.subject = name;
+  e.diagnostic.text = text_.data();
+  e.diagnostic.fix = fix_.data();
   const bool known = use.textStart >= 0;
   const std::string_view line =
       known ? std::string_view(&firstUseLines_[use.textStart],
