@@ -175,15 +175,11 @@ class Assembler {
   pelk::Reporter reporter_;
   Trace* trace_;
 
-  pelk::OutputFile listingFile_;
-  pelk::OutputFile objectFile_;
   pelk::Out listing_;
   pelk::Out code_;  // the object code, to out_ or objectFile_
   bool codeToStandardOutput_ = false;
   int32_t location_ = 0;  // the address of the next instruction
   int32_t start_ = 0;
-  Reader reader_;
-  SymbolTable symbols_;
   std::array<int, REGISTERS> registerSlots_{};  // the slots of "R0" to "R31"
   // The slots of the mnemonics, each under its name's bytes as one number: after the registers
   // the most frequent names, found without the symbol table's lookup (their entries never move).
@@ -197,7 +193,6 @@ class Assembler {
     int slot;
   };
   std::array<MnemonicEntry, MNEMONIC_CACHE> mnemonics_{};
-  std::array<InstructionRecord, MAX_INSTRUCTIONS> records_;  // 0 to instructions_ - 1 are read
   int instructions_ = 0;
   std::array<char, NAME_FIELD> dataName_{};  // a data name while its value is read
   TokenPlace dataNamePlace_;
@@ -214,6 +209,21 @@ class Assembler {
   bool runOnWarned_ = false;
   int64_t instructionEnd_ = 0;
   int64_t lineWarnedOfInstructions_ = 0;
+  // How far the first uses and the copies of their lines fill their arrays below.
+  int firstUseCount_ = 0;
+  int firstUseLinesEnd_ = 0;
+  int64_t lastKeptUseLine_ = 0;
+  int lastKeptUseStart_ = 0, lastKeptUseLength_ = 0;
+  pelk::Diagnostic note_;
+  bool hasNote_ = false;
+
+  // The large parts last, in the order a run first uses them: each is touched only as far as
+  // it is used, and the small fields above share their first pages.
+  pelk::OutputFile listingFile_;
+  pelk::OutputFile objectFile_;
+  Reader reader_;
+  SymbolTable symbols_;
+  std::array<InstructionRecord, MAX_INSTRUCTIONS> records_;  // 0 to instructions_ - 1 are read
 
   // Where each name that was stored as undefined was used first, in the order they were stored,
   // and the text of those lines; and the line of the last operand of the instruction that used
@@ -228,16 +238,10 @@ class Assembler {
   };
   static_assert(LINE_BUFFER <= UINT16_MAX);
   std::array<FirstUse, MAX_SYMBOL_STORES> firstUses_;
-  int firstUseCount_ = 0;
   std::array<char, FIRST_USE_LINES_SPACE> firstUseLines_;
-  int firstUseLinesEnd_ = 0;
-  int64_t lastKeptUseLine_ = 0;
-  int lastKeptUseStart_ = 0, lastKeptUseLength_ = 0;
 
   // The texts of the message being put together, valid until the next one is.
   std::array<char, MESSAGE_SPACE> text_, fix_, noteText_;
-  pelk::Diagnostic note_;
-  bool hasNote_ = false;
 };
 
 // Assembles r.in: the object code on r.out (or into r.outputName), the listing into

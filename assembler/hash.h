@@ -121,6 +121,9 @@ class SymbolTable {
     uint16_t lastWord : 2;
   };
   static_assert(NAME_WORDS <= 1 << 14 && KEY_WORDS <= 4);
+  int stores_ = 0;
+  int entries_ = 0;
+  int namesEnd_ = 0;  // words of names written
   // 0 means none, and entries count from 1: entry 0 has no name, the value 0, and is not
   // defined, and answers for every slot that has no entry. The slots' arrays are written whole
   // once, at the start (a page read before it is written would fault twice); an entry's
@@ -139,9 +142,6 @@ class SymbolTable {
   std::array<bool, MAX_ENTRIES + 1> defined_;
   std::array<NameSpan, MAX_ENTRIES + 1> spans_;
   std::array<uint64_t, NAME_WORDS> names_;
-  int stores_ = 0;
-  int entries_ = 0;
-  int namesEnd_ = 0;  // words of names written
 };
 
 }  // namespace kivasm
