@@ -49,6 +49,20 @@ int nearness(std::string_view name, std::string_view candidate) {
   return 3 * d <= longer ? d : INT_MAX;
 }
 
+// A line number in decimal, for a message's "%s": written by the project's own writer where it
+// fits an int, as every line of a file a person writes does, so that the message needs no
+// printf of the C library for its 64 bits.
+struct LineText {
+  std::array<char, 24> digits;
+  explicit LineText(int64_t line) {
+    if (line <= INT_MAX)
+      *pelk::writeDecimal(digits.data(), static_cast<int>(line)) = '\0';
+    else
+      std::snprintf(digits.data(), digits.size(), "%" PRId64, line);
+  }
+  const char* text() const { return digits.data(); }
+};
+
 // "R" and digits: a register number, or what looks like one.
 bool looksLikeRegister(const char* name) {
   if (name[0] != 'R' || name[1] == '\0') return false;
@@ -237,9 +251,9 @@ void Assembler::warnOfInstructionAfter(Token mnemonic, TokenPlace at) {
     setText("%s follows the operands of %s on this line: it is read as another instruction",
             mnemonic.text, before);
   else
-    setText("%s follows the operands of %s (line %" PRId64
-            ") on this line: it is read as another instruction",
-            mnemonic.text, before, mnemonicPlace_.line);
+    setText("%s follows the operands of %s (line %s) on this line: it is read as another "
+            "instruction",
+            mnemonic.text, before, LineText(mnemonicPlace_.line).text());
   describeShape(fix_.data(), fix_.size());  // of the instruction before it
   reporter_.report(messageAt(pelk::Severity::Warning, at));
 }
@@ -252,8 +266,8 @@ void Assembler::warnOfRunOn(Token operand) {
   char due[64], part[64];
   describeOperand(due, sizeof due, true);
   describeOperand(part, sizeof part, false);
-  setText("%s's line ends before its %s: it is read from line %" PRId64, mnemonic, due,
-          reader_.lineNumber());
+  setText("%s's line ends before its %s: it is read from line %s", mnemonic, due,
+          LineText(reader_.lineNumber()).text());
   describeShape(fix_.data(), fix_.size());
   pelk::format(noteText_.data(), noteText_.size(), "%s is read as %s's %s", operand.text,
                 mnemonic, part);
