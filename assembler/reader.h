@@ -134,7 +134,7 @@ class Reader {
 // the statement that begins there when nothing after it on the line belongs to another.
 int tokensEnd(std::string_view line, int column);
 // Whether the token begins with ".": a section command.
-bool isCommand(const char* token);
+inline bool isCommand(const char* token) { return token[0] == '.'; }
 // Whether s is an optional sign followed by digits only (the empty text included).
 bool isNumber(const char* s);
 // The decimal value of the sign and digits that begin s (0 when there are none) into v; false when
