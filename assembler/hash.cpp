@@ -11,7 +11,6 @@ namespace {
 uint64_t bit(int n) { return uint64_t{1} << (n % 64); }
 }  // namespace
 
-
 SymbolTable::SymbolTable() {
   for (int slot = SYMBOL_TABLE_SIZE; slot < 64 * NAMED_WORDS; slot++) setNamed(slot);
   for (int word = NAMED_WORDS; word < 64 * static_cast<int>(fullWords_.size()); word++)

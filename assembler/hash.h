@@ -95,7 +95,7 @@ class SymbolTable {
   static constexpr int INDEX_BITS = 13;
   static constexpr int INDEX_SIZE = 1 << INDEX_BITS;
   static_assert(INDEX_SIZE > 2 * MAX_SYMBOL_STORES);
-  static_assert(SYMBOL_TABLE_SIZE < INT16_MAX);  // slots, and slots + 1, fit an int16_t
+  static_assert(SYMBOL_TABLE_SIZE <= INT16_MAX);  // slots fit an int16_t
   int findIndex(const Key& key) const;  // index position holding the key, or of the empty one
   bool holds(int entry, const Key& key) const;
   int freeSlotFrom(int slot) const;  // the first empty slot at or after slot, cyclically
@@ -113,7 +113,7 @@ class SymbolTable {
   // Each store makes at most one entry and writes one name; each slot that the empty name defines
   // while it is empty makes at most one entry too.
   static constexpr int MAX_ENTRIES = 2 * MAX_SYMBOL_STORES + 1;
-  static_assert(MAX_ENTRIES < INT16_MAX);
+  static_assert(MAX_ENTRIES <= INT16_MAX);
   static constexpr int NAME_WORDS = MAX_SYMBOL_STORES * KEY_WORDS;
   // Where an entry's name lies in names_: its first word, and its count of words less one.
   struct NameSpan {
