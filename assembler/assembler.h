@@ -27,7 +27,6 @@ constexpr const char* PROGRAM_NAME = "kivasm";
 constexpr int MAX_INSTRUCTIONS = 5000;
 
 enum class OperandKind : uint8_t {
-  None,    // the instruction has no such operand; it counts as 0
   Number,  // the value is the number
   Symbol,  // the value is a slot in the symbol table, read when the code is written
 };
@@ -37,25 +36,25 @@ struct Operand {
   int32_t value;
 };
 
-// One instruction as pass 1 reads it. Its operands' kinds and values lie apart, so that a record
-// takes 32 bytes. (No member initializers: the array of records is not written before pass 1
-// fills it, so a short program touches only the memory it uses. A record{} has no operands.)
+// One instruction as pass 1 reads it, in 16 bytes: a record holds only what the object code
+// needs. An operand that the instruction does not have is the number 0. (No member
+// initializers: the array of records is not written before pass 1 fills it, so a short program
+// touches only the memory it uses. A record{} has no operands.)
 struct InstructionRecord {
-  int64_t line;  // the line holding the last operand
   std::array<int32_t, RECORD_OPERANDS> values;
-  std::array<OperandKind, RECORD_OPERANDS> kinds;
+  uint8_t symbols;    // bit k: operand k is a symbol
   uint8_t operation;  // the operation number: its row in INSTRUCTIONS
   AddressingMode mode;
 
-  Operand operand(int k) const { return {kinds[k], values[k]}; }
-  void setOperand(int k, Operand o) {
-    kinds[k] = o.kind;
+  bool isSymbol(int k) const { return (symbols >> k & 1) != 0; }
+  void setOperand(int k, Operand o) {  // once for each operand of a record{}
     values[k] = o.value;
+    symbols |= static_cast<uint8_t>((o.kind == OperandKind::Symbol ? 1u : 0u) << k);
   }
 };
-static_assert(INSTRUCTION_COUNT <= UINT8_MAX + 1);
+static_assert(INSTRUCTION_COUNT <= UINT8_MAX + 1 && RECORD_OPERANDS <= 8);
 static_assert(std::is_trivially_default_constructible_v<InstructionRecord> &&
-              sizeof(InstructionRecord) == 32);
+              sizeof(InstructionRecord) == 16);
 
 // What each input line became, recorded only when a run is asked for it. A run fills it from
 // empty; after an error it holds what was read up to the error. Lines count as the listing counts
@@ -131,7 +130,6 @@ class Assembler {
   void checkUndefined();
   void writeObjectCode();
   void writeInstruction(const InstructionRecord& record);
-  int32_t valueOf(Operand operand) const;
 
   // messages.cpp: the warnings, and the errors that stop a run, with their texts. They are cold:
   // the paths that call them stay short.
@@ -144,7 +142,7 @@ class Assembler {
   [[gnu::cold]] [[noreturn]] void nameTooLong(Token name);
   [[gnu::cold]] [[noreturn]] void numberOutOfRange(Token number);
   [[gnu::cold]] [[noreturn]] void addressOutOfRange();
-  [[gnu::cold]] [[noreturn]] void undefinedSymbol(const InstructionRecord& record, int slot);
+  [[gnu::cold]] [[noreturn]] void undefinedSymbol(int slot);
   [[gnu::cold]] Error tableFull(const SymbolTable::Full& full);
   [[gnu::cold]] Error fileError(const char* what, const char* file, const char* reason);
   [[gnu::cold]] Error outOfMemory();
@@ -177,15 +175,11 @@ class Assembler {
   pelk::Reporter reporter_;
   Trace* trace_;
 
-  pelk::OutputFile listingFile_;
-  pelk::OutputFile objectFile_;
   pelk::Out listing_;
   pelk::Out code_;  // the object code, to out_ or objectFile_
   bool codeToStandardOutput_ = false;
   int32_t location_ = 0;  // the address of the next instruction
   int32_t start_ = 0;
-  Reader reader_;
-  SymbolTable symbols_;
   std::array<int, REGISTERS> registerSlots_{};  // the slots of "R0" to "R31"
   // The slots of the mnemonics, each under its name's bytes as one number: after the registers
   // the most frequent names, found without the symbol table's lookup (their entries never move).
@@ -199,7 +193,6 @@ class Assembler {
     int slot;
   };
   std::array<MnemonicEntry, MNEMONIC_CACHE> mnemonics_{};
-  std::array<InstructionRecord, MAX_INSTRUCTIONS> records_;  // 0 to instructions_ - 1 are read
   int instructions_ = 0;
   std::array<char, NAME_FIELD> dataName_{};  // a data name while its value is read
   TokenPlace dataNamePlace_;
@@ -216,27 +209,39 @@ class Assembler {
   bool runOnWarned_ = false;
   int64_t instructionEnd_ = 0;
   int64_t lineWarnedOfInstructions_ = 0;
-
-  // Where each name that was stored as undefined was used first, in the order they were stored,
-  // and the text of those lines. (Plain fields: the array is not written before it is used.)
-  struct FirstUse {
-    int slot;
-    int64_t line;
-    int column, length;
-    int textStart;  // in firstUseLines_, or -1: the line was not kept
-    int textLength;
-  };
-  std::array<FirstUse, MAX_SYMBOL_STORES> firstUses_;
+  // How far the first uses and the copies of their lines fill their arrays below.
   int firstUseCount_ = 0;
-  std::array<char, FIRST_USE_LINES_SPACE> firstUseLines_;
   int firstUseLinesEnd_ = 0;
   int64_t lastKeptUseLine_ = 0;
   int lastKeptUseStart_ = 0, lastKeptUseLength_ = 0;
+  pelk::Diagnostic note_;
+  bool hasNote_ = false;
+
+  // The large parts last, in the order a run first uses them: each is touched only as far as
+  // it is used, and the small fields above share their first pages.
+  pelk::OutputFile listingFile_;
+  pelk::OutputFile objectFile_;
+  Reader reader_;
+  SymbolTable symbols_;
+  std::array<InstructionRecord, MAX_INSTRUCTIONS> records_;  // 0 to instructions_ - 1 are read
+
+  // Where each name that was stored as undefined was used first, in the order they were stored,
+  // and the text of those lines; and the line of the last operand of the instruction that used
+  // it. The first record that holds an undefined name is the one that used it first. (Plain
+  // fields: the array is not written before it is used.)
+  struct FirstUse {
+    int64_t line;
+    int64_t recordLine;
+    int slot;
+    int textStart;  // in firstUseLines_, or -1: the line was not kept
+    uint16_t column, length, textLength;
+  };
+  static_assert(LINE_BUFFER <= UINT16_MAX);
+  std::array<FirstUse, MAX_SYMBOL_STORES> firstUses_;
+  std::array<char, FIRST_USE_LINES_SPACE> firstUseLines_;
 
   // The texts of the message being put together, valid until the next one is.
   std::array<char, MESSAGE_SPACE> text_, fix_, noteText_;
-  pelk::Diagnostic note_;
-  bool hasNote_ = false;
 };
 
 // Assembles r.in: the object code on r.out (or into r.outputName), the listing into

@@ -6,10 +6,17 @@ namespace kivasm {
 
 static_assert(NAME_FIELD % 8 == 0, "a key is whole words");
 
+namespace {
+// The bit of n in its word of 64.
+uint64_t bit(int n) { return uint64_t{1} << (n % 64); }
+}  // namespace
+
 SymbolTable::SymbolTable() {
-  entryOf_.fill(-1);
-  index_.fill(-1);
-  for (int i = 0; i < SYMBOL_TABLE_SIZE; i++) skip_[i] = static_cast<int16_t>(i);
+  for (int slot = SYMBOL_TABLE_SIZE; slot < 64 * NAMED_WORDS; slot++) setNamed(slot);
+  for (int word = NAMED_WORDS; word < 64 * static_cast<int>(fullWords_.size()); word++)
+    fullWords_[word / 64] |= bit(word);
+  values_[0] = 0;
+  defined_[0] = false;
 }
 
 int SymbolTable::homeSlot(const char* name) {
@@ -19,8 +26,10 @@ int SymbolTable::homeSlot(const char* name) {
 }
 
 bool SymbolTable::keyOf(const char* name, std::size_t length, Key& key) {
+  const std::size_t kept = length < NAME_LENGTH ? length : NAME_LENGTH;
   key.words = {};
-  std::memcpy(key.words.data(), name, length < NAME_LENGTH ? length : NAME_LENGTH);
+  std::memcpy(key.words.data(), name, kept);
+  key.count = static_cast<int>(kept / 8) + 1;  // the NUL included
   return length <= NAME_LENGTH;
 }
 
@@ -42,35 +51,52 @@ int SymbolTable::homeSlot(const Key& key) {
   return static_cast<int>(sum % SYMBOL_TABLE_SIZE);
 }
 
+bool SymbolTable::holds(int entry, const Key& key) const {
+  const NameSpan span = spans_[entry];
+  if (span.lastWord + 1 != key.count) return false;
+  const uint64_t* words = &names_[span.start];
+  for (int i = 0; i < key.count; i++)
+    if (words[i] != key.words[i]) return false;
+  return true;
+}
+
 int SymbolTable::findIndex(const Key& key) const {
   int pos = static_cast<int>(indexHash(key));
-  while (index_[pos] >= 0) {
-    Key stored;
-    std::memcpy(stored.words.data(), names_[index_[pos]].data(), sizeof stored.words);
-    if (stored == key) break;
-    pos = (pos + 1) & (INDEX_SIZE - 1);
-  }
+  for (int e; (e = index_[pos]) != 0 && !holds(e, key);) pos = (pos + 1) & (INDEX_SIZE - 1);
   return pos;
 }
 
+void SymbolTable::setNamed(int slot) {
+  uint64_t& word = named_[slot / 64];
+  word |= bit(slot);
+  if (word == ~uint64_t{0}) fullWords_[slot / 64 / 64] |= bit(slot / 64);
+}
+
+// A word of bits at a time, and past a run of whole named words in one step: however long a run
+// of named slots a program's names crowd into, the search costs a few steps.
 int SymbolTable::freeSlotFrom(int slot) const {
-  int root = slot;
-  while (skip_[root] != root) root = skip_[root];
-  while (skip_[slot] != root) {
-    int next = skip_[slot];
-    skip_[slot] = static_cast<int16_t>(root);
-    slot = next;
+  const uint64_t empty = ~named_[slot / 64] >> (slot % 64);
+  if (empty != 0) return slot + std::countr_zero(empty);
+  const int word = openWordFrom(slot / 64 + 1);
+  return 64 * word + std::countr_zero(~named_[word]);
+}
+
+int SymbolTable::openWordFrom(int word) const {
+  for (;;) {
+    if (word >= NAMED_WORDS) word = 0;
+    const uint64_t open = ~fullWords_[word / 64] >> (word % 64);
+    if (open != 0) return word + std::countr_zero(open);
+    word = (word / 64 + 1) * 64;
   }
-  return root;
 }
 
 int SymbolTable::entryOf(int slot) {
-  if (entryOf_[slot] < 0) {
-    entryOf_[slot] = static_cast<int16_t>(entries_);
-    slotOf_[entries_] = static_cast<int16_t>(slot);
-    values_[entries_] = 0;
-    defined_[entries_] = false;
-    entries_++;
+  if (entryOf_[slot] == 0) {
+    const int e = ++entries_;
+    entryOf_[slot] = static_cast<int16_t>(e);
+    slotOf_[e] = static_cast<int16_t>(slot);
+    values_[e] = 0;
+    defined_[e] = false;
   }
   return entryOf_[slot];
 }
@@ -98,6 +124,7 @@ int SymbolTable::storeEntry(const char* name, std::size_t length, int32_t value,
   return storeKey(name, key, home, findIndex(key), value, defined);
 }
 
+// The slot found is empty, so its entry, if it has one already, has no name yet.
 int SymbolTable::storeKey(const char* name, const Key& key, int home, int position, int32_t value,
                           bool defined) {
   if (++stores_ > MAX_SYMBOL_STORES) throw Full{name};
@@ -105,9 +132,10 @@ int SymbolTable::storeKey(const char* name, const Key& key, int home, int positi
   const int e = entryOf(slot);
   values_[e] = value;
   defined_[e] = defined;
-  std::memcpy(names_[e].data(), key.words.data(), sizeof key.words);
-  skip_[slot] = static_cast<int16_t>((slot + 1) % SYMBOL_TABLE_SIZE);
-  if (index_[position] < 0) index_[position] = static_cast<int16_t>(e);
+  spans_[e] = {static_cast<uint16_t>(namesEnd_), static_cast<uint16_t>(key.count - 1)};
+  for (int i = 0; i < key.count; i++) names_[namesEnd_++] = key.words[i];
+  setNamed(slot);
+  if (index_[position] == 0) index_[position] = static_cast<int16_t>(e);
   return slot;
 }
 
@@ -119,7 +147,7 @@ int SymbolTable::find(const char* name, std::size_t length) const {
   Key key;
   if (!keyOf(name, length, key)) return -1;
   const int e = index_[findIndex(key)];
-  return e < 0 ? -1 : slotOf_[e];
+  return e == 0 ? -1 : slotOf_[e];
 }
 
 int32_t SymbolTable::valueOf(const char* name) const {
@@ -137,7 +165,7 @@ int SymbolTable::install(const char* name, std::size_t length, bool& stored) {
     return storeUndefined(name, length);
   }
   const int position = findIndex(key);
-  if (index_[position] >= 0) return slotOf_[index_[position]];
+  if (const int e = index_[position]; e != 0) return slotOf_[e];
   stored = true;
   return storeKey(name, key, homeSlot(key), position, UNDEFINED, false);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -51,10 +52,7 @@ class SymbolTable {
   // first empty entry at or after slot 0 (whose value a label ":" sets).
   int find(const char* name) const { return find(name, std::strlen(name)); }
   int find(const char* name, std::size_t length) const;
-  int32_t value(int slot) const {
-    const int e = entryOf_[slot];
-    return e < 0 ? 0 : values_[e];
-  }
+  int32_t value(int slot) const { return values_[entryOf_[slot]]; }
 
   // The slot of the name, stored first as undefined when absent; stored says whether it was.
   // The name is looked up once for both.
@@ -67,25 +65,24 @@ class SymbolTable {
   void define(const char* name, int32_t value) { define(name, std::strlen(name), value); }
   void define(const char* name, std::size_t length, int32_t value);
   // Whether a data line, a label or the predefined names gave the slot its value.
-  bool isDefined(int slot) const {
-    const int e = entryOf_[slot];
-    return e >= 0 && defined_[e];
-  }
+  bool isDefined(int slot) const { return defined_[entryOf_[slot]]; }
 
   // Whether no name has been stored in the slot (the empty name leaves it empty).
-  bool isEmpty(int slot) const { return skip_[slot] == slot; }
+  bool isEmpty(int slot) const { return (named_[slot / 64] >> (slot % 64) & 1) == 0; }
   // The name stored in a slot that is not empty.
-  const char* name(int slot) const { return names_[entryOf_[slot]].data(); }
+  const char* name(int slot) const {
+    return reinterpret_cast<const char*>(&names_[spans_[entryOf_[slot]].start]);
+  }
   // Stores made so far.
   int stores() const { return stores_; }
 
  private:
-  // A name as an entry keeps it: its bytes zero-padded to the whole field, compared and hashed
-  // eight bytes at a time.
+  // A name as an entry keeps it: its bytes and a NUL, zero-padded to whole words, as few as hold
+  // them; compared and hashed eight bytes at a time.
   static constexpr int KEY_WORDS = (NAME_FIELD + 7) / 8;
   struct Key {
-    std::array<uint64_t, KEY_WORDS> words;
-    bool operator==(const Key&) const = default;
+    std::array<uint64_t, KEY_WORDS> words;  // zero past count; hashed whole
+    int count;
   };
   // The key of the name's first NAME_LENGTH bytes; false when the name is longer.
   static bool keyOf(const char* name, std::size_t length, Key& key);
@@ -100,7 +97,10 @@ class SymbolTable {
   static_assert(INDEX_SIZE > 2 * MAX_SYMBOL_STORES);
   static_assert(SYMBOL_TABLE_SIZE <= INT16_MAX);  // slots fit an int16_t
   int findIndex(const Key& key) const;  // index position holding the key, or of the empty one
-  int freeSlotFrom(int slot) const;     // the first empty entry at or after slot, cyclically
+  bool holds(int entry, const Key& key) const;
+  int freeSlotFrom(int slot) const;  // the first empty slot at or after slot, cyclically
+  int openWordFrom(int word) const;  // the first word of named_ with an empty slot, cyclically
+  void setNamed(int slot);
   int storeEntry(const char* name, std::size_t length, int32_t value, bool defined);
   // The store of a name that is not empty, its key made, its home slot and its index position
   // found.
@@ -109,23 +109,39 @@ class SymbolTable {
   int entryOf(int slot);  // the slot's entry, made when it has none
 
   // The slots are the table the probe walks; what a slot holds lives in an entry of its own,
-  // entries made in the order slots are first given a value. So a run touches the memory of as
-  // many entries as it stores, however its names spread over the slots. Each store makes at most
-  // one entry, and so does each slot that the empty name defines while it is empty.
+  // entries made in the order slots are first given a value, and their names one after another.
+  // Each store makes at most one entry and writes one name; each slot that the empty name defines
+  // while it is empty makes at most one entry too.
   static constexpr int MAX_ENTRIES = 2 * MAX_SYMBOL_STORES + 1;
   static_assert(MAX_ENTRIES <= INT16_MAX);
-  std::array<int16_t, SYMBOL_TABLE_SIZE> entryOf_;  // -1: none yet
-  // For each slot, a slot at or before the first empty entry at or after it (path-compressed):
-  // an empty slot is its own.
-  mutable std::array<int16_t, SYMBOL_TABLE_SIZE> skip_;
-  std::array<int16_t, INDEX_SIZE> index_;  // an entry, or -1
+  static constexpr int NAME_WORDS = MAX_SYMBOL_STORES * KEY_WORDS;
+  // Where an entry's name lies in names_: its first word, and its count of words less one.
+  struct NameSpan {
+    uint16_t start : 14;
+    uint16_t lastWord : 2;
+  };
+  static_assert(NAME_WORDS <= 1 << 14 && KEY_WORDS <= 4);
   int stores_ = 0;
   int entries_ = 0;
-  // Entries below entries_ are written when made; the rest are not touched.
-  std::array<std::array<char, NAME_FIELD>, MAX_ENTRIES> names_;  // zero-padded, as keys
-  std::array<int32_t, MAX_ENTRIES> values_;
-  std::array<int16_t, MAX_ENTRIES> slotOf_;
-  std::array<bool, MAX_ENTRIES> defined_;
+  int namesEnd_ = 0;  // words of names written
+  // 0 means none, and entries count from 1: entry 0 has no name, the value 0, and is not
+  // defined, and answers for every slot that has no entry. The slots' arrays are written whole
+  // once, at the start (a page read before it is written would fault twice); an entry's
+  // arrays only as entries are made, so a run touches the memory of as many entries and names
+  // as it stores.
+  std::array<int16_t, SYMBOL_TABLE_SIZE> entryOf_{};
+  // One bit a slot: whether a name is stored there; and one bit a word of those: whether all of
+  // its slots are named. The bits past the last slot and the last word are set, so that the
+  // search for an empty slot passes over them.
+  static constexpr int NAMED_WORDS = (SYMBOL_TABLE_SIZE + 63) / 64;
+  std::array<uint64_t, NAMED_WORDS> named_{};
+  std::array<uint64_t, (NAMED_WORDS + 63) / 64> fullWords_{};
+  std::array<int16_t, INDEX_SIZE> index_{};  // an entry
+  std::array<int32_t, MAX_ENTRIES + 1> values_;
+  std::array<int16_t, MAX_ENTRIES + 1> slotOf_;
+  std::array<bool, MAX_ENTRIES + 1> defined_;
+  std::array<NameSpan, MAX_ENTRIES + 1> spans_;
+  std::array<uint64_t, NAME_WORDS> names_;
 };
 
 }  // namespace kivasm

@@ -49,6 +49,20 @@ int nearness(std::string_view name, std::string_view candidate) {
   return 3 * d <= longer ? d : INT_MAX;
 }
 
+// A line number in decimal, for a message's "%s": written by the project's own writer where it
+// fits an int, as every line of a file a person writes does, so that the message needs no
+// printf of the C library for its 64 bits.
+struct LineText {
+  std::array<char, 24> digits;
+  explicit LineText(int64_t line) {
+    if (line <= INT_MAX)
+      *pelk::writeDecimal(digits.data(), static_cast<int>(line)) = '\0';
+    else
+      std::snprintf(digits.data(), digits.size(), "%" PRId64, line);
+  }
+  const char* text() const { return digits.data(); }
+};
+
 // "R" and digits: a register number, or what looks like one.
 bool looksLikeRegister(const char* name) {
   if (name[0] != 'R' || name[1] == '\0') return false;
@@ -237,9 +251,9 @@ void Assembler::warnOfInstructionAfter(Token mnemonic, TokenPlace at) {
     setText("%s follows the operands of %s on this line: it is read as another instruction",
             mnemonic.text, before);
   else
-    setText("%s follows the operands of %s (line %" PRId64
-            ") on this line: it is read as another instruction",
-            mnemonic.text, before, mnemonicPlace_.line);
+    setText("%s follows the operands of %s (line %s) on this line: it is read as another "
+            "instruction",
+            mnemonic.text, before, LineText(mnemonicPlace_.line).text());
   describeShape(fix_.data(), fix_.size());  // of the instruction before it
   reporter_.report(messageAt(pelk::Severity::Warning, at));
 }
@@ -252,8 +266,8 @@ void Assembler::warnOfRunOn(Token operand) {
   char due[64], part[64];
   describeOperand(due, sizeof due, true);
   describeOperand(part, sizeof part, false);
-  setText("%s's line ends before its %s: it is read from line %" PRId64, mnemonic, due,
-          reader_.lineNumber());
+  setText("%s's line ends before its %s: it is read from line %s", mnemonic, due,
+          LineText(reader_.lineNumber()).text());
   describeShape(fix_.data(), fix_.size());
   pelk::format(noteText_.data(), noteText_.size(), "%s is read as %s's %s", operand.text,
                 mnemonic, part);
@@ -391,7 +405,7 @@ const char* Assembler::nearestDefinedName(const char* name) const {
 
 // Named at the place of the name's first use, whose line was kept then. Standard output names the
 // line of the record's last operand, with no line after it.
-void Assembler::undefinedSymbol(const InstructionRecord& record, int slot) {
+void Assembler::undefinedSymbol(int slot) {
   const char* name = symbols_.name(slot);
   setText("%s is used but never defined", name);
   const char* near = nearestDefinedName(name);
@@ -406,13 +420,13 @@ void Assembler::undefinedSymbol(const InstructionRecord& record, int slot) {
   e.form = Error::Form::AtLine;
   e.message = "undefined symbol";
   beginWith(text_, e.message);
-  e.line = record.line;
-  e.subject = name;
-  e.diagnostic.text = text_.data();
-  e.diagnostic.fix = fix_.data();
   int u = 0;
   while (firstUses_[u].slot != slot) u++;  // every undefined name was stored at its first use
   const FirstUse& use = firstUses_[u];
+  e.line = use.recordLine;
+  e.subject = name;
+  e.diagnostic.text = text_.data();
+  e.diagnostic.fix = fix_.data();
   const bool known = use.textStart >= 0;
   const std::string_view line =
       known ? std::string_view(&firstUseLines_[use.textStart],

@@ -99,6 +99,7 @@ void Assembler::readInstruction(Token mnemonic) {
   const Instruction& row = INSTRUCTIONS[number];
   InstructionRecord& record = records_[instructions_];  // counted once it is whole
   record = {};
+  const int firstUsesBefore = firstUseCount_;
   record.operation = static_cast<uint8_t>(number);
   record.mode = AddressingMode::Plain;
   for (int i = 0; i < row.shape.count; i++) {
@@ -117,12 +118,13 @@ void Assembler::readInstruction(Token mnemonic) {
     }
   }
   reader_.keepLine(false);
-  record.line = reader_.lineNumber();
+  const int64_t line = reader_.lineNumber();
+  for (int u = firstUsesBefore; u < firstUseCount_; u++) firstUses_[u].recordLine = line;
   instructions_++;
-  instructionEnd_ = record.line;
+  instructionEnd_ = line;
   if (trace_)
     trace_->recordLines.push_back(
-        {static_cast<int>(mnemonicPlace_.line - 1), static_cast<int>(record.line - 1)});
+        {static_cast<int>(mnemonicPlace_.line - 1), static_cast<int>(line - 1)});
 }
 
 Operand Assembler::readPlain(Part part) { return operandOf(takeOperandToken(part)); }
@@ -192,7 +194,8 @@ int Assembler::slotOfOther(Token name) {
 void Assembler::noteFirstUse(int slot, Token name) {
   const TokenPlace at = reader_.placeOf(name.text, name.length);
   FirstUse& use = firstUses_[firstUseCount_++];  // each store is one of MAX_SYMBOL_STORES
-  use = {slot, at.line, at.column, at.length, -1, 0};
+  use = {at.line, 0, slot, -1, static_cast<uint16_t>(at.column), static_cast<uint16_t>(at.length),
+         0};
   if (at.line != lastKeptUseLine_) {
     std::string_view line;
     if (reader_.textOf(at.line, line) &&
@@ -206,7 +209,7 @@ void Assembler::noteFirstUse(int slot, Token name) {
   }
   if (at.line == lastKeptUseLine_) {
     use.textStart = lastKeptUseStart_;
-    use.textLength = lastKeptUseLength_;
+    use.textLength = static_cast<uint16_t>(lastKeptUseLength_);
   }
 }
 

@@ -7,6 +7,11 @@ namespace kivasm {
 
 namespace {
 
+int32_t valueOf(const InstructionRecord& record, int operand, const SymbolTable& symbols) {
+  const int32_t v = record.values[operand];
+  return record.isSymbol(operand) ? symbols.value(v) : v;
+}
+
 // The longest record: a letter, then the opcode and the record's values, each after a blank,
 // then the line feed. Records are put together by hand, which costs far less than a printf call
 // for each.
@@ -26,8 +31,7 @@ void Assembler::checkUndefined() {
   for (int i = 0; i < instructions_; i++) {
     const InstructionRecord& r = records_[i];
     for (int k = 0; k < RECORD_OPERANDS; k++) {
-      if (r.kinds[k] == OperandKind::Symbol && !symbols_.isDefined(r.values[k]))
-        undefinedSymbol(r, r.values[k]);
+      if (r.isSymbol(k) && !symbols_.isDefined(r.values[k])) undefinedSymbol(r.values[k]);
     }
   }
 }
@@ -63,22 +67,10 @@ void Assembler::writeInstruction(const InstructionRecord& record) {
   for (int i = 0; i < form.fieldCount; i++) {
     const Field& f = form.fields[i];
     *o++ = ' ';
-    o = pelk::writeDecimal(o, f.isOperand ? valueOf(record.operand(f.value)) : f.value);
+    o = pelk::writeDecimal(o, f.isOperand ? valueOf(record, f.value, symbols_) : f.value);
   }
   *o++ = '\n';
   code_.done(o);
-}
-
-int32_t Assembler::valueOf(Operand operand) const {
-  switch (operand.kind) {
-    case OperandKind::Number:
-      return operand.value;
-    case OperandKind::Symbol:
-      return symbols_.value(operand.value);
-    case OperandKind::None:
-      break;
-  }
-  return 0;
 }
 
 }  // namespace kivasm

@@ -220,8 +220,6 @@ int tokensEnd(std::string_view line, int column) {
   return static_cast<int>(end) + 1;
 }
 
-bool isCommand(const char* token) { return token[0] == '.'; }
-
 bool isNumber(const char* s) {
   if (*s == '-' || *s == '+') s++;
   while (*s >= '0' && *s <= '9') s++;

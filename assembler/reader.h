@@ -85,18 +85,13 @@ class Reader {
   pelk::Out* listing_ = nullptr;
   const int32_t& location_;
   std::vector<int>* addresses_ = nullptr;
-  // Input read ahead: bytes blockPos_ to blockEnd_ - 1, then a NUL.
-  std::array<char, INPUT_BLOCK + 1> block_;
+  // Where block_ holds the input read ahead.
   std::size_t blockPos_ = 0;
   std::size_t blockEnd_ = 0;
   int readError_ = 0;
   // A token shorter than this is kept with its NUL in one copy of this size; line_ reaches this
   // far past its last byte, so that the copy stays inside it.
   static constexpr int SHORT_TOKEN = 32;
-  // The tokens of the line, each at its column and ended with a NUL; the bytes between them are
-  // left as they were. A token cut from the block may run on to the block's end before it is
-  // found too long for a piece. (Not cleared: a run touches only what it writes.)
-  std::array<char, INPUT_BLOCK + SHORT_TOKEN> line_;
   // A listing entry: the location counter and a blank (at most PREFIX characters), then the line
   // exactly as read, which is lineText.
   static constexpr int PREFIX = pelk::DECIMAL_LENGTH + 1;
@@ -126,13 +121,20 @@ class Reader {
   int64_t keptLineNumber_ = 0;  // 0: none kept
   int keptLength_ = 0;
   std::array<char, LINE_BUFFER> keptLine_;
+  // The large arrays last: each is touched only as far as it is used.
+  // Input read ahead: bytes blockPos_ to blockEnd_ - 1, then a NUL.
+  std::array<char, INPUT_BLOCK + 1> block_;
+  // The tokens of the line, each at its column and ended with a NUL; the bytes between them are
+  // left as they were. A token cut from the block may run on to the block's end before it is
+  // found too long for a piece. (Not cleared: a run touches only what it writes.)
+  std::array<char, INPUT_BLOCK + SHORT_TOKEN> line_;
 };
 
 // The column just past the last token on line from column on, a comment left out: the extent of
 // the statement that begins there when nothing after it on the line belongs to another.
 int tokensEnd(std::string_view line, int column);
 // Whether the token begins with ".": a section command.
-bool isCommand(const char* token);
+inline bool isCommand(const char* token) { return token[0] == '.'; }
 // Whether s is an optional sign followed by digits only (the empty text included).
 bool isNumber(const char* s);
 // The decimal value of the sign and digits that begin s (0 when there are none) into v; false when

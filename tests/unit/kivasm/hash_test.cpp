@@ -107,6 +107,19 @@ TEST(SymbolTable, IndexAgreesOnAClusteredTable) {
   expectAgrees(*t, names);
 }
 
+// Copies of one name fill a run of slots over whole words of them, and past slot 4096: each store
+// still takes the first empty slot at or after the home slot.
+TEST(SymbolTable, StoresPassLongRunsOfNamedSlots) {
+  auto t = std::make_unique<SymbolTable>();
+  const std::string name = std::string(15, '\xff') + '\xaf';
+  ASSERT_EQ(SymbolTable::homeSlot(name.c_str()), 4000);
+  for (int i = 0; i < 300; i++) ASSERT_EQ(t->store(name.c_str(), i), 4000 + i);
+  const std::string insideTheRun = std::string(16, '\xff') + '\x14';
+  ASSERT_EQ(SymbolTable::homeSlot(insideTheRun.c_str()), 4100);
+  EXPECT_EQ(t->store(insideTheRun.c_str(), 1), 4300);
+  expectAgrees(*t, {name, insideTheRun, ""});
+}
+
 TEST(SymbolTable, FullAfterMaxStores) {
   auto t = std::make_unique<SymbolTable>();
   enterPredefinedSymbols(*t);
