@@ -77,10 +77,11 @@ TEST(Out, TextsAcrossTheBufferStayWholeAndInOrder) {
 
 // The listing's line numbers: a width of one digit.
 TEST(Out, NumbersInAWidth) {
-  const int values[] = {0, 5, -5, 999, -999, 1000, 9999, -9999, 12345, INT_MIN, INT_MAX};
+  const int values[] = {0,    5,     -5,    9,     10,    42,      99,     100,
+                        -99,  999,   -999,  1000,  9999,  -9999,   12345,  INT_MIN, INT_MAX};
   for (int v : values) {
     EXPECT_EQ(printed("%4d ", v), reference("%4d ", v)) << v;
-    EXPECT_EQ(printed("%1d|%9d", v, v), reference("%1d|%9d", v, v)) << v;
+    EXPECT_EQ(printed("%1d|%9d|%d.", v, v, v), reference("%1d|%9d|%d.", v, v, v)) << v;
   }
 }
 
