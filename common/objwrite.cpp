@@ -127,14 +127,24 @@ void writePairs(Out& out, const Cell* cells, int heapEnd) {
 }  // namespace
 
 // Each record is its fields with one blank between them, as common/objfile.h describes them.
-int writeObjectFile(Out& out, int start, const Cell* cells, int heapEnd,
-                    std::span<const ObjectSymbol> symbols) {
+void writeObjectPairs(Out& out, int start, const Cell* cells, int heapEnd) {
   out.append(start, " ", heapEnd, "\n");
   if (!out.silent()) writePairs(out, cells, heapEnd);
-  out.append(static_cast<int>(symbols.size()), "\n");
+}
+
+void writeSymbolCount(Out& out, int count) { out.append(count, "\n"); }
+
+void writeObjectSymbol(Out& out, const char* name, SymbolType type, int value, int arity,
+                       int variables) {
+  out.append(name, " ", number(type), " ", value, " ", arity, " ", variables, "\n");
+}
+
+int writeObjectFile(Out& out, int start, const Cell* cells, int heapEnd,
+                    std::span<const ObjectSymbol> symbols) {
+  writeObjectPairs(out, start, cells, heapEnd);
+  writeSymbolCount(out, static_cast<int>(symbols.size()));
   for (const ObjectSymbol& s : symbols)
-    out.append(s.name.data(), " ", number(s.type), " ", s.value, " ", s.arity, " ", s.variables,
-               "\n");
+    writeObjectSymbol(out, s.name.data(), s.type, s.value, s.arity, s.variables);
   out.flush();
   return out.error();
 }

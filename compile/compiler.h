@@ -2,9 +2,7 @@
 // function, resolves references and writes the object file ("a.obj" unless the run names another).
 #pragma once
 
-#include <array>
 #include <cstdio>
-#include <span>
 
 #include "common/contract.h"
 #include "common/objfile.h"
@@ -51,7 +49,8 @@ class Compiler {
   void translate(const pelk::Run& r, Trace* trace);
   void reportWarnings(bool finished);
   bool writeObject(const pelk::Run& r, bool keep);
-  std::span<const pelk::ObjectSymbol> objectSymbols();
+  bool isObjectSymbol(int i) const;
+  int writeObjectTo(int start);
   bool outputWritten(std::FILE* file);
   [[noreturn]] void cannotWrite(const char* name, const char* reason) const;
 
@@ -62,7 +61,6 @@ class Compiler {
   pelk::OutputFile file_;
   bool warningsReported_ = false;
   int outputError_ = 0;  // why standard output failed, once it has
-  std::array<pelk::ObjectSymbol, pelk::OBJECT_MAX_SYMBOLS> objectSymbols_;  // filled before use
 };
 
 // One run on a fresh state; with a trace, what the run's output came from is recorded there.
