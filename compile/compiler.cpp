@@ -101,8 +101,10 @@ bool Compiler::writeObject(const Run& r, bool keep) {
   // The lists go out first: a.obj may lead straight into standard output (/dev/stdout).
   if (!outputWritten(r.out)) return false;
   if (!keep) return true;
-  out_.release();
+  // Opened before the lists' buffer is given back: what opening allocates would otherwise take
+  // the front of it, and the object file's writer would need fresh memory for its own.
   if (!file_.open(name)) cannotWrite(name, file_.reason());
+  out_.release();
   objectOut_.setFile(file_.file());
   const int writeError = writeObjectTo(start);
   if (!outputWritten(r.out)) {

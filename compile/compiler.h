@@ -25,9 +25,9 @@ namespace pelkc {
 class Compiler {
  public:
   Compiler()
-      : checks(reader, names, definitions, events),
-        parser(reader, names, heap, definitions, checks),
-        messages_(reader, names, definitions) {}
+      : messages_(reader, names, definitions),
+        checks(reader, names, definitions, events),
+        parser(reader, names, heap, definitions, checks) {}
 
   // Runs the phases in order and returns the exit status: 0, or 1 after an error (printed on
   // standard output as "error: <message> at line <n>", and on standard error with its place and
@@ -37,12 +37,25 @@ class Compiler {
   // came from is recorded there.
   int run(const pelk::Run& r, Trace* trace = nullptr);
 
-  Reader reader;
+  // The parts in the order laid out in memory. A run touches only the start of most of the large
+  // arrays, so the small parts stand together between the ends of the event log and the source:
+  // they share the pages a run touches anyway.
+  EventLog events;  // its counters come last
+ private:
+  Messages messages_;
+  pelk::Out out_;        // standard output
+  std::FILE* outFile_ = nullptr;
+  pelk::Out objectOut_;  // the object file
+  bool warningsReported_ = false;
+  int outputError_ = 0;  // why standard output failed, once it has
+  pelk::OutputFile file_;
+
+ public:
+  Checks checks;
+  Reader reader;  // the source comes last
   SymbolTable names;
   Heap heap;
   Definitions definitions;
-  EventLog events;
-  Checks checks;
   Parser parser;
 
  private:
@@ -54,13 +67,6 @@ class Compiler {
   bool outputWritten(std::FILE* file);
   [[noreturn]] void cannotWrite(const char* name, const char* reason) const;
 
-  Messages messages_;
-  pelk::Out out_;        // standard output
-  std::FILE* outFile_ = nullptr;
-  pelk::Out objectOut_;  // the object file
-  pelk::OutputFile file_;
-  bool warningsReported_ = false;
-  int outputError_ = 0;  // why standard output failed, once it has
 };
 
 // One run on a fresh state; with a trace, what the run's output came from is recorded there.
