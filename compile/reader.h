@@ -56,6 +56,24 @@ struct Spot {
   int length;
 };
 
+// A Spot in half the room, for the tables that keep places for every name: in a source of at most
+// SOURCE_BUFFER bytes, each of its numbers fits in 16 bits.
+struct CompactSpot {
+  static_assert(SOURCE_BUFFER <= UINT16_MAX);
+  std::uint16_t offset;
+  std::uint16_t line;
+  std::uint16_t column;
+  std::uint16_t length;
+
+  CompactSpot() = default;
+  CompactSpot(const Spot& s)
+      : offset(static_cast<std::uint16_t>(s.offset)),
+        line(static_cast<std::uint16_t>(s.line)),
+        column(static_cast<std::uint16_t>(s.column)),
+        length(static_cast<std::uint16_t>(s.length)) {}
+  operator Spot() const { return {offset, line, column, length}; }
+};
+
 // A position while the source is scanned: the next byte, its line and where that line begins.
 struct Cursor {
   int next = 0;
