@@ -38,9 +38,9 @@ class Compiler {
   int run(const pelk::Run& r, Trace* trace = nullptr);
 
   // The parts in the order laid out in memory. A run touches only the start of most of the large
-  // arrays, so the small parts stand together between the ends of the event log and the source:
-  // they share the pages a run touches anyway.
-  EventLog events;  // its counters come last
+  // arrays, so the small parts stand where they share the pages a run touches anyway: the first
+  // (the allocation's own header is written there), and those between the end of the event log
+  // and the start of the source.
  private:
   Messages messages_;
   pelk::Out out_;        // standard output
@@ -48,10 +48,15 @@ class Compiler {
   pelk::Out objectOut_;  // the object file
   bool warningsReported_ = false;
   int outputError_ = 0;  // why standard output failed, once it has
-  pelk::OutputFile file_;
 
  public:
   Checks checks;
+  EventLog events;  // its counters come last
+
+ private:
+  pelk::OutputFile file_;
+
+ public:
   Reader reader;  // the source comes last
   SymbolTable names;
   Heap heap;
