@@ -39,8 +39,14 @@ inline bool isSpecial(unsigned char c) { return character::is(c, character::SPEC
 inline bool isBlank(unsigned char c) { return character::is(c, character::BLANK); }
 inline bool isDelimiter(unsigned char c) { return character::is(c, character::DELIMITER); }
 
-// An optional "-" followed by nothing but digits (the lone "-" included).
-bool isNumber(const char* s);
+// An optional "-" followed by nothing but digits (the lone "-" included). Inline: the parser
+// asks it of every operand.
+inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool isNumber(const char* s) {
+  if (*s == '-') ++s;
+  while (isDigit(*s)) ++s;
+  return *s == '\0';
+}
 // An optional sign, then the digits up to the first non-digit; anything else gives 0. Computed
 // modulo 2^32, so the low 24 bits that an atom keeps are exact for any length of digits.
 std::uint32_t toNumber(const char* s);
