@@ -5,6 +5,7 @@
 // opcode in bits 24 to 30 and an unsigned 24-bit value in bits 0 to 23.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -102,7 +103,7 @@ struct OpcodeInfo {
 };
 
 // Every opcode, once: its printed name and form, and the operands its form takes.
-constexpr OpcodeInfo OPCODES[] = {
+inline constexpr OpcodeInfo OPCODES[] = {
     {Opcode::If, "if", AtomForm::Name, {2, 3}},     // the condition and one or two branches
     {Opcode::While, "while", AtomForm::Name, {2, 2}},
     {Opcode::Do, "do", AtomForm::Name, {0, ANY_NUMBER}},
@@ -126,9 +127,19 @@ constexpr OpcodeInfo OPCODES[] = {
     {Opcode::StoreGlobalIndexed, "sty", AtomForm::NameAndValue, {2, 2}},
 };
 
+// OPCODES indexed by opcode number: a look-up, inline, for the checks that run on every form.
+inline constexpr auto OPCODE_INDEX = [] {
+  std::array<const OpcodeInfo*, OPCODE_MASK + 1> index{};
+  for (const OpcodeInfo& info : OPCODES) index[static_cast<std::size_t>(info.op)] = &info;
+  return index;
+}();
+
 // The row of an opcode number, or nullptr for a number that is no opcode (0, 4, 8, 9, the keyword
 // values 21 to 24, 29 to 127).
-const OpcodeInfo* opcodeInfo(int op);
+inline const OpcodeInfo* opcodeInfo(int op) {
+  if (op < 0 || op > OPCODE_MASK) return nullptr;
+  return OPCODE_INDEX[static_cast<std::size_t>(op)];
+}
 
 // The front end's keywords, entered in this order into its empty symbol table, so that each one's
 // row number is its symbol index.

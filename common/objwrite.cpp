@@ -84,6 +84,15 @@ char* putHead(char* o, const HeadFields& f) {
   return o + f.length;
 }
 
+// An atom's value: most are a single digit, written without the general conversion.
+char* putValue(char* o, int value) {
+  if (value < 10) {
+    *o = static_cast<char>('0' + value);
+    return o + 1;
+  }
+  return writeDecimal(o, value);
+}
+
 // A value or a tail that names the pair just before (the last one built, as lists are built)
 // repeats that line's index; NIL is "0".
 char* putLink(char* o, Cell link, Cell before, const IndexText& beforeText) {
@@ -111,7 +120,7 @@ void writePairs(Out& out, const Cell* cells, int heapEnd) {
     o = index.put(o);
     if (isAtom(head)) {
       o = putHead(o, ATOM_HEADS[static_cast<std::size_t>(atomOp(head))]);
-      o = writeDecimal(o, atomValue(head));
+      o = putValue(o, atomValue(head));
     } else {
       o = putLink(putHead(o, PAIR_HEAD), head, i - 2, before);
     }
@@ -127,14 +136,24 @@ void writePairs(Out& out, const Cell* cells, int heapEnd) {
 }  // namespace
 
 // Each record is its fields with one blank between them, as common/objfile.h describes them.
-int writeObjectFile(Out& out, int start, const Cell* cells, int heapEnd,
-                    std::span<const ObjectSymbol> symbols) {
+void writeObjectPairs(Out& out, int start, const Cell* cells, int heapEnd) {
   out.append(start, " ", heapEnd, "\n");
   if (!out.silent()) writePairs(out, cells, heapEnd);
-  out.append(static_cast<int>(symbols.size()), "\n");
+}
+
+void writeSymbolCount(Out& out, int count) { out.append(count, "\n"); }
+
+void writeObjectSymbol(Out& out, const char* name, SymbolType type, int value, int arity,
+                       int variables) {
+  out.append(name, " ", number(type), " ", value, " ", arity, " ", variables, "\n");
+}
+
+int writeObjectFile(Out& out, int start, const Cell* cells, int heapEnd,
+                    std::span<const ObjectSymbol> symbols) {
+  writeObjectPairs(out, start, cells, heapEnd);
+  writeSymbolCount(out, static_cast<int>(symbols.size()));
   for (const ObjectSymbol& s : symbols)
-    out.append(s.name.data(), " ", number(s.type), " ", s.value, " ", s.arity, " ", s.variables,
-               "\n");
+    writeObjectSymbol(out, s.name.data(), s.type, s.value, s.arity, s.variables);
   out.flush();
   return out.error();
 }

@@ -16,4 +16,12 @@ namespace pelk {
 int writeObjectFile(Out& out, int start, const Cell* cells, int heapEnd,
                     std::span<const ObjectSymbol> symbols);
 
+// The same file in its parts, for a writer that holds its symbols in a table of its own and writes
+// each record straight from it: the header and the pairs, then the number of symbols, then each
+// symbol's record. The caller flushes.
+void writeObjectPairs(Out& out, int start, const Cell* cells, int heapEnd);
+void writeSymbolCount(Out& out, int count);
+void writeObjectSymbol(Out& out, const char* name, SymbolType type, int value, int arity,
+                       int variables);
+
 }  // namespace pelk

@@ -89,24 +89,24 @@ bool Compiler::writeObject(const Run& r, bool keep) {
                  "names, would be one more", SymbolTable::CAPACITY - KEYWORD_COUNT);
   }
   const int start = names[main].value;
-  const std::span<const ObjectSymbol> symbols = objectSymbols();
   if (r.outputStream) {
     if (!outputWritten(r.out)) return false;
     if (!keep) return true;
     out_.release();  // the lists are out: the object file's writer takes up their buffer
     objectOut_.setFile(r.outputStream);
-    const int error = writeObjectFile(objectOut_, start, heap.cells.data(), heap.heapEnd, symbols);
+    const int error = writeObjectTo(start);
     if (error != 0) cannotWrite(name, std::strerror(error));
     return true;
   }
   // The lists go out first: a.obj may lead straight into standard output (/dev/stdout).
   if (!outputWritten(r.out)) return false;
   if (!keep) return true;
-  out_.release();
+  // Opened before the lists' buffer is given back: what opening allocates would otherwise take
+  // the front of it, and the object file's writer would need fresh memory for its own.
   if (!file_.open(name)) cannotWrite(name, file_.reason());
+  out_.release();
   objectOut_.setFile(file_.file());
-  const int writeError =
-      writeObjectFile(objectOut_, start, heap.cells.data(), heap.heapEnd, symbols);
+  const int writeError = writeObjectTo(start);
   if (!outputWritten(r.out)) {
     file_.discard();
     return false;
@@ -121,19 +121,25 @@ void Compiler::cannotWrite(const char* name, const char* reason) const {
 
 // The functions and global variables the object file lists, in table order; the keywords' entries
 // are never among them, whatever they became.
-std::span<const ObjectSymbol> Compiler::objectSymbols() {
-  std::size_t n = 0;
-  for (int i = KEYWORD_COUNT; i < names.size(); ++i) {
+bool Compiler::isObjectSymbol(int i) const {
+  const SymbolType type = names[i].type;
+  return i >= KEYWORD_COUNT && (type == SymbolType::Function || type == SymbolType::Global);
+}
+
+// Writes the object file through objectOut_, its symbols straight from the table, and returns 0
+// or the error number of the first write that failed.
+int Compiler::writeObjectTo(int start) {
+  writeObjectPairs(objectOut_, start, heap.cells.data(), heap.heapEnd);
+  int count = 0;
+  for (int i = 0; i < names.size(); ++i) count += isObjectSymbol(i);
+  writeSymbolCount(objectOut_, count);
+  for (int i = 0; i < names.size(); ++i) {
+    if (!isObjectSymbol(i)) continue;
     const Symbol& s = names[i];
-    if (s.type != SymbolType::Function && s.type != SymbolType::Global) continue;
-    ObjectSymbol& o = objectSymbols_[n++];
-    std::memcpy(o.name.data(), s.name, sizeof s.name);
-    o.type = s.type;
-    o.value = s.value;
-    o.arity = s.arity;
-    o.variables = s.variables;
+    writeObjectSymbol(objectOut_, s.name, s.type, s.value, s.arity, s.variables);
   }
-  return {objectSymbols_.data(), n};
+  objectOut_.flush();
+  return objectOut_.error();
 }
 
 // Whether everything printed to standard output, the stream `file`, has gone out; the first

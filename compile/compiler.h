@@ -2,9 +2,7 @@
 // function, resolves references and writes the object file ("a.obj" unless the run names another).
 #pragma once
 
-#include <array>
 #include <cstdio>
-#include <span>
 
 #include "common/contract.h"
 #include "common/objfile.h"
@@ -27,9 +25,9 @@ namespace pelkc {
 class Compiler {
  public:
   Compiler()
-      : checks(reader, names, definitions, events),
-        parser(reader, names, heap, definitions, checks),
-        messages_(reader, names, definitions) {}
+      : messages_(reader, names, definitions),
+        checks(reader, names, definitions, events),
+        parser(reader, names, heap, definitions, checks) {}
 
   // Runs the phases in order and returns the exit status: 0, or 1 after an error (printed on
   // standard output as "error: <message> at line <n>", and on standard error with its place and
@@ -39,30 +37,41 @@ class Compiler {
   // came from is recorded there.
   int run(const pelk::Run& r, Trace* trace = nullptr);
 
-  Reader reader;
+  // The parts in the order laid out in memory. A run touches only the start of most of the large
+  // arrays, so the small parts stand where they share the pages a run touches anyway: the first
+  // (the allocation's own header is written there), and those between the end of the event log
+  // and the start of the source.
+ private:
+  Messages messages_;
+  pelk::Out out_;        // standard output
+  std::FILE* outFile_ = nullptr;
+  pelk::Out objectOut_;  // the object file
+  bool warningsReported_ = false;
+  int outputError_ = 0;  // why standard output failed, once it has
+
+ public:
+  Checks checks;
+  EventLog events;  // its counters come last
+
+ private:
+  pelk::OutputFile file_;
+
+ public:
+  Reader reader;  // the source comes last
   SymbolTable names;
   Heap heap;
   Definitions definitions;
-  EventLog events;
-  Checks checks;
   Parser parser;
 
  private:
   void translate(const pelk::Run& r, Trace* trace);
   void reportWarnings(bool finished);
   bool writeObject(const pelk::Run& r, bool keep);
-  std::span<const pelk::ObjectSymbol> objectSymbols();
+  bool isObjectSymbol(int i) const;
+  int writeObjectTo(int start);
   bool outputWritten(std::FILE* file);
   [[noreturn]] void cannotWrite(const char* name, const char* reason) const;
 
-  Messages messages_;
-  pelk::Out out_;        // standard output
-  std::FILE* outFile_ = nullptr;
-  pelk::Out objectOut_;  // the object file
-  pelk::OutputFile file_;
-  bool warningsReported_ = false;
-  int outputError_ = 0;  // why standard output failed, once it has
-  std::array<pelk::ObjectSymbol, pelk::OBJECT_MAX_SYMBOLS> objectSymbols_;  // filled before use
 };
 
 // One run on a fresh state; with a trace, what the run's output came from is recorded there.

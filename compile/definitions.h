@@ -11,13 +11,13 @@
 namespace pelkc {
 
 struct Definition {
-  int first;      // its first pair; its pairs run up to its function list
-  int list;       // its function list, the last pair it built
-  int symbol;     // the function's entry; -1 until its name is read
-  Spot open;      // its "("
-  Spot name;      // its name
-  int arity;      // its parameters, and
-  int variables;  // its parameters and locals, as its name lists declared them
+  int first;         // its first pair; its pairs run up to its function list
+  int list;          // its function list, the last pair it built
+  int symbol;        // the function's entry; -1 until its name is read
+  CompactSpot open;  // its "("
+  CompactSpot name;  // its name
+  int arity;         // its parameters, and
+  int variables;     // its parameters and locals, as its name lists declared them
 };
 
 // Each definition builds at least two pairs.
@@ -28,7 +28,7 @@ class Definitions {
   // Starts definition number count() + 1, whose "(" is `open`, with its pairs from `first` on.
   Definition& begin(const Spot& open, int first) {
     Definition& d = all_[static_cast<std::size_t>(count_)];
-    d = {first, 0, -1, open, {}, 0, 0};
+    d = {first, 0, -1, open, Spot{}, 0, 0};
     reading_ = true;
     return d;
   }

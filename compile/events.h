@@ -206,11 +206,12 @@ class EventLog {
     alignas(Event) unsigned char bytes[sizeof(Event)];
   };
   static_assert(std::is_trivially_destructible_v<Event> && sizeof(Slot) == sizeof(Event));
+  std::array<Slot, MAX_KEPT> slots_;
+  // After the slots, so that they share a page with what follows the log.
   int count_ = 0;
   int othersKept_ = 0;      // the events kept that are not DefinedAfterMain
   int laterOthers_ = 0;     // the events only counted that are not DefinedAfterMain
   int laterAfterMain_ = 0;  // the DefinedAfterMain only counted, since main was last defined
-  std::array<Slot, MAX_KEPT> slots_;
 };
 
 }  // namespace pelkc

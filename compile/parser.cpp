@@ -112,7 +112,7 @@ void Parser::heapFull() const {
 }
 
 // Records a declaration of the entry: where it stands, and what the name first became.
-void Parser::declared(int i, const Spot& at) {
+inline void Parser::declared(int i, const Spot& at) {
   Declaration& d = names_.declaration(i);
   d.latest = at;
   if (d.firstType == SymbolType::Undeclared) {

@@ -8,14 +8,6 @@
 
 namespace pelkc {
 
-static bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-bool isNumber(const char* s) {
-  if (*s == '-') ++s;
-  while (isDigit(*s)) ++s;
-  return *s == '\0';
-}
-
 std::uint32_t toNumber(const char* s) {
   bool negative = *s == '-';
   if (*s == '-' || *s == '+') ++s;

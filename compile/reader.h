@@ -39,8 +39,14 @@ inline bool isSpecial(unsigned char c) { return character::is(c, character::SPEC
 inline bool isBlank(unsigned char c) { return character::is(c, character::BLANK); }
 inline bool isDelimiter(unsigned char c) { return character::is(c, character::DELIMITER); }
 
-// An optional "-" followed by nothing but digits (the lone "-" included).
-bool isNumber(const char* s);
+// An optional "-" followed by nothing but digits (the lone "-" included). Inline: the parser
+// asks it of every operand.
+inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool isNumber(const char* s) {
+  if (*s == '-') ++s;
+  while (isDigit(*s)) ++s;
+  return *s == '\0';
+}
 // An optional sign, then the digits up to the first non-digit; anything else gives 0. Computed
 // modulo 2^32, so the low 24 bits that an atom keeps are exact for any length of digits.
 std::uint32_t toNumber(const char* s);
@@ -54,6 +60,24 @@ struct Spot {
   int line;
   int column;
   int length;
+};
+
+// A Spot in half the room, for the tables that keep places for every name: in a source of at most
+// SOURCE_BUFFER bytes, each of its numbers fits in 16 bits.
+struct CompactSpot {
+  static_assert(SOURCE_BUFFER <= UINT16_MAX);
+  std::uint16_t offset;
+  std::uint16_t line;
+  std::uint16_t column;
+  std::uint16_t length;
+
+  CompactSpot() = default;
+  CompactSpot(const Spot& s)
+      : offset(static_cast<std::uint16_t>(s.offset)),
+        line(static_cast<std::uint16_t>(s.line)),
+        column(static_cast<std::uint16_t>(s.column)),
+        length(static_cast<std::uint16_t>(s.length)) {}
+  operator Spot() const { return {offset, line, column, length}; }
 };
 
 // A position while the source is scanned: the next byte, its line and where that line begins.

@@ -72,7 +72,7 @@ int SymbolTable::installField(const char* field) {
   s = {};
   std::memcpy(s.name, field, NAME_FIELD);
   s.type = pelk::SymbolType::Undeclared;
-  declarations_[static_cast<std::size_t>(size_)] = {{}, pelk::SymbolType::Undeclared, {}};
+  declarations_[static_cast<std::size_t>(size_)] = {Spot{}, Spot{}, pelk::SymbolType::Undeclared};
   index_[slot] = static_cast<std::int16_t>(size_);
   return size_++;
 }

@@ -25,9 +25,9 @@ struct Symbol {
 // Where a name was declared, for the warnings and notes, beside its entry: its latest declaration
 // (line 0 for a keyword), and what its first declaration made it, and where.
 struct Declaration {
-  Spot latest;
+  CompactSpot latest;
+  CompactSpot first;
   pelk::SymbolType firstType;
-  Spot first;
 };
 
 class SymbolTable {
