@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdarg>
 #include <cstring>
+#include <memory>
 
 #include "common/out.h"
 
@@ -461,7 +462,8 @@ class ObjectFile::Fields {
 };
 
 void ObjectFile::load(std::FILE* file) {
-  Fields in(file, input_.data());
+  const std::unique_ptr<unsigned char[]> input(new unsigned char[INPUT_MEMORY]);
+  Fields in(file, input.get());
   start = in.number({"start index"});
   if (start < 0 || start >= MAX_CELLS)
     in.fail(EDITED, "the start index %d is outside the cell array (0 to %d)", start,

@@ -11,12 +11,14 @@
 // callee has a record) is for the translation to judge.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
 
 #include "common/objfile.h"
+#include "common/out.h"
 
 namespace pelk {
 
@@ -73,6 +75,10 @@ class ObjectFile {
   static constexpr std::size_t READ_BLOCK = 16384;
   static constexpr std::size_t END_BYTES = 8;
   static constexpr std::size_t READ_HALF = READ_BLOCK + END_BYTES;
+  // The two are allocated for the load alone and given back at its end, in a piece of memory as
+  // large as the text writer's buffer: the writer that prints next takes up the same piece, and a
+  // run touches those pages once.
+  static constexpr std::size_t INPUT_MEMORY = std::max(2 * READ_HALF, Out::CAPACITY);
 
  private:
   class Fields;
@@ -99,7 +105,6 @@ class ObjectFile {
   // file's pairs use.
   static constexpr int NAMED_BITS = 64;
   std::array<std::uint64_t, MAX_CELLS / 2 / NAMED_BITS + 1> named_;
-  std::array<unsigned char, 2 * READ_HALF> input_;  // the reader's two blocks
   // The first function record of each value, by open addressing over twice as many slots as
   // records: a record's number, or -1 for an empty slot.
   static constexpr int FUNCTION_INDEX_BITS = 11;
