@@ -32,13 +32,20 @@ bool isSpace(int c) {
 }
 
 // The text of a pair line's index and the blank after it, kept in step with the pair's number: a
-// line's index is compared with it in one load of a word rather than read digit by digit.
+// line's index is compared with it in one load of a word rather than read digit by digit. The
+// text of the index before is kept too: the front end links most pairs to the pair it made just
+// before, so that index is the value or the tail of many lines.
 class IndexText {
  public:
-  explicit IndexText(int index) { place(static_cast<int>(writeDecimal(text_, index) - text_)); }
+  explicit IndexText(int index) {
+    place(static_cast<int>(writeDecimal(text_, index - 2) - text_));
+    keepAsBefore();
+    place(static_cast<int>(writeDecimal(text_, index) - text_));
+  }
 
   // The text of the index two above.
   void step() {
+    keepAsBefore();
     int k = length_ - 1;
     int digit = text_[k] - '0' + 2;
     while (digit > 9) {  // a carry into the digit before
@@ -64,8 +71,24 @@ class IndexText {
     return ((bytes ^ text) & mask_) == 0;
   }
   int length() const { return length_; }
+  // Whether the bytes at p, of which a word can be loaded, begin with the index before and then a
+  // blank, or a line feed; that index's length.
+  bool beginsBefore(const unsigned char* p) const { return matches(p, before_); }
+  bool endsBefore(const unsigned char* p) const { return matches(p, beforeEnd_); }
+  int lengthBefore() const { return beforeLength_; }
 
  private:
+  bool matches(const unsigned char* p, std::uint64_t text) const {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, p, sizeof bytes);
+    return ((bytes ^ text) & beforeMask_) == 0;
+  }
+  void keepAsBefore() {
+    std::memcpy(&before_, text_, sizeof before_);
+    beforeLength_ = length_;
+    beforeMask_ = mask_;
+    beforeEnd_ = before_ ^ std::uint64_t{' ' ^ '\n'} << (8 * length_);
+  }
   void place(int length) {
     length_ = length;
     text_[length] = ' ';
@@ -78,6 +101,10 @@ class IndexText {
   char text_[8] = {};  // the digits, a blank, zeros
   int length_ = 0;
   std::uint64_t mask_ = 0;  // the bytes of the digits and the blank
+  std::uint64_t before_ = 0;  // the same three for the index two below
+  int beforeLength_ = 0;
+  std::uint64_t beforeMask_ = 0;
+  std::uint64_t beforeEnd_ = 0;  // its digits and a line feed
 };
 
 }  // namespace
@@ -125,7 +152,7 @@ class ObjectFile::Fields {
       const unsigned char* next = p;
       const unsigned char* tail;
       PairLine line;
-      if (!plainPairLine(index, next, line, tail) || !take(i, line)) break;
+      if (!plainPairLine(i, index, next, line, tail) || !take(i, line)) break;
       p = next;
       lastTail = tail;
     }
@@ -145,8 +172,8 @@ class ObjectFile::Fields {
   // returned; for any other line the result is false. The bytes after the block are no digit,
   // blank or line feed: a field's digits are read up to the first other byte without a look at
   // where the block ends.
-  static bool plainPairLine(const IndexText& index, const unsigned char*& p, PairLine& to,
-                            const unsigned char*& tail) {
+  static bool plainPairLine(int pair, const IndexText& index, const unsigned char*& p,
+                            PairLine& to, const unsigned char*& tail) {
     if (!index.begins(p)) return false;
     p += index.length() + 1;
     const bool atom = *p == '1';
@@ -159,9 +186,19 @@ class ObjectFile::Fields {
     } else if (!digitsThen(p, ' ', opcode)) {
       return false;
     }
-    if (!digitsThen(p, ' ', value)) return false;
+    if (!atom && index.beginsBefore(p)) {
+      value = static_cast<unsigned>(pair - 2);
+      p += index.lengthBefore() + 1;
+    } else if (!digitsThen(p, ' ', value)) {
+      return false;
+    }
     tail = p;
-    if (!digitsThen(p, '\n', last)) return false;
+    if (index.endsBefore(p)) {
+      last = static_cast<unsigned>(pair - 2);
+      p += index.lengthBefore() + 1;
+    } else if (!digitsThen(p, '\n', last)) {
+      return false;
+    }
     to = {atom, static_cast<int>(opcode), static_cast<int>(value), static_cast<Cell>(last)};
     return true;
   }
@@ -482,14 +519,14 @@ void ObjectFile::load(std::FILE* file) {
 inline bool ObjectFile::freeLink(int pair, Cell link) const {
   if (link <= NIL) return true;  // NIL or an atom
   if (link % 2 != 0 || link >= pair) return false;
-  return (named_[static_cast<std::size_t>(link / 2 / NAMED_BITS)] &
-          (std::uint64_t{1} << (link / 2 % NAMED_BITS))) == 0;
+  const unsigned named = static_cast<unsigned>(link) / 2;
+  return (named_[named / NAMED_BITS] & (std::uint64_t{1} << named % NAMED_BITS)) == 0;
 }
 
 inline void ObjectFile::nameLink(Cell link) {
-  if (link == NIL || isAtom(link)) return;
-  named_[static_cast<std::size_t>(link / 2 / NAMED_BITS)] |=
-      std::uint64_t{1} << (link / 2 % NAMED_BITS);
+  if (link <= NIL) return;  // NIL or an atom
+  const unsigned named = static_cast<unsigned>(link) / 2;
+  named_[named / NAMED_BITS] |= std::uint64_t{1} << named % NAMED_BITS;
 }
 
 // The cells of a pair line found whole that holds no fault, and true. A line with a fault is left

@@ -155,6 +155,18 @@ TEST(ObjectFile, EveryCutOfTheBlocksLoadsTheSameFile) {
   }
 }
 
+// Most values and tails name the pair before, whose index is compared whole: a field that only
+// begins with its digits, or spells it with a leading zero, is read as any other number.
+TEST(ObjectFile, AFieldLikeTheIndexBeforeIsReadAsANumber) {
+  auto obj = load("0 8\n2 1 16 7 0\n4 0 0 02 0\n6 1 16 7 04\n0\n");
+  EXPECT_EQ(obj->cells[4], 2);
+  EXPECT_EQ(obj->cells[7], 4);
+  EXPECT_STREQ(refusal("0 6\n2 1 16 7 0\n4 1 16 7 21\n0\n").text,
+               "the tail of pair 4 is 21, which is not NIL (0), an atom or a lower pair");
+  EXPECT_STREQ(refusal("0 6\n2 1 16 7 0\n4 0 0 2 2\n0\n").text,
+               "pair 4 names pair 2, which pair 4 names already: a pair belongs to one list only");
+}
+
 // Line breaks do not matter to the reader, but they count for the messages.
 TEST(ObjectFile, FieldsMayBreakAnywhere) {
   auto obj = load("4\n6 2\t1 16\r\n7 0 4 1 19 0 2 1 main\f3 4 0 0");
