@@ -82,8 +82,7 @@ void Generator::generate(std::FILE* file, LineRecorder* recorder) {
   dataSection();
   text.print(".a 0\n.c\n");
   const int last = std::min(obj_.start, obj_.heapEnd - 1);
-  for (int i = 2; i <= last; i += 2) {
-    if (!isAtomOf(obj_.cells[static_cast<std::size_t>(i)], Opcode::Function)) continue;
+  for (int i = obj_.nextFunctionList(2); i <= last; i = obj_.nextFunctionList(i + 2)) {
     if (recorder) recorder->enter(i);
     if (file) comment(i);
     translator_.translate(i);

@@ -1,6 +1,7 @@
 #include "common/objread.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
@@ -542,11 +543,29 @@ inline bool ObjectFile::plainPair(int i, const PairLine& line) {
   cells[i + 1] = line.tail;
   nameLink(head);
   nameLink(line.tail);
+  if (line.atom && line.opcode == number(Opcode::Function)) markFunctionList(i);
   return true;
+}
+
+inline void ObjectFile::markFunctionList(int pair) {
+  const unsigned bit = static_cast<unsigned>(pair) / 2;
+  functionLists_[bit / NAMED_BITS] |= std::uint64_t{1} << bit % NAMED_BITS;
+}
+
+int ObjectFile::nextFunctionList(int pair) const {
+  const unsigned end = static_cast<unsigned>(heapEnd) / 2;
+  for (unsigned bit = static_cast<unsigned>(pair) / 2; bit < end;
+       bit = (bit / NAMED_BITS + 1) * NAMED_BITS) {
+    const std::uint64_t later = functionLists_[bit / NAMED_BITS] >> bit % NAMED_BITS;
+    if (later != 0) return std::min(2 * (bit + static_cast<unsigned>(std::countr_zero(later))),
+                                    2 * end);
+  }
+  return heapEnd;
 }
 
 void ObjectFile::loadPairs(Fields& in, int end) {
   std::fill_n(named_.begin(), end / 2 / NAMED_BITS + 1, 0);
+  std::fill_n(functionLists_.begin(), end / 2 / NAMED_BITS + 1, 0);
   IndexText text(2);
   for (int i = 2; i < end; i += 2, text.step()) {
     i = in.plainPairLines(i, end, text, [this](int pair, const PairLine& line) {
@@ -571,6 +590,7 @@ void ObjectFile::loadPairs(Fields& in, int end) {
       in.fail(EDITED, "the value of pair %d is %d, outside 0 to %d", i, value, VALUE_MASK);
     cells[i] = atom ? makeAtom(static_cast<Opcode>(opcode), value) : value;
     if (!atom) checkLink(in, i, value, "head");
+    if (atom && opcode == number(Opcode::Function)) markFunctionList(i);
     cells[i + 1] = in.number({"tail", "pair", i});
     checkLink(in, i, cells[i + 1], "tail");
   }

@@ -91,6 +91,24 @@ TEST(ObjectFile, LoadsCellsAndRecordsOfTheExample) {
   EXPECT_EQ(obj->findSymbol(SymbolType::Function, 24), &obj->symbols[1]);
   EXPECT_EQ(obj->findSymbol(SymbolType::Function, 12), nullptr);
   EXPECT_EQ(obj->findSymbol(SymbolType::Global, 10), nullptr);
+  EXPECT_EQ(obj->nextFunctionList(2), 10);
+  EXPECT_EQ(obj->nextFunctionList(10), 10);
+  EXPECT_EQ(obj->nextFunctionList(12), 24);
+  EXPECT_EQ(obj->nextFunctionList(26), 26);
+}
+
+// The function lists are found wherever they lie, past many pairs without one.
+TEST(ObjectFile, FindsEveryFunctionList) {
+  std::string text = "0 402\n";
+  for (int i = 2; i < 402; i += 2) {
+    const bool function = i == 126 || i == 128 || i == 256 || i == 400;
+    text += std::to_string(i) + (function ? " 1 19 0 0\n" : " 1 16 7 0\n");
+  }
+  auto obj = load(text + "0\n");
+  std::vector<int> found;
+  for (int i = obj->nextFunctionList(2); i < obj->heapEnd; i = obj->nextFunctionList(i + 2))
+    found.push_back(i);
+  EXPECT_EQ(found, (std::vector<int>{126, 128, 256, 400}));
 }
 
 // The writer and the reader agree on every field: what one writes the other reads back, and a
