@@ -44,9 +44,12 @@ class Generator {
 
   ObjectFile obj_;
   Emitter em_{obj_};
+  // Its constructor writes only the small fields at its two ends, around name buffers that only a
+  // run with an output file uses: placed here, those ends lie on pages that the emitter and the
+  // translation touch anyway.
+  OutputFile file_;
   Translator translator_{obj_, em_};
   ListPrinter printer_{obj_.cells.data(), Dialect::CodeGen};
-  OutputFile file_;
 };
 
 // A function's slots F<n>_1 to F<n>_<variables>, a global's word G<g>, in the records' order.
