@@ -172,7 +172,8 @@ class ObjectFile::Fields {
   // read. Its fields go into `to`, p moves past it, `tail` marks its last field and true is
   // returned; for any other line the result is false. The bytes after the block are no digit,
   // blank or line feed: a field's digits are read up to the first other byte without a look at
-  // where the block ends.
+  // where the block ends. The most common fields are compared whole: a head that is NIL, and a
+  // head or tail that is the index before.
   static bool plainPairLine(int pair, const IndexText& index, const unsigned char*& p,
                             PairLine& to, const unsigned char*& tail) {
     if (!index.begins(p)) return false;
@@ -187,7 +188,10 @@ class ObjectFile::Fields {
     } else if (!digitsThen(p, ' ', opcode)) {
       return false;
     }
-    if (!atom && index.beginsBefore(p)) {
+    if (!atom && p[0] == '0' && p[1] == ' ') {  // NIL
+      value = 0;
+      p += 2;
+    } else if (!atom && index.beginsBefore(p)) {
       value = static_cast<unsigned>(pair - 2);
       p += index.lengthBefore() + 1;
     } else if (!digitsThen(p, ' ', value)) {
@@ -533,8 +537,8 @@ inline void ObjectFile::nameLink(Cell link) {
 // The cells of a pair line found whole that holds no fault, and true. A line with a fault is left
 // to the reading field by field, which says where the fault lies.
 inline bool ObjectFile::plainPair(int i, const PairLine& line) {
-  if (line.opcode > OPCODE_MASK || (!line.atom && line.opcode != 0) || line.value > VALUE_MASK)
-    return false;
+  // A head that is no atom was read with the opcode 0.
+  if (line.opcode > OPCODE_MASK || line.value > VALUE_MASK) return false;
   const Cell head = line.atom ? makeAtom(static_cast<Opcode>(line.opcode), line.value) : line.value;
   // A head and a tail that name the same pair: the second of them is the fault.
   if (!freeLink(i, head) || !freeLink(i, line.tail) || (head > NIL && head == line.tail))

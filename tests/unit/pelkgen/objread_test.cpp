@@ -173,12 +173,17 @@ TEST(ObjectFile, EveryCutOfTheBlocksLoadsTheSameFile) {
   }
 }
 
-// Most values and tails name the pair before, whose index is compared whole: a field that only
-// begins with its digits, or spells it with a leading zero, is read as any other number.
+// Most heads are NIL or name the pair before, and so do most tails: those fields are compared
+// whole, and one that only begins with such digits, or spells them with a leading zero, is read as
+// any other number.
 TEST(ObjectFile, AFieldLikeTheIndexBeforeIsReadAsANumber) {
-  auto obj = load("0 8\n2 1 16 7 0\n4 0 0 02 0\n6 1 16 7 04\n0\n");
+  auto obj = load("0 12\n2 1 16 7 0\n4 0 0 02 0\n6 1 16 7 04\n8 0 0 00 6\n10 0 0 0 8\n0\n");
   EXPECT_EQ(obj->cells[4], 2);
   EXPECT_EQ(obj->cells[7], 4);
+  EXPECT_EQ(obj->cells[8], NIL);
+  EXPECT_EQ(obj->cells[9], 6);
+  EXPECT_EQ(obj->cells[10], NIL);
+  EXPECT_EQ(obj->cells[11], 8);
   EXPECT_STREQ(refusal("0 6\n2 1 16 7 0\n4 1 16 7 21\n0\n").text,
                "the tail of pair 4 is 21, which is not NIL (0), an atom or a lower pair");
   EXPECT_STREQ(refusal("0 6\n2 1 16 7 0\n4 0 0 2 2\n0\n").text,
