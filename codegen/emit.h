@@ -57,18 +57,19 @@ class Emitter {
   void placeLabel(int label) { text_.append(":L", label, "\n"); }
   int placeNewLabel();
 
-  // Instructions.
+  // Instructions. Those that take a text are inlined into their callers, so that the length of
+  // the text (a string literal there) is known where it is written.
   void loadImmediate(int r, int value) { text_.append("ld r", r, " #", value, "\n"); }
-  void operate(const char* op, int to, int left, int right) {
+  [[gnu::always_inline]] void operate(const char* op, int to, int left, int right) {
     text_.append(op, " r", to, " r", left, " r", right, "\n");
   }
-  void operateImmediate(const char* op, int to, int left, int value) {
+  [[gnu::always_inline]] void operateImmediate(const char* op, int to, int left, int value) {
     text_.append(op, " r", to, " r", left, " #", value, "\n");
   }
   void move(int to, int from) { operate("mov", to, from, 0); }
   // Sets the condition for the "neq" jump that follows from the value in r.
   void test(int r) { operate("or", r, r, 0); }
-  void jump(const char* condition, int label) {
+  [[gnu::always_inline]] void jump(const char* condition, int label) {
     text_.append("jmp ", condition, " L", label, "\n");
   }
   void loadGlobal(int r, int global) { text_.append("ld r", r, " G", global, "\n"); }
@@ -79,7 +80,7 @@ class Emitter {
   void storeIndexed(int base, int index, int r) {
     text_.append("st +r", base, " r", index, " r", r, "\n");
   }
-  void trap(const char* name, int r) { text_.append("trap ", name, " r", r, "\n"); }
+  [[gnu::always_inline]] void trap(const char* name, int r) { text_.append("trap ", name, " r", r, "\n"); }
 
   // Frames and calls: the words above the stack pointer, the entry labels, the slots F<n>_<k>.
   void entryLabel(int function) { text_.append(":F", function, "\n"); }
@@ -89,7 +90,7 @@ class Emitter {
   void restoreFromFrame(int r, int displacement) {
     text_.append("ld r", r, " @-", displacement, " r", pelk::STACK_POINTER_REGISTER, "\n");
   }
-  void moveStackPointer(const char* op, int words) {
+  [[gnu::always_inline]] void moveStackPointer(const char* op, int words) {
     operateImmediate(op, pelk::STACK_POINTER_REGISTER, pelk::STACK_POINTER_REGISTER, words);
   }
   void loadParameter(int r, int function, int slot) {
