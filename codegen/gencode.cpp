@@ -55,7 +55,7 @@ class Generator {
 // A function's slots F<n>_1 to F<n>_<variables>, a global's word G<g>, in the records' order.
 void Generator::dataSection() {
   Out& text = em_.text();
-  text.print(".s\n");
+  text.append(".s\n");
   int address = FIRST_DATA_ADDRESS;
   for (int i = 0; i < obj_.symbolCount; ++i) {
     const ObjectSymbol& s = obj_.symbols[static_cast<std::size_t>(i)];
@@ -72,9 +72,9 @@ void Generator::dataSection() {
 // The function's list as a comment line, or lines, that the assembler passes over.
 void Generator::comment(Cell list) {
   Out& text = em_.text();
-  text.print(";; ");
+  text.append(";; ");
   printer_.print(text, list, COMMENT_WIDTH, ";; ");
-  text.print("\n");
+  text.append("\n");
 }
 
 // Every function list up to main's, in the order of the heap, becomes a routine.
@@ -83,16 +83,16 @@ void Generator::generate(std::FILE* file, LineRecorder* recorder) {
   translator_.record(recorder);
   Out& text = em_.text();
   dataSection();
-  text.print(".a 0\n.c\n");
+  text.append(".a 0\n.c\n");
   const int last = std::min(obj_.start, obj_.heapEnd - 1);
   for (int i = obj_.nextFunctionList(2); i <= last; i = obj_.nextFunctionList(i + 2)) {
     if (recorder) recorder->enter(i);
     if (file) comment(i);
     translator_.translate(i);
     if (recorder) recorder->enter(0);
-    text.print("\n");
+    text.append("\n");
   }
-  text.print(".e\n");
+  text.append(".e\n");
   text.flush();
   if (recorder) recorder->finish();
   translator_.record(nullptr);
