@@ -45,10 +45,23 @@ class Emitter {
   int function() const { return function_; }
   int variables() const { return variables_; }
   // The lowest free register from r1 up, marked in use; an error when r1 to r28 are all taken.
-  int takeRegister();
+  // The variables' registers are always in use: the search starts above them.
+  int takeRegister() {
+    for (int r = variables_ + 1; r <= HIGHEST_TEMPORARY; ++r) {
+      bool& used = registerInUse_[static_cast<std::size_t>(r)];
+      if (!used) {
+        used = true;
+        return r;
+      }
+    }
+    noFreeRegister();
+  }
   // Frees a temporary register; a variable's register, r0 or a number past the table stay as they
-  // are.
-  void releaseRegister(int r);
+  // are. (A get value serves as a register number unchecked, so r may lie beyond the table.)
+  void releaseRegister(int r) {
+    if (r > variables_ && r < pelk::KIV_REGISTERS)
+      registerInUse_[static_cast<std::size_t>(r)] = false;
+  }
   // Whether e is a literal atom, and its value.
   static bool isLiteral(pelk::Cell e, int& value);
 
@@ -105,6 +118,8 @@ class Emitter {
   void returnJump() { text_.append("jr r", pelk::RETURN_ADDRESS_REGISTER, "\n"); }
 
  private:
+  [[noreturn]] void noFreeRegister() const;
+
   const pelk::ObjectFile& obj_;
   std::array<bool, pelk::KIV_REGISTERS> registerInUse_{};
   int variables_ = 0;  // the function's parameters and locals, in r1 to r(variables_)
