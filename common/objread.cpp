@@ -88,7 +88,7 @@ class IndexText {
     std::memcpy(&before_, text_, sizeof before_);
     beforeLength_ = length_;
     beforeMask_ = mask_;
-    beforeEnd_ = before_ ^ std::uint64_t{' ' ^ '\n'} << (8 * length_);
+    beforeEnd_ = before_ ^ lineFeed_;
   }
   void place(int length) {
     length_ = length;
@@ -96,12 +96,14 @@ class IndexText {
     unsigned char mask[sizeof mask_] = {};
     std::memset(mask, 0xFF, static_cast<std::size_t>(length + 1));
     std::memcpy(&mask_, mask, sizeof mask_);
+    lineFeed_ = std::uint64_t{' ' ^ '\n'} << (8 * length);
   }
 
   static_assert(decimal::digits(MAX_CELLS) + 1 <= 8, "an index and its blank fit in a word");
   char text_[8] = {};  // the digits, a blank, zeros
   int length_ = 0;
   std::uint64_t mask_ = 0;  // the bytes of the digits and the blank
+  std::uint64_t lineFeed_ = 0;  // turns the blank into a line feed
   std::uint64_t before_ = 0;  // the same three for the index two below
   int beforeLength_ = 0;
   std::uint64_t beforeMask_ = 0;
