@@ -24,23 +24,10 @@ void Emitter::startFunction(int function, int variables) {
     registerInUse_[static_cast<std::size_t>(r)] = true;
 }
 
-int Emitter::takeRegister() {
-  for (int r = 1; r <= HIGHEST_TEMPORARY; ++r) {
-    bool& used = registerInUse_[static_cast<std::size_t>(r)];
-    if (!used) {
-      used = true;
-      return r;
-    }
-  }
+void Emitter::noFreeRegister() const {
   generatorError("keep part of the expression in a local with set, or nest it less deeply",
                  "function %s needs more registers than r1 to r%d hold at once",
                  FunctionName(obj_, function_).text, HIGHEST_TEMPORARY);
-}
-
-// A get value serves as a register number unchecked, so r may lie beyond the table.
-void Emitter::releaseRegister(int r) {
-  if (r > variables_ && r < pelk::KIV_REGISTERS)
-    registerInUse_[static_cast<std::size_t>(r)] = false;
 }
 
 bool Emitter::isLiteral(Cell e, int& value) {

@@ -45,10 +45,23 @@ class Emitter {
   int function() const { return function_; }
   int variables() const { return variables_; }
   // The lowest free register from r1 up, marked in use; an error when r1 to r28 are all taken.
-  int takeRegister();
+  // The variables' registers are always in use: the search starts above them.
+  int takeRegister() {
+    for (int r = variables_ + 1; r <= HIGHEST_TEMPORARY; ++r) {
+      bool& used = registerInUse_[static_cast<std::size_t>(r)];
+      if (!used) {
+        used = true;
+        return r;
+      }
+    }
+    noFreeRegister();
+  }
   // Frees a temporary register; a variable's register, r0 or a number past the table stay as they
-  // are.
-  void releaseRegister(int r);
+  // are. (A get value serves as a register number unchecked, so r may lie beyond the table.)
+  void releaseRegister(int r) {
+    if (r > variables_ && r < pelk::KIV_REGISTERS)
+      registerInUse_[static_cast<std::size_t>(r)] = false;
+  }
   // Whether e is a literal atom, and its value.
   static bool isLiteral(pelk::Cell e, int& value);
 
@@ -57,18 +70,19 @@ class Emitter {
   void placeLabel(int label) { text_.append(":L", label, "\n"); }
   int placeNewLabel();
 
-  // Instructions.
+  // Instructions. Those that take a text are inlined into their callers, so that the length of
+  // the text (a string literal there) is known where it is written.
   void loadImmediate(int r, int value) { text_.append("ld r", r, " #", value, "\n"); }
-  void operate(const char* op, int to, int left, int right) {
+  [[gnu::always_inline]] void operate(const char* op, int to, int left, int right) {
     text_.append(op, " r", to, " r", left, " r", right, "\n");
   }
-  void operateImmediate(const char* op, int to, int left, int value) {
+  [[gnu::always_inline]] void operateImmediate(const char* op, int to, int left, int value) {
     text_.append(op, " r", to, " r", left, " #", value, "\n");
   }
   void move(int to, int from) { operate("mov", to, from, 0); }
   // Sets the condition for the "neq" jump that follows from the value in r.
   void test(int r) { operate("or", r, r, 0); }
-  void jump(const char* condition, int label) {
+  [[gnu::always_inline]] void jump(const char* condition, int label) {
     text_.append("jmp ", condition, " L", label, "\n");
   }
   void loadGlobal(int r, int global) { text_.append("ld r", r, " G", global, "\n"); }
@@ -79,7 +93,7 @@ class Emitter {
   void storeIndexed(int base, int index, int r) {
     text_.append("st +r", base, " r", index, " r", r, "\n");
   }
-  void trap(const char* name, int r) { text_.append("trap ", name, " r", r, "\n"); }
+  [[gnu::always_inline]] void trap(const char* name, int r) { text_.append("trap ", name, " r", r, "\n"); }
 
   // Frames and calls: the words above the stack pointer, the entry labels, the slots F<n>_<k>.
   void entryLabel(int function) { text_.append(":F", function, "\n"); }
@@ -89,7 +103,7 @@ class Emitter {
   void restoreFromFrame(int r, int displacement) {
     text_.append("ld r", r, " @-", displacement, " r", pelk::STACK_POINTER_REGISTER, "\n");
   }
-  void moveStackPointer(const char* op, int words) {
+  [[gnu::always_inline]] void moveStackPointer(const char* op, int words) {
     operateImmediate(op, pelk::STACK_POINTER_REGISTER, pelk::STACK_POINTER_REGISTER, words);
   }
   void loadParameter(int r, int function, int slot) {
@@ -104,6 +118,8 @@ class Emitter {
   void returnJump() { text_.append("jr r", pelk::RETURN_ADDRESS_REGISTER, "\n"); }
 
  private:
+  [[noreturn]] void noFreeRegister() const;
+
   const pelk::ObjectFile& obj_;
   std::array<bool, pelk::KIV_REGISTERS> registerInUse_{};
   int variables_ = 0;  // the function's parameters and locals, in r1 to r(variables_)

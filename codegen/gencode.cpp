@@ -44,15 +44,18 @@ class Generator {
 
   ObjectFile obj_;
   Emitter em_{obj_};
+  // Its constructor writes only the small fields at its two ends, around name buffers that only a
+  // run with an output file uses: placed here, those ends lie on pages that the emitter and the
+  // translation touch anyway.
+  OutputFile file_;
   Translator translator_{obj_, em_};
   ListPrinter printer_{obj_.cells.data(), Dialect::CodeGen};
-  OutputFile file_;
 };
 
 // A function's slots F<n>_1 to F<n>_<variables>, a global's word G<g>, in the records' order.
 void Generator::dataSection() {
   Out& text = em_.text();
-  text.print(".s\n");
+  text.append(".s\n");
   int address = FIRST_DATA_ADDRESS;
   for (int i = 0; i < obj_.symbolCount; ++i) {
     const ObjectSymbol& s = obj_.symbols[static_cast<std::size_t>(i)];
@@ -69,9 +72,9 @@ void Generator::dataSection() {
 // The function's list as a comment line, or lines, that the assembler passes over.
 void Generator::comment(Cell list) {
   Out& text = em_.text();
-  text.print(";; ");
+  text.append(";; ");
   printer_.print(text, list, COMMENT_WIDTH, ";; ");
-  text.print("\n");
+  text.append("\n");
 }
 
 // Every function list up to main's, in the order of the heap, becomes a routine.
@@ -80,17 +83,16 @@ void Generator::generate(std::FILE* file, LineRecorder* recorder) {
   translator_.record(recorder);
   Out& text = em_.text();
   dataSection();
-  text.print(".a 0\n.c\n");
+  text.append(".a 0\n.c\n");
   const int last = std::min(obj_.start, obj_.heapEnd - 1);
-  for (int i = 2; i <= last; i += 2) {
-    if (!isAtomOf(obj_.cells[static_cast<std::size_t>(i)], Opcode::Function)) continue;
+  for (int i = obj_.nextFunctionList(2); i <= last; i = obj_.nextFunctionList(i + 2)) {
     if (recorder) recorder->enter(i);
     if (file) comment(i);
     translator_.translate(i);
     if (recorder) recorder->enter(0);
-    text.print("\n");
+    text.append("\n");
   }
-  text.print(".e\n");
+  text.append(".e\n");
   text.flush();
   if (recorder) recorder->finish();
   translator_.record(nullptr);

@@ -59,7 +59,8 @@ class Translator {
 
   bool start(pelk::Cell& link, int& r);
   bool resume(int& r, pelk::Cell& link);
-  Pending& push(pelk::Opcode op, int value, pelk::Cell next, pelk::Cell node) {
+  [[gnu::always_inline]] Pending& push(pelk::Opcode op, int value, pelk::Cell next,
+                                       pelk::Cell node) {
     if (recorder_) recorder_->push(node);
     Pending& f = pending_[depth_++];
     f.op = static_cast<std::uint8_t>(op);
@@ -68,7 +69,7 @@ class Translator {
     f.value = value;
     return f;
   }
-  void pop(int& r, int result) {
+  [[gnu::always_inline]] void pop(int& r, int result) {
     --depth_;
     r = result;
     if (recorder_) recorder_->pop();

@@ -1,10 +1,12 @@
 #include "common/objread.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
 #include <cstring>
+#include <memory>
 
 #include "common/out.h"
 
@@ -31,13 +33,20 @@ bool isSpace(int c) {
 }
 
 // The text of a pair line's index and the blank after it, kept in step with the pair's number: a
-// line's index is compared with it in one load of a word rather than read digit by digit.
+// line's index is compared with it in one load of a word rather than read digit by digit. The
+// text of the index before is kept too: the front end links most pairs to the pair it made just
+// before, so that index is the value or the tail of many lines.
 class IndexText {
  public:
-  explicit IndexText(int index) { place(static_cast<int>(writeDecimal(text_, index) - text_)); }
+  explicit IndexText(int index) {
+    place(static_cast<int>(writeDecimal(text_, index - 2) - text_));
+    keepAsBefore();
+    place(static_cast<int>(writeDecimal(text_, index) - text_));
+  }
 
   // The text of the index two above.
   void step() {
+    keepAsBefore();
     int k = length_ - 1;
     int digit = text_[k] - '0' + 2;
     while (digit > 9) {  // a carry into the digit before
@@ -63,20 +72,42 @@ class IndexText {
     return ((bytes ^ text) & mask_) == 0;
   }
   int length() const { return length_; }
+  // Whether the bytes at p, of which a word can be loaded, begin with the index before and then a
+  // blank, or a line feed; that index's length.
+  bool beginsBefore(const unsigned char* p) const { return matches(p, before_); }
+  bool endsBefore(const unsigned char* p) const { return matches(p, beforeEnd_); }
+  int lengthBefore() const { return beforeLength_; }
 
  private:
+  bool matches(const unsigned char* p, std::uint64_t text) const {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, p, sizeof bytes);
+    return ((bytes ^ text) & beforeMask_) == 0;
+  }
+  void keepAsBefore() {
+    std::memcpy(&before_, text_, sizeof before_);
+    beforeLength_ = length_;
+    beforeMask_ = mask_;
+    beforeEnd_ = before_ ^ lineFeed_;
+  }
   void place(int length) {
     length_ = length;
     text_[length] = ' ';
     unsigned char mask[sizeof mask_] = {};
     std::memset(mask, 0xFF, static_cast<std::size_t>(length + 1));
     std::memcpy(&mask_, mask, sizeof mask_);
+    lineFeed_ = std::uint64_t{' ' ^ '\n'} << (8 * length);
   }
 
   static_assert(decimal::digits(MAX_CELLS) + 1 <= 8, "an index and its blank fit in a word");
   char text_[8] = {};  // the digits, a blank, zeros
   int length_ = 0;
   std::uint64_t mask_ = 0;  // the bytes of the digits and the blank
+  std::uint64_t lineFeed_ = 0;  // turns the blank into a line feed
+  std::uint64_t before_ = 0;  // the same three for the index two below
+  int beforeLength_ = 0;
+  std::uint64_t beforeMask_ = 0;
+  std::uint64_t beforeEnd_ = 0;  // its digits and a line feed
 };
 
 }  // namespace
@@ -124,7 +155,7 @@ class ObjectFile::Fields {
       const unsigned char* next = p;
       const unsigned char* tail;
       PairLine line;
-      if (!plainPairLine(index, next, line, tail) || !take(i, line)) break;
+      if (!plainPairLine(i, index, next, line, tail) || !take(i, line)) break;
       p = next;
       lastTail = tail;
     }
@@ -143,9 +174,10 @@ class ObjectFile::Fields {
   // read. Its fields go into `to`, p moves past it, `tail` marks its last field and true is
   // returned; for any other line the result is false. The bytes after the block are no digit,
   // blank or line feed: a field's digits are read up to the first other byte without a look at
-  // where the block ends.
-  static bool plainPairLine(const IndexText& index, const unsigned char*& p, PairLine& to,
-                            const unsigned char*& tail) {
+  // where the block ends. The most common fields are compared whole: a head that is NIL, and a
+  // head or tail that is the index before.
+  static bool plainPairLine(int pair, const IndexText& index, const unsigned char*& p,
+                            PairLine& to, const unsigned char*& tail) {
     if (!index.begins(p)) return false;
     p += index.length() + 1;
     const bool atom = *p == '1';
@@ -158,9 +190,22 @@ class ObjectFile::Fields {
     } else if (!digitsThen(p, ' ', opcode)) {
       return false;
     }
-    if (!digitsThen(p, ' ', value)) return false;
+    if (!atom && p[0] == '0' && p[1] == ' ') {  // NIL
+      value = 0;
+      p += 2;
+    } else if (!atom && index.beginsBefore(p)) {
+      value = static_cast<unsigned>(pair - 2);
+      p += index.lengthBefore() + 1;
+    } else if (!digitsThen(p, ' ', value)) {
+      return false;
+    }
     tail = p;
-    if (!digitsThen(p, '\n', last)) return false;
+    if (index.endsBefore(p)) {
+      last = static_cast<unsigned>(pair - 2);
+      p += index.lengthBefore() + 1;
+    } else if (!digitsThen(p, '\n', last)) {
+      return false;
+    }
     to = {atom, static_cast<int>(opcode), static_cast<int>(value), static_cast<Cell>(last)};
     return true;
   }
@@ -461,7 +506,8 @@ class ObjectFile::Fields {
 };
 
 void ObjectFile::load(std::FILE* file) {
-  Fields in(file, input_.data());
+  const std::unique_ptr<unsigned char[]> input(new unsigned char[INPUT_MEMORY]);
+  Fields in(file, input.get());
   start = in.number({"start index"});
   if (start < 0 || start >= MAX_CELLS)
     in.fail(EDITED, "the start index %d is outside the cell array (0 to %d)", start,
@@ -480,21 +526,21 @@ void ObjectFile::load(std::FILE* file) {
 inline bool ObjectFile::freeLink(int pair, Cell link) const {
   if (link <= NIL) return true;  // NIL or an atom
   if (link % 2 != 0 || link >= pair) return false;
-  return (named_[static_cast<std::size_t>(link / 2 / NAMED_BITS)] &
-          (std::uint64_t{1} << (link / 2 % NAMED_BITS))) == 0;
+  const unsigned named = static_cast<unsigned>(link) / 2;
+  return (named_[named / NAMED_BITS] & (std::uint64_t{1} << named % NAMED_BITS)) == 0;
 }
 
 inline void ObjectFile::nameLink(Cell link) {
-  if (link == NIL || isAtom(link)) return;
-  named_[static_cast<std::size_t>(link / 2 / NAMED_BITS)] |=
-      std::uint64_t{1} << (link / 2 % NAMED_BITS);
+  if (link <= NIL) return;  // NIL or an atom
+  const unsigned named = static_cast<unsigned>(link) / 2;
+  named_[named / NAMED_BITS] |= std::uint64_t{1} << named % NAMED_BITS;
 }
 
 // The cells of a pair line found whole that holds no fault, and true. A line with a fault is left
 // to the reading field by field, which says where the fault lies.
 inline bool ObjectFile::plainPair(int i, const PairLine& line) {
-  if (line.opcode > OPCODE_MASK || (!line.atom && line.opcode != 0) || line.value > VALUE_MASK)
-    return false;
+  // A head that is no atom was read with the opcode 0.
+  if (line.opcode > OPCODE_MASK || line.value > VALUE_MASK) return false;
   const Cell head = line.atom ? makeAtom(static_cast<Opcode>(line.opcode), line.value) : line.value;
   // A head and a tail that name the same pair: the second of them is the fault.
   if (!freeLink(i, head) || !freeLink(i, line.tail) || (head > NIL && head == line.tail))
@@ -503,11 +549,29 @@ inline bool ObjectFile::plainPair(int i, const PairLine& line) {
   cells[i + 1] = line.tail;
   nameLink(head);
   nameLink(line.tail);
+  if (line.atom && line.opcode == number(Opcode::Function)) markFunctionList(i);
   return true;
+}
+
+inline void ObjectFile::markFunctionList(int pair) {
+  const unsigned bit = static_cast<unsigned>(pair) / 2;
+  functionLists_[bit / NAMED_BITS] |= std::uint64_t{1} << bit % NAMED_BITS;
+}
+
+int ObjectFile::nextFunctionList(int pair) const {
+  const unsigned end = static_cast<unsigned>(heapEnd) / 2;
+  for (unsigned bit = static_cast<unsigned>(pair) / 2; bit < end;
+       bit = (bit / NAMED_BITS + 1) * NAMED_BITS) {
+    const std::uint64_t later = functionLists_[bit / NAMED_BITS] >> bit % NAMED_BITS;
+    if (later != 0) return std::min(2 * (bit + static_cast<unsigned>(std::countr_zero(later))),
+                                    2 * end);
+  }
+  return heapEnd;
 }
 
 void ObjectFile::loadPairs(Fields& in, int end) {
   std::fill_n(named_.begin(), end / 2 / NAMED_BITS + 1, 0);
+  std::fill_n(functionLists_.begin(), end / 2 / NAMED_BITS + 1, 0);
   IndexText text(2);
   for (int i = 2; i < end; i += 2, text.step()) {
     i = in.plainPairLines(i, end, text, [this](int pair, const PairLine& line) {
@@ -532,6 +596,7 @@ void ObjectFile::loadPairs(Fields& in, int end) {
       in.fail(EDITED, "the value of pair %d is %d, outside 0 to %d", i, value, VALUE_MASK);
     cells[i] = atom ? makeAtom(static_cast<Opcode>(opcode), value) : value;
     if (!atom) checkLink(in, i, value, "head");
+    if (atom && opcode == number(Opcode::Function)) markFunctionList(i);
     cells[i + 1] = in.number({"tail", "pair", i});
     checkLink(in, i, cells[i + 1], "tail");
   }

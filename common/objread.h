@@ -11,12 +11,14 @@
 // callee has a record) is for the translation to judge.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
 
 #include "common/objfile.h"
+#include "common/out.h"
 
 namespace pelk {
 
@@ -54,6 +56,10 @@ class ObjectFile {
   // through an index, since every call looks up its callee's.
   const ObjectSymbol* findSymbol(SymbolType type, int value) const;
 
+  // The first pair from `pair` on (an even index) whose head is a fun atom, or heapEnd when there
+  // is none: the function lists, in the order of the heap.
+  int nextFunctionList(int pair) const;
+
   // A pair's head and tail; NIL for NIL. An atom standing where a list should go is the last
   // element of that list (this is how the printer shows it), so its head is the atom itself.
   Cell head(Cell e) const { return isAtom(e) ? e : e == NIL ? NIL : cells[e]; }
@@ -73,6 +79,10 @@ class ObjectFile {
   static constexpr std::size_t READ_BLOCK = 16384;
   static constexpr std::size_t END_BYTES = 8;
   static constexpr std::size_t READ_HALF = READ_BLOCK + END_BYTES;
+  // The two are allocated for the load alone and given back at its end, in a piece of memory as
+  // large as the text writer's buffer: the writer that prints next takes up the same piece, and a
+  // run touches those pages once.
+  static constexpr std::size_t INPUT_MEMORY = std::max(2 * READ_HALF, Out::CAPACITY);
 
  private:
   class Fields;
@@ -88,6 +98,7 @@ class ObjectFile {
   bool plainPair(int i, const PairLine& line);
   bool freeLink(int pair, Cell link) const;
   void nameLink(Cell link);
+  void markFunctionList(int pair);
   // The pair whose head or tail named `link` before `pair` did.
   Cell earlierNamer(Cell link, int pair) const;
   void loadSymbols(Fields& in);
@@ -99,7 +110,9 @@ class ObjectFile {
   // file's pairs use.
   static constexpr int NAMED_BITS = 64;
   std::array<std::uint64_t, MAX_CELLS / 2 / NAMED_BITS + 1> named_;
-  std::array<unsigned char, 2 * READ_HALF> input_;  // the reader's two blocks
+  // A bit for each pair whose head is a fun atom, so that the function lists are found without a
+  // look at every pair. Cleared as named_ is.
+  std::array<std::uint64_t, MAX_CELLS / 2 / NAMED_BITS + 1> functionLists_;
   // The first function record of each value, by open addressing over twice as many slots as
   // records: a record's number, or -1 for an empty slot.
   static constexpr int FUNCTION_INDEX_BITS = 11;

@@ -92,6 +92,24 @@ TEST(ObjectFile, LoadsCellsAndRecordsOfTheExample) {
   EXPECT_EQ(obj->findSymbol(SymbolType::Function, 24), &obj->symbols[1]);
   EXPECT_EQ(obj->findSymbol(SymbolType::Function, 12), nullptr);
   EXPECT_EQ(obj->findSymbol(SymbolType::Global, 10), nullptr);
+  EXPECT_EQ(obj->nextFunctionList(2), 10);
+  EXPECT_EQ(obj->nextFunctionList(10), 10);
+  EXPECT_EQ(obj->nextFunctionList(12), 24);
+  EXPECT_EQ(obj->nextFunctionList(26), 26);
+}
+
+// The function lists are found wherever they lie, past many pairs without one.
+TEST(ObjectFile, FindsEveryFunctionList) {
+  std::string text = "0 402\n";
+  for (int i = 2; i < 402; i += 2) {
+    const bool function = i == 126 || i == 128 || i == 256 || i == 400;
+    text += std::to_string(i) + (function ? " 1 19 0 0\n" : " 1 16 7 0\n");
+  }
+  auto obj = load(text + "0\n");
+  std::vector<int> found;
+  for (int i = obj->nextFunctionList(2); i < obj->heapEnd; i = obj->nextFunctionList(i + 2))
+    found.push_back(i);
+  EXPECT_EQ(found, (std::vector<int>{126, 128, 256, 400}));
 }
 
 // The writer and the reader agree on every field: what one writes the other reads back, and a
@@ -187,6 +205,23 @@ TEST(ObjectFile, EveryPairLineOfTheLargestHeapIsWrittenAsPrintfWouldWriteIt) {
   const std::size_t from = expected.rfind('\n', differ) + 1;  // the line that differs
   EXPECT_EQ(text.substr(from, 40), expected.substr(from, 40));
   EXPECT_EQ(text.size(), expected.size());
+}
+
+// Most heads are NIL or name the pair before, and so do most tails: those fields are compared
+// whole, and one that only begins with such digits, or spells them with a leading zero, is read as
+// any other number.
+TEST(ObjectFile, AFieldLikeTheIndexBeforeIsReadAsANumber) {
+  auto obj = load("0 12\n2 1 16 7 0\n4 0 0 02 0\n6 1 16 7 04\n8 0 0 00 6\n10 0 0 0 8\n0\n");
+  EXPECT_EQ(obj->cells[4], 2);
+  EXPECT_EQ(obj->cells[7], 4);
+  EXPECT_EQ(obj->cells[8], NIL);
+  EXPECT_EQ(obj->cells[9], 6);
+  EXPECT_EQ(obj->cells[10], NIL);
+  EXPECT_EQ(obj->cells[11], 8);
+  EXPECT_STREQ(refusal("0 6\n2 1 16 7 0\n4 1 16 7 21\n0\n").text,
+               "the tail of pair 4 is 21, which is not NIL (0), an atom or a lower pair");
+  EXPECT_STREQ(refusal("0 6\n2 1 16 7 0\n4 0 0 2 2\n0\n").text,
+               "pair 4 names pair 2, which pair 4 names already: a pair belongs to one list only");
 }
 
 // Line breaks do not matter to the reader, but they count for the messages.
