@@ -255,6 +255,9 @@ int toolMain(int argc, const char* const* argv, const Tool& tool, RunFunction ru
   // its messages (the Reporter's): each stream takes each piece with one write. The Reporter
   // hands on each message as it is complete where someone may be watching; into a file of their
   // own the messages wait until its buffer is full or the run ends.
+  // Each program reads its input in large blocks of its own, too: stdio's buffer would only
+  // copy them once more.
+  std::setvbuf(stdin, nullptr, _IONBF, 0);
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   std::setvbuf(stderr, nullptr, _IONBF, 0);
   Run r;
@@ -272,6 +275,7 @@ int toolMain(int argc, const char* const* argv, const Tool& tool, RunFunction ru
                   std::string("cannot open ") + input + ": " + std::strerror(error));
       return 2;
     }
+    std::setvbuf(r.in, nullptr, _IONBF, 0);
     r.inputName = input;
   }
   int result;
