@@ -1,4 +1,5 @@
 // Pass 1: data names, the start address, labels, and one record per instruction.
+#include <bit>
 #include <cstring>
 
 #include "assembler/assembler.h"
@@ -25,13 +26,17 @@ Assembler::Token afterFirst(Assembler::Token t) { return {t.text + 1, t.length -
 }  // namespace
 
 // The bytes of a name of at most MNEMONIC_BYTES as one number (a name holds no NUL, so no two
-// names give the same one), or 0 for a longer name.
+// names give the same one), or 0 for a longer name. The name's text is readable for
+// MNEMONIC_BYTES bytes, as a token in the reader's line is: one load takes them, and the bytes
+// past the name are cleared.
 uint32_t Assembler::packedName(Token name) {
   if (name.length > MNEMONIC_BYTES) return 0;
-  uint32_t packed = 0;
-  for (int i = 0; i < name.length; i++)
-    packed = packed << 8 | static_cast<unsigned char>(name.text[i]);
-  return packed;
+  uint32_t packed;
+  std::memcpy(&packed, name.text, MNEMONIC_BYTES);
+  const int unused = 8 * (MNEMONIC_BYTES - name.length);  // the bits of the bytes past the name
+  if constexpr (std::endian::native == std::endian::big)
+    return static_cast<uint32_t>(uint64_t{packed} >> unused);
+  return static_cast<uint32_t>(packed & (uint64_t{UINT32_MAX} >> unused));
 }
 
 // Where the cache keeps a mnemonic: the top bits of a multiplicative hash of its bytes.
