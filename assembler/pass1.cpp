@@ -171,7 +171,7 @@ void Assembler::readRegisterOrImmediate(InstructionRecord& record, int operand) 
 }
 
 // Most operands are names, which the first byte tells apart from most numbers.
-Operand Assembler::operandOf(Token text) {
+inline Operand Assembler::operandOf(Token text) {
   const char first = text.text[0];
   const bool mayBeNumber =
       (first >= '0' && first <= '9') || first == '-' || first == '+' || first == '\0';
@@ -182,7 +182,7 @@ Operand Assembler::operandOf(Token text) {
 
 // The symbol table's slot for an operand name, stored first when absent. A register name is the
 // most frequent operand; its slot, that of its predefined entry, never changes.
-int Assembler::slotOf(Token name) {
+inline int Assembler::slotOf(Token name) {
   const int r = registerNumber(name);
   return r >= 0 ? registerSlots_[r] : slotOfOther(name);
 }
@@ -229,14 +229,14 @@ void Assembler::checkName(Token name) {
 }
 
 // The end of the input is an error wherever pass 1 takes a token.
-Assembler::Token Assembler::takeToken(Due due) {
+inline Assembler::Token Assembler::takeToken(Due due) {
   const char* t = reader_.next();
   if (!t) endOfInput(due);
   return {t, reader_.tokenLength()};
 }
 
 // An operand token; the first one that stands on a later line than its mnemonic is warned of.
-Assembler::Token Assembler::takeOperandToken(Part part) {
+inline Assembler::Token Assembler::takeOperandToken(Part part) {
   duePart_ = part;
   const Token t = takeToken(Due::Operand);
   if (reader_.lineNumber() != mnemonicPlace_.line && !runOnWarned_) {
