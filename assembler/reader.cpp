@@ -24,18 +24,18 @@ bool isSeparator(char c) { return tokenByte(c) == '\0'; }
 
 }  // namespace
 
-const char* Reader::next() {
-  while (nextToken_ == tokenCount_)
-    if (!readLine()) return nullptr;
-  const LineToken t = tokens_[nextToken_++];
-  lastToken_ = &line_[t.start];
-  lastTokenLength_ = t.length;
-  return lastToken_;
+// Reads lines up to one that holds a token; false at the end of the input. Out of line: next,
+// inline where tokens are taken, stays short.
+bool Reader::readTokenLine() {
+  do {
+    if (!readLine()) return false;
+  } while (tokenCount_ == 0);
+  return true;
 }
 
 // Reads the next line, or its next piece of LINE_BUFFER - 1 bytes, lists it and counts it, and
 // cuts its tokens. The listing and lineText keep the bytes as read, line end included.
-bool Reader::readLine() {
+inline bool Reader::readLine() {
   if (blockPos_ == blockEnd_ && !fill()) return false;  // the last line stays as it is
   if (keepLine_) {  // lineText is overwritten now
     keptLength_ = textLength();
