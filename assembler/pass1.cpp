@@ -46,7 +46,7 @@ int Assembler::mnemonicHome(uint32_t name) {
 
 // The slot of the name in mnemonic position: a mnemonic's from its cache, any other from the
 // symbol table.
-int Assembler::mnemonicSlot(Token mnemonic) const {
+inline int Assembler::mnemonicSlot(Token mnemonic) const {
   const uint32_t name = packedName(mnemonic);
   if (name != 0) {
     for (int k = mnemonicHome(name); mnemonics_[k].name != 0; k = (k + 1) % MNEMONIC_CACHE)
@@ -84,7 +84,7 @@ void Assembler::readProgram() {
 
 // A mnemonic is any name whose value is an operation number; its operands are read as its row
 // says.
-void Assembler::readInstruction(Token mnemonic) {
+inline void Assembler::readInstruction(Token mnemonic) {
   const TokenPlace at = reader_.place();
   if (at.line == instructionEnd_ && at.line != lineWarnedOfInstructions_) {
     lineWarnedOfInstructions_ = at.line;  // once a line: the first of its further instructions
@@ -132,12 +132,12 @@ void Assembler::readInstruction(Token mnemonic) {
         {static_cast<int>(mnemonicPlace_.line - 1), static_cast<int>(line - 1)});
 }
 
-Operand Assembler::readPlain(Part part) { return operandOf(takeOperandToken(part)); }
+inline Operand Assembler::readPlain(Part part) { return operandOf(takeOperandToken(part)); }
 
 // A memory operand: "#" immediate, "@" displacement then base register, "+" first index register
 // then second, or else an absolute address. The register of the two-token forms goes into the
 // operand after it.
-void Assembler::readMemory(InstructionRecord& record, int operand) {
+inline void Assembler::readMemory(InstructionRecord& record, int operand) {
   const Token t = takeOperandToken();
   switch (t.text[0]) {
     case '#':
@@ -163,7 +163,7 @@ void Assembler::readMemory(InstructionRecord& record, int operand) {
   }
 }
 
-void Assembler::readRegisterOrImmediate(InstructionRecord& record, int operand) {
+inline void Assembler::readRegisterOrImmediate(InstructionRecord& record, int operand) {
   const Token t = takeOperandToken();
   const bool immediate = t.text[0] == '#';
   record.mode = immediate ? AddressingMode::RegisterImmediate : AddressingMode::Registers;
