@@ -64,7 +64,9 @@ void Assembler::findPredefinedSlots() {
     registerSlots_[r] = symbols_.find(name);
   }
   const auto enter = [&](const char* mnemonic) {
-    const uint32_t name = packedName({mnemonic, static_cast<int>(std::strlen(mnemonic))});
+    std::array<char, NAME_FIELD> text{};  // readable for MNEMONIC_BYTES bytes, as packedName needs
+    std::strncpy(text.data(), mnemonic, NAME_LENGTH);
+    const uint32_t name = packedName({text.data(), static_cast<int>(std::strlen(text.data()))});
     if (name == 0) return;
     int k = mnemonicHome(name);
     while (mnemonics_[k].name != 0) k = (k + 1) % MNEMONIC_CACHE;

@@ -25,7 +25,7 @@ int SymbolTable::homeSlot(const char* name) {
   return static_cast<int>(sum % SYMBOL_TABLE_SIZE);
 }
 
-bool SymbolTable::keyOf(const char* name, std::size_t length, Key& key) {
+inline bool SymbolTable::keyOf(const char* name, std::size_t length, Key& key) {
   const std::size_t kept = length < NAME_LENGTH ? length : NAME_LENGTH;
   key.words = {};
   std::memcpy(key.words.data(), name, kept);
@@ -33,7 +33,7 @@ bool SymbolTable::keyOf(const char* name, std::size_t length, Key& key) {
   return length <= NAME_LENGTH;
 }
 
-uint32_t SymbolTable::indexHash(const Key& key) {
+inline uint32_t SymbolTable::indexHash(const Key& key) {
   uint64_t h = 0;
   for (uint64_t w : key.words) h = (h ^ w) * 0x9E3779B97F4A7C15ull;
   return static_cast<uint32_t>(h >> (64 - INDEX_BITS));
@@ -42,7 +42,7 @@ uint32_t SymbolTable::indexHash(const Key& key) {
 // The sum of the key's bytes, which is the sum of the name's: eight bytes at a time, each pair
 // added into a 16-bit lane (no lane overflows: a key has 32 bytes of at most 255), the four lanes
 // then added up by one multiplication into the top lane.
-int SymbolTable::homeSlot(const Key& key) {
+inline int SymbolTable::homeSlot(const Key& key) {
   constexpr uint64_t EVEN_BYTES = 0x00FF00FF00FF00FFull;
   static_assert(sizeof key.words * 255 <= UINT16_MAX);
   uint64_t lanes = 0;
@@ -51,7 +51,7 @@ int SymbolTable::homeSlot(const Key& key) {
   return static_cast<int>(sum % SYMBOL_TABLE_SIZE);
 }
 
-bool SymbolTable::holds(int entry, const Key& key) const {
+inline bool SymbolTable::holds(int entry, const Key& key) const {
   const NameSpan span = spans_[entry];
   if (span.lastWord + 1 != key.count) return false;
   const uint64_t* words = &names_[span.start];
@@ -60,7 +60,7 @@ bool SymbolTable::holds(int entry, const Key& key) const {
   return true;
 }
 
-int SymbolTable::findIndex(const Key& key) const {
+inline int SymbolTable::findIndex(const Key& key) const {
   int pos = static_cast<int>(indexHash(key));
   for (int e; (e = index_[pos]) != 0 && !holds(e, key);) pos = (pos + 1) & (INDEX_SIZE - 1);
   return pos;
@@ -74,7 +74,7 @@ void SymbolTable::setNamed(int slot) {
 
 // A word of bits at a time, and past a run of whole named words in one step: however long a run
 // of named slots a program's names crowd into, the search costs a few steps.
-int SymbolTable::freeSlotFrom(int slot) const {
+inline int SymbolTable::freeSlotFrom(int slot) const {
   const uint64_t empty = ~named_[slot / 64] >> (slot % 64);
   if (empty != 0) return slot + std::countr_zero(empty);
   const int word = openWordFrom(slot / 64 + 1);
@@ -90,7 +90,7 @@ int SymbolTable::openWordFrom(int word) const {
   }
 }
 
-int SymbolTable::entryOf(int slot) {
+inline int SymbolTable::entryOf(int slot) {
   if (entryOf_[slot] == 0) {
     const int e = ++entries_;
     entryOf_[slot] = static_cast<int16_t>(e);
@@ -125,8 +125,8 @@ int SymbolTable::storeEntry(const char* name, std::size_t length, int32_t value,
 }
 
 // The slot found is empty, so its entry, if it has one already, has no name yet.
-int SymbolTable::storeKey(const char* name, const Key& key, int home, int position, int32_t value,
-                          bool defined) {
+inline int SymbolTable::storeKey(const char* name, const Key& key, int home, int position,
+                                 int32_t value, bool defined) {
   if (++stores_ > MAX_SYMBOL_STORES) throw Full{name};
   const int slot = freeSlotFrom(home);
   const int e = entryOf(slot);

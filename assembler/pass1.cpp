@@ -1,4 +1,5 @@
 // Pass 1: data names, the start address, labels, and one record per instruction.
+#include <bit>
 #include <cstring>
 
 #include "assembler/assembler.h"
@@ -25,13 +26,17 @@ Assembler::Token afterFirst(Assembler::Token t) { return {t.text + 1, t.length -
 }  // namespace
 
 // The bytes of a name of at most MNEMONIC_BYTES as one number (a name holds no NUL, so no two
-// names give the same one), or 0 for a longer name.
+// names give the same one), or 0 for a longer name. The name's text is readable for
+// MNEMONIC_BYTES bytes, as a token in the reader's line is: one load takes them, and the bytes
+// past the name are cleared.
 uint32_t Assembler::packedName(Token name) {
   if (name.length > MNEMONIC_BYTES) return 0;
-  uint32_t packed = 0;
-  for (int i = 0; i < name.length; i++)
-    packed = packed << 8 | static_cast<unsigned char>(name.text[i]);
-  return packed;
+  uint32_t packed;
+  std::memcpy(&packed, name.text, MNEMONIC_BYTES);
+  const int unused = 8 * (MNEMONIC_BYTES - name.length);  // the bits of the bytes past the name
+  if constexpr (std::endian::native == std::endian::big)
+    return static_cast<uint32_t>(uint64_t{packed} >> unused);
+  return static_cast<uint32_t>(packed & (uint64_t{UINT32_MAX} >> unused));
 }
 
 // Where the cache keeps a mnemonic: the top bits of a multiplicative hash of its bytes.
@@ -41,7 +46,7 @@ int Assembler::mnemonicHome(uint32_t name) {
 
 // The slot of the name in mnemonic position: a mnemonic's from its cache, any other from the
 // symbol table.
-int Assembler::mnemonicSlot(Token mnemonic) const {
+inline int Assembler::mnemonicSlot(Token mnemonic) const {
   const uint32_t name = packedName(mnemonic);
   if (name != 0) {
     for (int k = mnemonicHome(name); mnemonics_[k].name != 0; k = (k + 1) % MNEMONIC_CACHE)
@@ -79,7 +84,7 @@ void Assembler::readProgram() {
 
 // A mnemonic is any name whose value is an operation number; its operands are read as its row
 // says.
-void Assembler::readInstruction(Token mnemonic) {
+inline void Assembler::readInstruction(Token mnemonic) {
   const TokenPlace at = reader_.place();
   if (at.line == instructionEnd_ && at.line != lineWarnedOfInstructions_) {
     lineWarnedOfInstructions_ = at.line;  // once a line: the first of its further instructions
@@ -127,12 +132,12 @@ void Assembler::readInstruction(Token mnemonic) {
         {static_cast<int>(mnemonicPlace_.line - 1), static_cast<int>(line - 1)});
 }
 
-Operand Assembler::readPlain(Part part) { return operandOf(takeOperandToken(part)); }
+inline Operand Assembler::readPlain(Part part) { return operandOf(takeOperandToken(part)); }
 
 // A memory operand: "#" immediate, "@" displacement then base register, "+" first index register
 // then second, or else an absolute address. The register of the two-token forms goes into the
 // operand after it.
-void Assembler::readMemory(InstructionRecord& record, int operand) {
+inline void Assembler::readMemory(InstructionRecord& record, int operand) {
   const Token t = takeOperandToken();
   switch (t.text[0]) {
     case '#':
@@ -158,7 +163,7 @@ void Assembler::readMemory(InstructionRecord& record, int operand) {
   }
 }
 
-void Assembler::readRegisterOrImmediate(InstructionRecord& record, int operand) {
+inline void Assembler::readRegisterOrImmediate(InstructionRecord& record, int operand) {
   const Token t = takeOperandToken();
   const bool immediate = t.text[0] == '#';
   record.mode = immediate ? AddressingMode::RegisterImmediate : AddressingMode::Registers;
@@ -166,7 +171,7 @@ void Assembler::readRegisterOrImmediate(InstructionRecord& record, int operand) 
 }
 
 // Most operands are names, which the first byte tells apart from most numbers.
-Operand Assembler::operandOf(Token text) {
+inline Operand Assembler::operandOf(Token text) {
   const char first = text.text[0];
   const bool mayBeNumber =
       (first >= '0' && first <= '9') || first == '-' || first == '+' || first == '\0';
@@ -177,7 +182,7 @@ Operand Assembler::operandOf(Token text) {
 
 // The symbol table's slot for an operand name, stored first when absent. A register name is the
 // most frequent operand; its slot, that of its predefined entry, never changes.
-int Assembler::slotOf(Token name) {
+inline int Assembler::slotOf(Token name) {
   const int r = registerNumber(name);
   return r >= 0 ? registerSlots_[r] : slotOfOther(name);
 }
@@ -224,14 +229,14 @@ void Assembler::checkName(Token name) {
 }
 
 // The end of the input is an error wherever pass 1 takes a token.
-Assembler::Token Assembler::takeToken(Due due) {
+inline Assembler::Token Assembler::takeToken(Due due) {
   const char* t = reader_.next();
   if (!t) endOfInput(due);
   return {t, reader_.tokenLength()};
 }
 
 // An operand token; the first one that stands on a later line than its mnemonic is warned of.
-Assembler::Token Assembler::takeOperandToken(Part part) {
+inline Assembler::Token Assembler::takeOperandToken(Part part) {
   duePart_ = part;
   const Token t = takeToken(Due::Operand);
   if (reader_.lineNumber() != mnemonicPlace_.line && !runOnWarned_) {

@@ -24,18 +24,18 @@ bool isSeparator(char c) { return tokenByte(c) == '\0'; }
 
 }  // namespace
 
-const char* Reader::next() {
-  while (nextToken_ == tokenCount_)
-    if (!readLine()) return nullptr;
-  const LineToken t = tokens_[nextToken_++];
-  lastToken_ = &line_[t.start];
-  lastTokenLength_ = t.length;
-  return lastToken_;
+// Reads lines up to one that holds a token; false at the end of the input. Out of line: next,
+// inline where tokens are taken, stays short.
+bool Reader::readTokenLine() {
+  do {
+    if (!readLine()) return false;
+  } while (tokenCount_ == 0);
+  return true;
 }
 
 // Reads the next line, or its next piece of LINE_BUFFER - 1 bytes, lists it and counts it, and
 // cuts its tokens. The listing and lineText keep the bytes as read, line end included.
-bool Reader::readLine() {
+inline bool Reader::readLine() {
   if (blockPos_ == blockEnd_ && !fill()) return false;  // the last line stays as it is
   if (keepLine_) {  // lineText is overwritten now
     keptLength_ = textLength();
@@ -63,7 +63,7 @@ bool Reader::readLine() {
 
 // The last token stands in line_, which is overwritten now. A short one goes in one copy of fixed
 // size, which needs no call.
-void Reader::keepLastToken() {
+inline void Reader::keepLastToken() {
   if (lastToken_ == keptToken_.data()) return;
   if (lastTokenLength_ < SHORT_TOKEN)
     std::memcpy(keptToken_.data(), lastToken_, SHORT_TOKEN);
@@ -73,7 +73,7 @@ void Reader::keepLastToken() {
 }
 
 // Starts the listing entry with the location counter; returns where the line's text goes.
-char* Reader::listPrefix() {
+inline char* Reader::listPrefix() {
   char* const entry = listing_->room(PREFIX + LINE_BUFFER);
   if (location_ != prefixLocation_) {  // lines without an instruction share their address
     // The next address after one of no sign: most often only its last digit, before the blank,
@@ -97,7 +97,7 @@ char* Reader::listPrefix() {
 // its end. Returns its length with the line feed, or 0 for any other line, which readPiece then
 // reads. A token's scan may run on to the NUL after the block's last byte before it is found too
 // long; line_ has room for that.
-int Reader::cutLineInBlock() {
+inline int Reader::cutLineInBlock() {
   const char* const in = &block_[blockPos_];
   const std::size_t limit = std::min(blockEnd_ - blockPos_, std::size_t{LINE_BUFFER - 1});
   char* const line = line_.data();

@@ -42,7 +42,13 @@ class Reader {
   // nullptr at the end of the input. A token ";;" and the rest of its line are skipped. Tokens
   // are separated by blanks, tabs, line feeds, NUL bytes, and a carriage return before the line
   // feed.
-  const char* next();
+  const char* next() {
+    if (nextToken_ == tokenCount_ && !readTokenLine()) return nullptr;
+    const LineToken t = tokens_[nextToken_++];
+    lastToken_ = &line_[t.start];
+    lastTokenLength_ = t.length;
+    return lastToken_;
+  }
   // Length of the token next returned last.
   int tokenLength() const { return lastTokenLength_; }
   // Where the token next returned last stands (while its line is the line read last).
@@ -72,6 +78,7 @@ class Reader {
   int readError() const { return readError_; }
 
  private:
+  bool readTokenLine();
   bool readLine();
   void keepLastToken();
   char* listPrefix();
