@@ -18,19 +18,9 @@ int32_t valueOf(const InstructionRecord& record, int operand, const SymbolTable&
 constexpr int RECORD_TEXT = 1 + (1 + pelk::DECIMAL_LENGTH) * (1 + RECORD_FIELDS) + 1;
 static_assert(RECORD_TEXT <= pelk::Out::MOST_ROOM);
 
-// A blank and the value in decimal. Most values are registers, opcodes and other numbers of one
-// or two digits: those are written straight, without counting digits.
+// A blank and the value in decimal.
 [[gnu::always_inline]] inline char* writeField(char* o, int32_t value) {
   *o++ = ' ';
-  const auto u = static_cast<uint32_t>(value);
-  if (u < 10) {
-    *o = static_cast<char>('0' + u);
-    return o + 1;
-  }
-  if (u < 100) {
-    std::memcpy(o, &pelk::decimal::PAIRS[2 * u], 2);
-    return o + 2;
-  }
   return pelk::writeDecimal(o, value);
 }
 

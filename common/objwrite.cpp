@@ -84,15 +84,6 @@ char* putHead(char* o, const HeadFields& f) {
   return o + f.length;
 }
 
-// An atom's value: most are a single digit, written without the general conversion.
-char* putValue(char* o, int value) {
-  if (value < 10) {
-    *o = static_cast<char>('0' + value);
-    return o + 1;
-  }
-  return writeDecimal(o, value);
-}
-
 // A value or a tail that names the pair just before (the last one built, as lists are built)
 // repeats that line's index; NIL is "0".
 char* putLink(char* o, Cell link, Cell before, const IndexText& beforeText) {
@@ -120,7 +111,7 @@ void writePairs(Out& out, const Cell* cells, int heapEnd) {
     o = index.put(o);
     if (isAtom(head)) {
       o = putHead(o, ATOM_HEADS[static_cast<std::size_t>(atomOp(head))]);
-      o = putValue(o, atomValue(head));
+      o = writeDecimal(o, atomValue(head));
     } else {
       o = putLink(putHead(o, PAIR_HEAD), head, i - 2, before);
     }

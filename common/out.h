@@ -51,6 +51,15 @@ constexpr int digits(unsigned u) {
 // digits after a minus sign when it is negative, right-aligned with blanks. Returns the end; at
 // most DECIMAL_LENGTH characters are written.
 inline char* writeDecimal(char* to, int value, int width = 0) {
+  // Most numbers written (registers, opcodes, small values) have one or two digits.
+  if (const unsigned small = static_cast<unsigned>(value); width == 0 && small < 100) {
+    if (small < 10) {
+      *to = static_cast<char>('0' + small);
+      return to + 1;
+    }
+    std::memcpy(to, &decimal::PAIRS[2 * small], 2);
+    return to + 2;
+  }
   unsigned u = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
   const int digits = decimal::digits(u);
   const int blanks = width - digits - (value < 0 ? 1 : 0);
