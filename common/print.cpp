@@ -72,77 +72,59 @@ int ListPrinter::atomText(Cell e, char* buf) const {
   return static_cast<int>(putAtom(buf, e) - buf);
 }
 
-// Atoms and brackets go straight into the output's buffer. On lines of a width, a piece that
-// would run past it is moved on to a new line, after the line feed and the prefix.
-void ListPrinter::atom(Out& out, Cell e) {
-  char* o = out.room(ATOMTEXT + 1 + prefixLength_);
-  const int length = atomText(e, o);
-  if (width_ > 0) o = wrap(o, length);
-  out.done(o + length);
-}
-
-void ListPrinter::bracket(Out& out, char c) {
-  char* o = out.room(2 + prefixLength_);
-  if (width_ > 0) o = wrap(o, 1);
-  *o = c;
-  out.done(o + 1);
-}
-
-// The place of a piece of `length` bytes written at `at`: there, or on a new line.
-char* ListPrinter::wrap(char* at, int length) {
-  if (column_ + length <= width_) {
-    column_ += length;
-    return at;
-  }
-  std::memmove(at + 1 + prefixLength_, at, static_cast<std::size_t>(length));
-  *at = '\n';
-  std::memcpy(at + 1, prefix_, static_cast<std::size_t>(prefixLength_));
-  column_ = prefixLength_ + length;
-  return at + 1 + prefixLength_;
-}
-
-void ListPrinter::print(Out& out, Cell e, int width, const char* prefix) {
-  width_ = width;
-  prefix_ = prefix;
-  prefixLength_ = static_cast<int>(std::strlen(prefix));
-  column_ = prefixLength_;
-  print(out, e);
-  width_ = 0;
-  prefixLength_ = 0;
-}
-
-// Lines of a width: each piece takes its room and may move on to a new line.
 void ListPrinter::print(Out& out, Cell e) {
   if (e == NIL || out.silent()) return;
-  if (width_ == 0) {
-    printLine(out, e);
-    return;
-  }
-  walk(e, [&](Cell atom) { this->atom(out, atom); }, [&](char c) { bracket(out, c); });
+  printPieces(out, e, ATOMTEXT, [](char*, char*&) {});
 }
 
-// One line: the pieces go straight on in the output's buffer, whose room for a run of pieces is
-// taken at once, and taken again when it runs short.
-void ListPrinter::printLine(Out& out, Cell e) {
+// Lines of a width: a piece that would run past it is moved on to a new line, after the line
+// feed and the prefix.
+void ListPrinter::print(Out& out, Cell e, int width, const char* prefix) {
+  if (e == NIL || out.silent()) return;
+  const int prefixLength = static_cast<int>(std::strlen(prefix));
+  int column = prefixLength;
+  const auto place = [&](char* start, char*& end) {
+    const int length = static_cast<int>(end - start);
+    if (column + length <= width) {
+      column += length;
+      return;
+    }
+    std::memmove(start + 1 + prefixLength, start, static_cast<std::size_t>(length));
+    *start = '\n';
+    std::memcpy(start + 1, prefix, static_cast<std::size_t>(prefixLength));
+    column = prefixLength + length;
+    end += 1 + prefixLength;
+  };
+  printPieces(out, e, static_cast<std::size_t>(ATOMTEXT + 1 + prefixLength), place);
+}
+
+// The pieces go straight on in the output's buffer, whose room for a run of pieces is taken at
+// once, and taken again when less than `pieceRoom` is left. Each piece, once written between
+// start and end, is handed to place(start, end), which may move it and its end.
+template <typename Place>
+void ListPrinter::printPieces(Out& out, Cell e, std::size_t pieceRoom, Place place) {
   constexpr std::size_t ROOM = Out::MOST_ROOM;
-  constexpr std::size_t PIECE = ATOMTEXT;  // an atom, or a bracket
   char* o = out.room(ROOM);
-  char* limit = o + (ROOM - PIECE);
+  char* limit = o + (ROOM - pieceRoom);
   const auto makeRoom = [&] {
     if (o <= limit) return;
     out.done(o);
     o = out.room(ROOM);
-    limit = o + (ROOM - PIECE);
+    limit = o + (ROOM - pieceRoom);
   };
   walk(
       e,
       [&](Cell atom) {
         makeRoom();
+        char* start = o;
         o = putAtom(o, atom);
+        place(start, o);
       },
       [&](char c) {
         makeRoom();
+        char* start = o;
         *o++ = c;
+        place(start, o);
       });
   out.done(o);
 }

@@ -39,19 +39,13 @@ class ListPrinter {
 
  private:
   char* putAtom(char* o, Cell e) const;
-  void printLine(Out& out, Cell e);
+  template <typename Place>
+  void printPieces(Out& out, Cell e, std::size_t pieceRoom, Place place);
   template <typename AtomPiece, typename BracketPiece>
   void walk(Cell e, AtomPiece atom, BracketPiece bracket);
-  void atom(Out& out, Cell e);
-  void bracket(Out& out, char c);
-  char* wrap(char* at, int length);
 
   const Cell* cells_;
   const AtomName* names_;  // the dialect's table of what each opcode prints as
-  int width_ = 0;  // 0: one line, however long
-  const char* prefix_ = "";
-  int prefixLength_ = 0;
-  int column_ = 0;
   // Tails still to print, one per open nested list; proper lists nest at most one level per pair.
   // A stack: entries are written before they are read, so none is cleared in advance.
   std::array<Cell, MAX_CELLS / 2> pending_;
