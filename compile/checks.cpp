@@ -14,6 +14,7 @@ namespace {
 
 // Whether the number a numeric token writes lies in 0 to VALUE_MASK, the values an atom holds.
 bool fitsAtom(const char* s) {
+  if (isDigit(s[0]) && s[1] == '\0') return true;  // as most numbers are, one digit
   const bool negative = *s == '-';
   if (negative) ++s;
   while (*s == '0') ++s;

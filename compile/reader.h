@@ -19,16 +19,16 @@ constexpr int MAX_SOURCE = SOURCE_BUFFER - 2;  // the longest source read
 constexpr int NAME_FIELD = pelk::SOURCE_NAME_LENGTH + 1;  // a token or a name and its NUL
 constexpr char END_MARKER = 127;               // stored right after the last character
 
-// Character classes. Specials always form a token of one character; blanks (";" starts a comment)
-// are skipped between tokens; delimiters end a token that began with any other character, and so
-// does a NUL byte.
+// Character classes. Specials always form a token of one character; blanks are skipped between
+// tokens (a ";" after them starts a comment); delimiters end a token that began with any other
+// character, and so does a NUL byte.
 namespace character {
 constexpr unsigned char SPECIAL = 1, BLANK = 2, DELIMITER = 4, ENDS_TOKEN = 8;
 // A table: each byte's classes are found with one load, not a chain of comparisons.
 constexpr auto CLASSES = [] {
   std::array<unsigned char, 256> classes{};
   for (unsigned char c : {'(', ')', '\xFF'}) classes[c] |= SPECIAL;
-  for (unsigned char c : {' ', '\t', '\n', ';'}) classes[c] |= BLANK;
+  for (unsigned char c : {' ', '\t', '\n'}) classes[c] |= BLANK;
   for (unsigned char c : {'(', ')', ' ', '\t', '\n'}) classes[c] |= DELIMITER | ENDS_TOKEN;
   classes[0] |= ENDS_TOKEN;
   return classes;
@@ -99,7 +99,6 @@ struct Cursor {
 inline bool skipToComment(const char* source, Cursor& at) {
   int pos = at.next;
   for (unsigned char c; isBlank(c = static_cast<unsigned char>(source[pos])); ++pos) {
-    if (c == ';') break;
     if (c == '\n') {
       ++at.line;
       at.lineStart = pos + 1;
