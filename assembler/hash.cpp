@@ -9,6 +9,22 @@ static_assert(NAME_FIELD % 8 == 0, "a key is whole words");
 namespace {
 // The bit of n in its word of 64.
 uint64_t bit(int n) { return uint64_t{1} << (n % 64); }
+
+// n bytes copied in pieces of fixed size, the last of which may overlap the one before: each
+// piece is one load and one store, where a copy of variable length is a loop over its bytes.
+void copyBytes(char* to, const char* from, std::size_t n) {
+  if (n >= 8) {
+    for (std::size_t i = 0; i + 8 <= n; i += 8) std::memcpy(to + i, from + i, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else if (n > 0) {  // bytes 0, n / 2 and n - 1 are all of them
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+}
 }  // namespace
 
 SymbolTable::SymbolTable() {
@@ -28,7 +44,7 @@ int SymbolTable::homeSlot(const char* name) {
 inline bool SymbolTable::keyOf(const char* name, std::size_t length, Key& key) {
   const std::size_t kept = length < NAME_LENGTH ? length : NAME_LENGTH;
   key.words = {};
-  std::memcpy(key.words.data(), name, kept);
+  copyBytes(reinterpret_cast<char*>(key.words.data()), name, kept);
   key.count = static_cast<int>(kept / 8) + 1;  // the NUL included
   return length <= NAME_LENGTH;
 }

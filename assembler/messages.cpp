@@ -97,7 +97,21 @@ void beginWith(std::array<char, MESSAGE_SPACE>& text, const char* message) {
   std::memcpy(text.data() + head - 2, ": ", 2);
 }
 
+// The pieces one after another into the buffer, cut off at its end: what a format of as many
+// "%s" would write, without reading a format.
+void join(char* to, std::size_t size, std::initializer_list<const char*> pieces) {
+  const char* const end = to + size;
+  *to = '\0';
+  for (const char* piece : pieces) to = append(to, end, piece);
+}
+
 }  // namespace
+
+void Assembler::setText(std::initializer_list<const char*> pieces) {
+  fix_[0] = '\0';
+  hasNote_ = false;
+  join(text_.data(), text_.size(), pieces);
+}
 
 void Assembler::setText(const char* format, ...) {
   fix_[0] = '\0';
@@ -170,14 +184,15 @@ void Assembler::describeOperand(char* to, std::size_t size, bool withRole) const
   const OperandRead& read = INSTRUCTIONS[instruction_].shape.reads[dueRead_];
   switch (duePart_) {
     case Part::BaseRegister:
-      pelk::format(to, size, "base register%s", withRole ? ", after the displacement" : "");
+      join(to, size, {"base register", withRole ? ", after the displacement" : ""});
       return;
     case Part::SecondRegister:
-      pelk::format(to, size, "second index register%s", withRole ? ", after the first" : "");
+      join(to, size, {"second index register", withRole ? ", after the first" : ""});
       return;
     case Part::Whole:
-      pelk::format(to, size, "%s operand%s%s", ORDINALS[dueRead_], withRole ? ", " : "",
-                    withRole ? roleName(read.role) : "");
+      join(to, size,
+           {ORDINALS[dueRead_], " operand", withRole ? ", " : "",
+            withRole ? roleName(read.role) : ""});
       return;
   }
 }
@@ -248,8 +263,8 @@ void Assembler::warnOfInstructionAfter(Token mnemonic, TokenPlace at) {
   if (!reporter_.wantsWarnings()) return;
   const char* before = symbols_.name(mnemonicSlot_);
   if (at.line == mnemonicPlace_.line)
-    setText("%s follows the operands of %s on this line: it is read as another instruction",
-            mnemonic.text, before);
+    setText({mnemonic.text, " follows the operands of ", before,
+             " on this line: it is read as another instruction"});
   else
     setText("%s follows the operands of %s (line %s) on this line: it is read as another "
             "instruction",
@@ -266,11 +281,10 @@ void Assembler::warnOfRunOn(Token operand) {
   char due[64], part[64];
   describeOperand(due, sizeof due, true);
   describeOperand(part, sizeof part, false);
-  setText("%s's line ends before its %s: it is read from line %s", mnemonic, due,
-          LineText(reader_.lineNumber()).text());
+  setText({mnemonic, "'s line ends before its ", due, ": it is read from line ",
+           LineText(reader_.lineNumber()).text()});
   describeShape(fix_.data(), fix_.size());
-  pelk::format(noteText_.data(), noteText_.size(), "%s is read as %s's %s", operand.text,
-                mnemonic, part);
+  join(noteText_.data(), noteText_.size(), {operand.text, " is read as ", mnemonic, "'s ", part});
   std::string_view line;
   const bool known = reader_.textOf(reader_.lineNumber(), line);
   addNote(reader_.placeOf(operand.text, operand.length), line, known);

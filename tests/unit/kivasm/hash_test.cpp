@@ -107,6 +107,26 @@ TEST(SymbolTable, IndexAgreesOnAClusteredTable) {
   expectAgrees(*t, names);
 }
 
+// A name's key holds each of its bytes, at every length a key is copied in: names that differ in
+// one byte only, anywhere, are told apart.
+TEST(SymbolTable, NamesDifferingInOneByteAtEveryLength) {
+  auto t = std::make_unique<SymbolTable>();
+  std::vector<std::string> names;
+  for (int length = 1; length <= NAME_LENGTH; length++) {
+    names.push_back(std::string(static_cast<std::size_t>(length), 'A'));
+    for (int at = 0; at < length; at++) {
+      std::string n(static_cast<std::size_t>(length), 'A');
+      n[static_cast<std::size_t>(at)] = 'B';
+      names.push_back(n);
+    }
+  }
+  for (std::size_t i = 0; i < names.size(); i++)
+    t->store(names[i].c_str(), static_cast<int32_t>(i));
+  for (std::size_t i = 0; i < names.size(); i++)
+    EXPECT_EQ(t->valueOf(names[i].c_str()), static_cast<int32_t>(i)) << names[i];
+  expectAgrees(*t, names);
+}
+
 // Copies of one name fill a run of slots over whole words of them, and past slot 4096: each store
 // still takes the first empty slot at or after the home slot.
 TEST(SymbolTable, StoresPassLongRunsOfNamedSlots) {
