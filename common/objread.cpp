@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "common/indextext.h"
 #include "common/out.h"
 
 namespace pelk {
@@ -38,70 +39,57 @@ bool isSpace(int c) {
 // before, so that index is the value or the tail of many lines.
 class IndexText {
  public:
-  explicit IndexText(int index) {
-    place(static_cast<int>(writeDecimal(text_, index - 2) - text_));
+  explicit IndexText(int index) : text_(index - 2) {
+    place();
     keepAsBefore();
-    place(static_cast<int>(writeDecimal(text_, index) - text_));
+    text_ = PairIndexText(index);
+    place();
   }
 
   // The text of the index two above.
   void step() {
     keepAsBefore();
-    int k = length_ - 1;
-    int digit = text_[k] - '0' + 2;
-    while (digit > 9) {  // a carry into the digit before
-      text_[k] = static_cast<char>('0' + digit - 10);
-      if (k == 0) {  // one digit more, in front
-        std::memmove(text_ + 1, text_, static_cast<std::size_t>(length_));
-        text_[0] = '0';
-        place(length_ + 1);
-        k = 1;
-      }
-      --k;
-      digit = text_[k] - '0' + 1;
-    }
-    text_[k] = static_cast<char>('0' + digit);
+    if (text_.step()) place();
   }
 
   // Whether the bytes at p, of which a word can be loaded, begin with the index and a blank; the
   // index's length.
-  bool begins(const unsigned char* p) const {
-    std::uint64_t bytes, text;
-    std::memcpy(&bytes, p, sizeof bytes);
-    std::memcpy(&text, text_, sizeof text);
-    return ((bytes ^ text) & mask_) == 0;
-  }
-  int length() const { return length_; }
+  bool begins(const unsigned char* p) const { return matches(p, word(text_), mask_); }
+  int length() const { return text_.length(); }
   // Whether the bytes at p, of which a word can be loaded, begin with the index before and then a
   // blank, or a line feed; that index's length.
-  bool beginsBefore(const unsigned char* p) const { return matches(p, before_); }
-  bool endsBefore(const unsigned char* p) const { return matches(p, beforeEnd_); }
+  bool beginsBefore(const unsigned char* p) const { return matches(p, before_, beforeMask_); }
+  bool endsBefore(const unsigned char* p) const { return matches(p, beforeEnd_, beforeMask_); }
   int lengthBefore() const { return beforeLength_; }
 
  private:
-  bool matches(const unsigned char* p, std::uint64_t text) const {
+  static_assert(PairIndexText::SIZE == sizeof(std::uint64_t), "the text is loaded as one word");
+  static std::uint64_t word(const PairIndexText& text) {
+    std::uint64_t w;
+    std::memcpy(&w, text.text(), sizeof w);
+    return w;
+  }
+  static bool matches(const unsigned char* p, std::uint64_t text, std::uint64_t mask) {
     std::uint64_t bytes;
     std::memcpy(&bytes, p, sizeof bytes);
-    return ((bytes ^ text) & beforeMask_) == 0;
+    return ((bytes ^ text) & mask) == 0;
   }
   void keepAsBefore() {
-    std::memcpy(&before_, text_, sizeof before_);
-    beforeLength_ = length_;
+    before_ = word(text_);
+    beforeLength_ = text_.length();
     beforeMask_ = mask_;
     beforeEnd_ = before_ ^ lineFeed_;
   }
-  void place(int length) {
-    length_ = length;
-    text_[length] = ' ';
+  // The masks that follow from the index's length.
+  void place() {
+    const int length = text_.length();
     unsigned char mask[sizeof mask_] = {};
     std::memset(mask, 0xFF, static_cast<std::size_t>(length + 1));
     std::memcpy(&mask_, mask, sizeof mask_);
     lineFeed_ = std::uint64_t{' ' ^ '\n'} << (8 * length);
   }
 
-  static_assert(decimal::digits(MAX_CELLS) + 1 <= 8, "an index and its blank fit in a word");
-  char text_[8] = {};  // the digits, a blank, zeros
-  int length_ = 0;
+  PairIndexText text_;
   std::uint64_t mask_ = 0;  // the bytes of the digits and the blank
   std::uint64_t lineFeed_ = 0;  // turns the blank into a line feed
   std::uint64_t before_ = 0;  // the same three for the index two below

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "common/indextext.h"
 #include "common/out.h"
 
 namespace pelk {
@@ -15,42 +16,6 @@ namespace {
 // The most bytes of a pair line: five fields of DECIMAL_LENGTH, their blanks and the line feed.
 constexpr int PAIR_LINE = 5 * (DECIMAL_LENGTH + 1);
 static_assert(PAIR_LINE <= static_cast<int>(Out::MOST_ROOM));
-
-// The decimal text of a pair index, stepped on by 2 in place from one line to the next rather
-// than written anew. The digits stand at the front of the array, which is copied whole (one move).
-class IndexText {
- public:
-  static constexpr int SIZE = 8;
-  static_assert(MAX_CELLS < 10'000'000, "an index has at most SIZE - 1 digits");
-
-  explicit IndexText(int index) {
-    length_ = static_cast<int>(writeDecimal(digits_, index) - digits_);
-  }
-  // Copies the digits (and whatever follows them in the array) to `to`; returns their end there.
-  char* put(char* to) const {
-    std::memcpy(to, digits_, SIZE);
-    return to + length_;
-  }
-  // index + 2: the last digit goes up by 2, and a carry runs through the nines before it.
-  void step() {
-    int k = length_ - 1;
-    digits_[k] = static_cast<char>(digits_[k] + 2);
-    if (digits_[k] <= '9') return;
-    digits_[k] = static_cast<char>(digits_[k] - 10);
-    for (--k; k >= 0 && digits_[k] == '9'; --k) digits_[k] = '0';
-    if (k >= 0) {
-      ++digits_[k];
-      return;
-    }
-    std::memmove(digits_ + 1, digits_, static_cast<std::size_t>(length_));  // 99.. to 100..
-    digits_[0] = '1';
-    ++length_;
-  }
-
- private:
-  char digits_[SIZE] = {};
-  int length_ = 0;
-};
 
 // The atom flag and the opcode of a head with the blanks around them: " 1 14 " for each opcode of
 // an atom, " 0 0 " for a head that is no atom. Padded, so that each is copied in one move.
@@ -86,7 +51,7 @@ char* putHead(char* o, const HeadFields& f) {
 
 // A value or a tail that names the pair just before (the last one built, as lists are built)
 // repeats that line's index; NIL is "0".
-char* putLink(char* o, Cell link, Cell before, const IndexText& beforeText) {
+char* putLink(char* o, Cell link, Cell before, const PairIndexText& beforeText) {
   if (link == before) return beforeText.put(o);
   if (link == NIL) {
     *o = '0';
@@ -98,7 +63,7 @@ char* putLink(char* o, Cell link, Cell before, const IndexText& beforeText) {
 // The room for a run of lines is taken at once, and taken again when it runs short.
 void writePairs(Out& out, const Cell* cells, int heapEnd) {
   constexpr std::size_t ROOM = Out::MOST_ROOM;
-  IndexText before(0), index(2);
+  PairIndexText before(0), index(2);
   char* o = out.room(ROOM);
   char* limit = o + (ROOM - PAIR_LINE);
   for (int i = 2; i < heapEnd; i += 2) {
