@@ -1,6 +1,8 @@
 #pragma once
 // The decimal text of a pair index in a.obj, shared by its writer and its reader.
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "common/data.h"
@@ -10,47 +12,69 @@ namespace pelk {
 
 // The digits of a pair index and a blank after them, stepped on by 2 in place from one pair line
 // to the next rather than written anew: the writer copies them into each line, the reader compares
-// each line's index with them. The array is copied and loaded whole, in one move.
+// each line's index with them. The text is held as one word, its first byte lowest, so that it is
+// copied and compared in one move and a loop keeps it in a register.
 class PairIndexText {
  public:
   static constexpr int SIZE = 8;
   static_assert(decimal::digits(MAX_CELLS) + 1 <= SIZE, "an index and its blank fit in SIZE bytes");
+  static_assert(std::endian::native == std::endian::little, "the last digit is a byte of the word");
 
-  explicit PairIndexText(int index)
-      : length_(static_cast<int>(writeDecimal(text_, index) - text_)) {
-    text_[length_] = ' ';
+  explicit PairIndexText(int index) {
+    char text[SIZE] = {};
+    length_ = static_cast<int>(writeDecimal(text, index) - text);
+    text[length_] = ' ';
+    std::memcpy(&word_, text, SIZE);
+    lastDigitTwo_ = std::uint64_t{2} << (8 * (length_ - 1));
+    stepsBeforeCarry_ = ('9' - text[length_ - 1]) / 2 + 1;
   }
 
   // The digits, the blank, then zeros: SIZE bytes.
-  const char* text() const { return text_; }
+  const char* text() const { return reinterpret_cast<const char*>(&word_); }
   int length() const { return length_; }
   // Copies the SIZE bytes to `to`; returns the end of the digits there.
   char* put(char* to) const {
-    std::memcpy(to, text_, SIZE);
+    std::memcpy(to, &word_, SIZE);
     return to + length_;
   }
 
-  // index + 2: the last digit goes up by 2, and a carry runs through the nines before it. True
-  // when the index gains a digit.
+  // index + 2. The steps add 2 to the byte of the last digit alone, but for one in five, which
+  // carries (for an even index, 8 to 0). True when the index gains a digit.
   bool step() {
-    int k = length_ - 1;
-    text_[k] = static_cast<char>(text_[k] + 2);
-    if (text_[k] <= '9') return false;
-    text_[k] = static_cast<char>(text_[k] - 10);
-    for (--k; k >= 0 && text_[k] == '9'; --k) text_[k] = '0';
-    if (k >= 0) {
-      ++text_[k];
+    if (--stepsBeforeCarry_ > 0) [[likely]] {
+      word_ += lastDigitTwo_;
       return false;
     }
-    std::memmove(text_ + 1, text_, static_cast<std::size_t>(length_) + 1);  // 99.. to 100..
-    text_[0] = '1';
-    ++length_;
-    return true;
+    return carry();
   }
 
  private:
-  char text_[SIZE] = {};
-  int length_;
+  // After a carry the last digit is 0 or 1: five steps from the next carry.
+  static constexpr int STEPS_PER_CARRY = 5;
+
+  // The last digit goes past 9, and the carry runs through the nines before it: each byte is a
+  // digit, the first one lowest.
+  bool carry() {
+    stepsBeforeCarry_ = STEPS_PER_CARRY;
+    int shift = 8 * (length_ - 1);
+    word_ -= std::uint64_t{10 - 2} << shift;
+    for (shift -= 8; shift >= 0; shift -= 8) {
+      if ((word_ >> shift & 0xFF) != '9') {
+        word_ += std::uint64_t{1} << shift;
+        return false;
+      }
+      word_ -= std::uint64_t{'9' - '0'} << shift;
+    }
+    word_ = word_ << 8 | '1';  // 99.. to 100..
+    ++length_;
+    lastDigitTwo_ <<= 8;
+    return true;
+  }
+
+  std::uint64_t word_ = 0;
+  std::uint64_t lastDigitTwo_ = 0;  // 2 in the byte of the last digit
+  int length_ = 0;
+  int stepsBeforeCarry_ = 0;  // steps until the one that carries
 };
 
 }  // namespace pelk

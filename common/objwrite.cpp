@@ -21,14 +21,14 @@ static_assert(PAIR_LINE <= static_cast<int>(Out::MOST_ROOM));
 // an atom, " 0 0 " for a head that is no atom. Padded, so that each is copied in one move.
 struct HeadFields {
   char text[8];
-  int length;
+  std::size_t length;  // a word, like the text: an entry is found with one shift
 };
 constexpr HeadFields headFields(bool atom, int opcode) {
   HeadFields f{};
   f.text[0] = ' ';
   f.text[1] = atom ? '1' : '0';
   f.text[2] = ' ';
-  int n = 3;
+  std::size_t n = 3;
   if (opcode >= 100) f.text[n++] = static_cast<char>('0' + opcode / 100);
   if (opcode >= 10) f.text[n++] = static_cast<char>('0' + opcode / 10 % 10);
   f.text[n++] = static_cast<char>('0' + opcode % 10);
@@ -67,7 +67,7 @@ void writePairs(Out& out, const Cell* cells, int heapEnd) {
   char* o = out.room(ROOM);
   char* limit = o + (ROOM - PAIR_LINE);
   for (int i = 2; i < heapEnd; i += 2) {
-    if (o > limit) {
+    if (o > limit) [[unlikely]] {
       out.done(o);
       o = out.room(ROOM);
       limit = o + (ROOM - PAIR_LINE);
