@@ -1,8 +1,10 @@
 #include "common/print.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 namespace pelk {
 
@@ -14,6 +16,12 @@ struct AtomName {
   char text[8];
   int length;  // 0: no opcode
   After after;
+};
+
+// The whole text of an atom, made in advance for the atoms printed most: those of a small value.
+struct ReadyAtom {
+  char text[8];
+  std::size_t length;  // a word, like the text: an entry is found with one shift
 };
 
 namespace {
@@ -41,31 +49,88 @@ static_assert([] {
   return true;
 }());
 
-}  // namespace
+// writeDecimal; at compile time, where the ready atoms below are made, the numbers have one digit.
+constexpr char* putNumber(char* o, int value) {
+  if (!std::is_constant_evaluated()) return writeDecimal(o, value);
+  if (value < 0 || value > 9) throw "a number of a ready atom has one digit";
+  *o = static_cast<char>('0' + value);
+  return o + 1;
+}
 
-ListPrinter::ListPrinter(const Cell* cells, Dialect dialect)
-    : cells_(cells),
-      names_(dialect == Dialect::FrontEnd ? FRONT_END_ATOMS.data() : CODE_GEN_ATOMS.data()) {}
-
-// The name, then for the forms with a value "." and the value, then one blank.
-char* ListPrinter::putAtom(char* o, Cell e) const {
-  const AtomName& name = names_[atomOp(e)];
-  std::memcpy(o, name.text, sizeof name.text);
+// The name, then for the forms with a value "." and the value, then one blank. Not inlined: the
+// printer's loop calls it only for the atoms that are not ready.
+[[gnu::noinline]] constexpr char* putAtomText(char* o, const AtomName& name, int value) {
+  std::copy_n(name.text, sizeof name.text, o);
   o += name.length;
   switch (name.after) {
     case After::Nothing:
       return o;
     case After::Value:
-      o = writeDecimal(o, atomValue(e));
+      o = putNumber(o, value);
       break;
     case After::ArityAndVariables:
-      o = writeDecimal(o, funArity(atomValue(e)));
+      o = putNumber(o, funArity(value));
       *o++ = '.';
-      o = writeDecimal(o, funVariables(atomValue(e)));
+      o = putNumber(o, funVariables(value));
       break;
   }
   *o++ = ' ';
   return o;
+}
+
+// The atoms of each opcode number below READY_OPCODES (every opcode) and each value below
+// READY_VALUES: get.1, lit.0, if and the like, most of the atoms of a program.
+constexpr int READY_OPCODES = 32;
+constexpr int READY_VALUES = 8;
+static_assert([] {
+  for (const OpcodeInfo& info : OPCODES)
+    if (number(info.op) >= READY_OPCODES) return false;
+  return true;
+}());
+// The bits of an atom's word that are 0 in the ready ones: one test.
+constexpr Cell NOT_READY = (OPCODE_MASK & -READY_OPCODES) << 24 | (VALUE_MASK & -READY_VALUES);
+constexpr bool isReady(Cell e) { return (e & NOT_READY) == 0; }
+static_assert(isReady(makeAtom(static_cast<Opcode>(READY_OPCODES - 1), READY_VALUES - 1)) &&
+              !isReady(makeAtom(static_cast<Opcode>(READY_OPCODES), 0)) &&
+              !isReady(makeAtom(static_cast<Opcode>(0), READY_VALUES)));
+// (For a ready atom the remainders change nothing; they tell the compiler the index is in the
+// table.)
+constexpr std::size_t readyIndex(Cell e) {
+  return static_cast<std::size_t>(atomOp(e) % READY_OPCODES * READY_VALUES +
+                                  atomValue(e) % READY_VALUES);
+}
+
+constexpr auto readyAtoms(const std::array<AtomName, OPCODE_MASK + 1>& names) {
+  std::array<ReadyAtom, READY_OPCODES * READY_VALUES> atoms{};
+  for (int op = 0; op < READY_OPCODES; ++op) {
+    for (int value = 0; value < READY_VALUES; ++value) {
+      ReadyAtom& a = atoms[readyIndex(makeAtom(static_cast<Opcode>(op), value))];
+      char text[ListPrinter::ATOMTEXT] = {};
+      const char* end = putAtomText(text, names[static_cast<std::size_t>(op)], value);
+      a.length = static_cast<std::size_t>(end - text);
+      if (a.length > sizeof a.text) throw "a ready atom is longer than its text";
+      std::copy_n(text, a.length, a.text);
+    }
+  }
+  return atoms;
+}
+constexpr auto FRONT_END_READY = readyAtoms(FRONT_END_ATOMS);
+constexpr auto CODE_GEN_READY = readyAtoms(CODE_GEN_ATOMS);
+
+}  // namespace
+
+ListPrinter::ListPrinter(const Cell* cells, Dialect dialect)
+    : cells_(cells),
+      names_(dialect == Dialect::FrontEnd ? FRONT_END_ATOMS.data() : CODE_GEN_ATOMS.data()),
+      ready_(dialect == Dialect::FrontEnd ? FRONT_END_READY.data() : CODE_GEN_READY.data()) {}
+
+inline char* ListPrinter::putAtom(char* o, Cell e) const {
+  if (isReady(e)) {
+    const ReadyAtom& ready = ready_[readyIndex(e)];
+    std::memcpy(o, ready.text, sizeof ready.text);
+    return o + ready.length;
+  }
+  return putAtomText(o, names_[atomOp(e)], atomValue(e));
 }
 
 int ListPrinter::atomText(Cell e, char* buf) const {
@@ -112,15 +177,16 @@ void ListPrinter::printPieces(Out& out, Cell e, std::size_t pieceRoom, Place pla
     o = out.room(ROOM);
     limit = o + (ROOM - pieceRoom);
   };
+  // The pieces are inlined into the walk, as the compiler does not always choose to.
   walk(
       e,
-      [&](Cell atom) {
+      [&](Cell atom) __attribute__((always_inline)) {
         makeRoom();
         char* start = o;
         o = putAtom(o, atom);
         place(start, o);
       },
-      [&](char c) {
+      [&](char c) __attribute__((always_inline)) {
         makeRoom();
         char* start = o;
         *o++ = c;
@@ -136,6 +202,7 @@ void ListPrinter::walk(Cell e, AtomPiece atom, BracketPiece bracket) {
     atom(e);
     return;
   }
+  const Cell* const cells = cells_;  // held here: the pieces' stores might change cells_
   std::size_t depth = 0;
   Cell rest = e;
   bracket('(');
@@ -145,8 +212,8 @@ void ListPrinter::walk(Cell e, AtomPiece atom, BracketPiece bracket) {
         atom(rest);
         break;
       }
-      const Cell head = cells_[rest];
-      const Cell tail = cells_[rest + 1];
+      const Cell head = cells[rest];
+      const Cell tail = cells[rest + 1];
       if (head != NIL && !isAtom(head)) {
         bracket('(');
         pending_[depth++] = tail;

@@ -16,8 +16,10 @@ namespace pelk {
 // The two programs print every atom alike except sys: the front end shows its value.
 enum class Dialect { FrontEnd, CodeGen };
 
-// What an atom of an opcode prints as (in print.cpp).
+// What an atom of an opcode prints as, and the whole texts of the atoms of small values (in
+// print.cpp).
 struct AtomName;
+struct ReadyAtom;
 
 class ListPrinter {
  public:
@@ -46,6 +48,7 @@ class ListPrinter {
 
   const Cell* cells_;
   const AtomName* names_;  // the dialect's table of what each opcode prints as
+  const ReadyAtom* ready_;  // and of its atoms of small values
   // Tails still to print, one per open nested list; proper lists nest at most one level per pair.
   // A stack: entries are written before they are read, so none is cleared in advance.
   std::array<Cell, MAX_CELLS / 2> pending_;

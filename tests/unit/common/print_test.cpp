@@ -60,10 +60,26 @@ TEST(ListPrinter, EachAtomInBothDialects) {
       {makeAtom(Opcode::Sys, 1), "sys.1 ", "sys "},
       {makeAtom(Opcode::LoadGlobal, 2), "ld.2 ", "ld.2 "},
       {makeAtom(Opcode::StoreGlobalIndexed, 1), "sty.1 ", "sty.1 "},
+      // The texts of values below 8 are made in advance, the others as they are printed: each
+      // form on both sides of that edge.
+      {makeAtom(Opcode::Literal, 0), "lit.0 ", "lit.0 "},
+      {makeAtom(Opcode::Call, 7), "call.7 ", "call.7 "},
+      {makeAtom(Opcode::Call, 8), "call.8 ", "call.8 "},
+      {makeAtom(Opcode::While, 7), "while ", "while "},
+      {makeAtom(Opcode::While, 8), "while ", "while "},
+      {makeAtom(Opcode::Function, funValue(0, 7)), "fun.0.7 ", "fun.0.7 "},
+      {makeAtom(Opcode::Function, funValue(0, 8)), "fun.0.8 ", "fun.0.8 "},
+      {makeAtom(Opcode::Function, funValue(1, 0)), "fun.1.0 ", "fun.1.0 "},
+      {makeAtom(Opcode::Sys, 7), "sys.7 ", "sys "},
+      {makeAtom(Opcode::Sys, 8), "sys.8 ", "sys "},
       // No opcode, or a keyword's value: nothing at all.
       {makeAtom(static_cast<Opcode>(0), 3), "", ""},
       {makeAtom(static_cast<Opcode>(number(VariableKeyword::Set)), 3), "", ""},
       {makeAtom(static_cast<Opcode>(29), 0), "", ""},
+      {makeAtom(static_cast<Opcode>(31), 7), "", ""},
+      {makeAtom(static_cast<Opcode>(32 + number(Opcode::If)), 0), "", ""},
+      {makeAtom(static_cast<Opcode>(64 + number(Opcode::Literal)), 7), "", ""},
+      {makeAtom(static_cast<Opcode>(OPCODE_MASK), 8), "", ""},
   };
   Heap h;
   for (const auto& c : cases) {
