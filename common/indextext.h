@@ -22,7 +22,7 @@ class PairIndexText {
 
   explicit PairIndexText(int index) {
     char text[SIZE] = {};
-    length_ = static_cast<int>(writeDecimal(text, index) - text);
+    length_ = static_cast<std::size_t>(writeDecimal(text, index) - text);
     text[length_] = ' ';
     std::memcpy(&word_, text, SIZE);
     lastDigitTwo_ = std::uint64_t{2} << (8 * (length_ - 1));
@@ -31,7 +31,7 @@ class PairIndexText {
 
   // The digits, the blank, then zeros: SIZE bytes.
   const char* text() const { return reinterpret_cast<const char*>(&word_); }
-  int length() const { return length_; }
+  int length() const { return static_cast<int>(length_); }
   // Copies the SIZE bytes to `to`; returns the end of the digits there.
   char* put(char* to) const {
     std::memcpy(to, &word_, SIZE);
@@ -41,7 +41,7 @@ class PairIndexText {
   // index + 2. The steps add 2 to the byte of the last digit alone, but for one in five, which
   // carries (for an even index, 8 to 0). True when the index gains a digit.
   bool step() {
-    if (--stepsBeforeCarry_ > 0) [[likely]] {
+    if (--stepsBeforeCarry_ != 0) [[likely]] {
       word_ += lastDigitTwo_;
       return false;
     }
@@ -56,7 +56,7 @@ class PairIndexText {
   // digit, the first one lowest.
   bool carry() {
     stepsBeforeCarry_ = STEPS_PER_CARRY;
-    int shift = 8 * (length_ - 1);
+    int shift = 8 * static_cast<int>(length_ - 1);
     word_ -= std::uint64_t{10 - 2} << shift;
     for (shift -= 8; shift >= 0; shift -= 8) {
       if ((word_ >> shift & 0xFF) != '9') {
@@ -73,7 +73,7 @@ class PairIndexText {
 
   std::uint64_t word_ = 0;
   std::uint64_t lastDigitTwo_ = 0;  // 2 in the byte of the last digit
-  int length_ = 0;
+  std::size_t length_ = 0;  // a word, as it is added to pointers
   int stepsBeforeCarry_ = 0;  // steps until the one that carries
 };
 
