@@ -1,5 +1,6 @@
 #include "common/objwrite.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -49,44 +50,47 @@ char* putHead(char* o, const HeadFields& f) {
   return o + f.length;
 }
 
+// A number of more than one digit is written out of the loop, which then keeps its state in
+// registers.
+[[gnu::noinline]] char* putLongNumber(char* o, int n) { return writeDecimal(o, n); }
+char* putNumber(char* o, int n) {
+  if (static_cast<unsigned>(n) < 10) {
+    *o = static_cast<char>('0' + n);
+    return o + 1;
+  }
+  return putLongNumber(o, n);
+}
+
 // A value or a tail that names the pair just before (the last one built, as lists are built)
 // repeats that line's index; NIL is "0".
 char* putLink(char* o, Cell link, Cell before, const PairIndexText& beforeText) {
   if (link == before) return beforeText.put(o);
-  if (link == NIL) {
-    *o = '0';
-    return o + 1;
-  }
-  return writeDecimal(o, link);
+  return putNumber(o, link);
 }
 
-// The room for a run of lines is taken at once, and taken again when it runs short.
+// Room is taken for as many lines as fit in it at their longest, then taken again.
 void writePairs(Out& out, const Cell* cells, int heapEnd) {
-  constexpr std::size_t ROOM = Out::MOST_ROOM;
+  constexpr int LINES_A_ROOM = static_cast<int>(Out::MOST_ROOM) / PAIR_LINE;
   PairIndexText before(0), index(2);
-  char* o = out.room(ROOM);
-  char* limit = o + (ROOM - PAIR_LINE);
-  for (int i = 2; i < heapEnd; i += 2) {
-    if (o > limit) [[unlikely]] {
-      out.done(o);
-      o = out.room(ROOM);
-      limit = o + (ROOM - PAIR_LINE);
+  for (int i = 2; i < heapEnd;) {
+    char* o = out.room(Out::MOST_ROOM);
+    for (const int end = std::min(heapEnd, i + 2 * LINES_A_ROOM); i < end; i += 2) {
+      const Cell head = cells[i];
+      o = index.put(o);
+      if (isAtom(head)) {
+        o = putHead(o, ATOM_HEADS[static_cast<std::size_t>(atomOp(head))]);
+        o = putNumber(o, atomValue(head));
+      } else {
+        o = putLink(putHead(o, PAIR_HEAD), head, i - 2, before);
+      }
+      *o++ = ' ';
+      o = putLink(o, cells[i + 1], i - 2, before);
+      *o++ = '\n';
+      before = index;
+      index.step();
     }
-    const Cell head = cells[i];
-    o = index.put(o);
-    if (isAtom(head)) {
-      o = putHead(o, ATOM_HEADS[static_cast<std::size_t>(atomOp(head))]);
-      o = writeDecimal(o, atomValue(head));
-    } else {
-      o = putLink(putHead(o, PAIR_HEAD), head, i - 2, before);
-    }
-    *o++ = ' ';
-    o = putLink(o, cells[i + 1], i - 2, before);
-    *o++ = '\n';
-    before = index;
-    index.step();
+    out.done(o);
   }
-  out.done(o);
 }
 
 }  // namespace
