@@ -147,17 +147,15 @@ void ListPrinter::print(Out& out, Cell e) {
 void ListPrinter::print(Out& out, Cell e, int width, const char* prefix) {
   if (e == NIL || out.silent()) return;
   const int prefixLength = static_cast<int>(std::strlen(prefix));
-  int column = prefixLength;
+  std::ptrdiff_t left = width - prefixLength;  // the characters that still fit on the line
   const auto place = [&](char* start, char*& end) {
-    const int length = static_cast<int>(end - start);
-    if (column + length <= width) {
-      column += length;
-      return;
-    }
+    const std::ptrdiff_t length = end - start;
+    left -= length;
+    if (left >= 0) return;
     std::memmove(start + 1 + prefixLength, start, static_cast<std::size_t>(length));
     *start = '\n';
     std::memcpy(start + 1, prefix, static_cast<std::size_t>(prefixLength));
-    column = prefixLength + length;
+    left = width - prefixLength - length;
     end += 1 + prefixLength;
   };
   printPieces(out, e, static_cast<std::size_t>(ATOMTEXT + 1 + prefixLength), place);
