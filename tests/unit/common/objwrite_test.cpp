@@ -1,11 +1,17 @@
-// The text of a pair index that a.obj's writer and reader step on by 2 from line to line. (The
-// writer's lines themselves are checked against printf in tests/unit/pelkgen/objread_test.cpp.)
+// The text of a pair index that a.obj's writer and reader step on by 2 from line to line, and the
+// writer's pair lines at their longest. (Lines of every kind of field are checked against printf
+// in tests/unit/pelkgen/objread_test.cpp.)
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/indextext.h"
+#include "common/objwrite.h"
+#include "tests/support/capture.h"
 
 namespace pelk {
 namespace {
@@ -36,6 +42,31 @@ TEST(PairIndexText, StepsAsTheNumberWouldBeWritten) {
       ASSERT_EQ(text.step(), longer) << index;
     }
   }
+}
+
+// The writer takes room for a run of lines at their longest at once: pair lines of the longest
+// fields, a 24-bit value and a tail of eleven characters, with indexes of four and five digits,
+// over several fills of the output's buffer (so that a run falls near its end).
+TEST(ObjectWriter, LinesAtTheirLongestGoOutWhole) {
+  constexpr int HEAP_END = 2 * 12000;
+  std::vector<Cell> cells(HEAP_END);
+  std::string expected = "0 " + std::to_string(HEAP_END) + "\n";
+  char line[80];
+  for (int i = 2; i < HEAP_END; i += 2) {
+    const Cell head = makeAtom(static_cast<Opcode>(OPCODE_MASK), VALUE_MASK);
+    const Cell tail = i % 4 ? INT_MIN : makeAtom(Opcode::Literal, i);
+    cells[static_cast<std::size_t>(i)] = head;
+    cells[static_cast<std::size_t>(i) + 1] = tail;
+    std::snprintf(line, sizeof line, "%d 1 %d %d %d\n", i, OPCODE_MASK, VALUE_MASK, tail);
+    expected += line;
+  }
+  expected += "0\n";
+  const std::string text = pelktest::written([&](std::FILE* f) {
+    Out out(f);
+    EXPECT_EQ(writeObjectFile(out, 0, cells.data(), HEAP_END, {}), 0);
+  });
+  ASSERT_EQ(text.size(), expected.size());
+  EXPECT_TRUE(text == expected);
 }
 
 }  // namespace
