@@ -93,8 +93,7 @@ constexpr bool isReady(Cell e) { return (e & NOT_READY) == 0; }
 static_assert(isReady(makeAtom(static_cast<Opcode>(READY_OPCODES - 1), READY_VALUES - 1)) &&
               !isReady(makeAtom(static_cast<Opcode>(READY_OPCODES), 0)) &&
               !isReady(makeAtom(static_cast<Opcode>(0), READY_VALUES)));
-// (For a ready atom the remainders change nothing; they tell the compiler the index is in the
-// table.)
+// The remainders change nothing for a ready atom; they keep any index in the table.
 constexpr std::size_t readyIndex(Cell e) {
   return static_cast<std::size_t>(atomOp(e) % READY_OPCODES * READY_VALUES +
                                   atomValue(e) % READY_VALUES);
