@@ -33,70 +33,136 @@ bool isSpace(int c) {
   return c == ' ' || (c >= '\t' && c <= '\r');  // blank, tab, line feed, vt, form feed, cr
 }
 
-// The text of a pair line's index and the blank after it, kept in step with the pair's number: a
-// line's index is compared with it in one load of a word rather than read digit by digit. The
-// text of the index before is kept too: the front end links most pairs to the pair it made just
-// before, so that index is the value or the tail of many lines.
-class IndexText {
- public:
-  explicit IndexText(int index) : text_(index - 2) {
-    place();
-    keepAsBefore();
-    text_ = PairIndexText(index);
-    place();
+// The bytes at p as a word of their size, to be compared with a text() of as many bytes.
+template <class Word>
+Word loadWord(const unsigned char* p) {
+  Word w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+template <class Word, std::size_t N>
+constexpr Word text(const char (&s)[N]) {
+  static_assert(N - 1 == sizeof(Word), "the text fills the word");
+  std::array<char, sizeof(Word)> bytes{};
+  std::copy_n(s, sizeof(Word), bytes.begin());
+  return std::bit_cast<Word>(bytes);
+}
+
+// The head of a pair line that is no atom: the flag 0 and the opcode 0.
+constexpr auto NO_ATOM = text<std::uint32_t>("0 0 ");
+constexpr auto ATOM = text<std::uint16_t>("1 ");  // the flag of an atom
+constexpr auto NIL_FIELD = text<std::uint16_t>("0 ");
+constexpr auto NIL_LAST = text<std::uint16_t>("0\n");  // NIL as the last field of a line
+
+// 1 to 9 digits at p and then `end`: their value, with p past `end`. Nine digits fit in an int.
+// The digit test ends the loop: no byte past the block's text is a digit.
+[[gnu::always_inline]] inline bool digitsThen(const unsigned char*& p, unsigned char end,
+                                              unsigned& value) {
+  unsigned v = *p - unsigned{'0'}, d;
+  if (v > 9) return false;
+  std::size_t n = 1;  // the digits
+  for (; (d = p[n] - unsigned{'0'}) <= 9; ++n) v = v * 10 + d;
+  if (n > 9 || d != end - unsigned{'0'}) return false;
+  p += n + 1;
+  value = v;
+  return true;
+}
+
+// A pair index's text as a word: a line's index, or a field that names a pair, is compared with
+// it in one load of a word rather than read digit by digit. What follows from the text's length
+// is looked up, so that a loop over lines keeps only the text and its length in registers.
+struct IndexWord {
+  static_assert(PairIndexText::SIZE == sizeof(std::uint64_t), "the text is loaded as one word");
+  static constexpr int SIZE = PairIndexText::SIZE;
+
+  explicit IndexWord(const PairIndexText& text) : length(text.length() + 1) { next(text); }
+  // The text after a step that kept its length.
+  void next(const PairIndexText& text) { std::memcpy(&digits, text.text(), sizeof digits); }
+
+  // Whether the bytes at p, of which a word can be loaded, begin with the digits and a blank; with
+  // the digits and a line feed.
+  bool begins(const unsigned char* p) const {
+    return ((loadWord<std::uint64_t>(p) ^ digits) & MASKS[length]) == 0;
+  }
+  bool endsLine(const unsigned char* p) const {
+    return ((loadWord<std::uint64_t>(p) ^ digits ^ LINE_FEEDS[length]) & MASKS[length]) == 0;
   }
 
-  // The text of the index two above.
-  void step() {
-    keepAsBefore();
-    if (text_.step()) place();
-  }
-
-  // Whether the bytes at p, of which a word can be loaded, begin with the index and a blank; the
-  // index's length.
-  bool begins(const unsigned char* p) const { return matches(p, word(text_), mask_); }
-  int length() const { return text_.length(); }
-  // Whether the bytes at p, of which a word can be loaded, begin with the index before and then a
-  // blank, or a line feed; that index's length.
-  bool beginsBefore(const unsigned char* p) const { return matches(p, before_, beforeMask_); }
-  bool endsBefore(const unsigned char* p) const { return matches(p, beforeEnd_, beforeMask_); }
-  int lengthBefore() const { return beforeLength_; }
+  std::uint64_t digits;  // the digits and a blank after them, then zeros
+  int length;            // of the digits and the blank
 
  private:
-  static_assert(PairIndexText::SIZE == sizeof(std::uint64_t), "the text is loaded as one word");
-  static std::uint64_t word(const PairIndexText& text) {
-    std::uint64_t w;
-    std::memcpy(&w, text.text(), sizeof w);
-    return w;
-  }
-  static bool matches(const unsigned char* p, std::uint64_t text, std::uint64_t mask) {
-    std::uint64_t bytes;
-    std::memcpy(&bytes, p, sizeof bytes);
-    return ((bytes ^ text) & mask) == 0;
-  }
-  void keepAsBefore() {
-    before_ = word(text_);
-    beforeLength_ = text_.length();
-    beforeMask_ = mask_;
-    beforeEnd_ = before_ ^ lineFeed_;
-  }
-  // The masks that follow from the index's length.
-  void place() {
-    const int length = text_.length();
-    unsigned char mask[sizeof mask_] = {};
-    std::memset(mask, 0xFF, static_cast<std::size_t>(length + 1));
-    std::memcpy(&mask_, mask, sizeof mask_);
-    lineFeed_ = std::uint64_t{' ' ^ '\n'} << (8 * length);
-  }
-
-  PairIndexText text_;
-  std::uint64_t mask_ = 0;  // the bytes of the digits and the blank
-  std::uint64_t lineFeed_ = 0;  // turns the blank into a line feed
-  std::uint64_t before_ = 0;  // the same three for the index two below
-  int beforeLength_ = 0;
-  std::uint64_t beforeMask_ = 0;
-  std::uint64_t beforeEnd_ = 0;  // its digits and a line feed
+  // By length: the bytes of the digits and the blank; what turns that blank into a line feed.
+  static constexpr auto MASKS = [] {
+    std::array<std::uint64_t, SIZE + 1> masks{};
+    for (int n = 1; n <= SIZE; ++n) {
+      std::array<unsigned char, SIZE> bytes{};
+      std::fill_n(bytes.begin(), n, 0xFF);
+      masks[static_cast<std::size_t>(n)] = std::bit_cast<std::uint64_t>(bytes);
+    }
+    return masks;
+  }();
+  static constexpr auto LINE_FEEDS = [] {
+    std::array<std::uint64_t, SIZE + 1> flips{};
+    for (int n = 1; n <= SIZE; ++n) {
+      std::array<unsigned char, SIZE> bytes{};
+      bytes[static_cast<std::size_t>(n - 1)] = ' ' ^ '\n';
+      flips[static_cast<std::size_t>(n)] = std::bit_cast<std::uint64_t>(bytes);
+    }
+    return flips;
+  }();
 };
+
+// The line at p of pair `pair`, whose index is `index`, as the front end writes it: the index, the
+// atom flag (0 or 1), the opcode (0 for a head that is no atom, at most OPCODE_MASK), the value
+// (at most VALUE_MASK) and the tail, each of 1 to 9 digits, one blank between them and a line feed
+// after the last, all within the block read. Returns the end of the line, with its head and tail
+// and the start of its tail field; nullptr for any other line. Words are loaded from p on: the
+// bytes after the block are no digit, blank or line feed, so no field is read past them. The most
+// common fields are compared whole: a head that is no atom, NIL, and the index before, `before`:
+// the front end links most pairs to the pair it made just before.
+[[gnu::always_inline]] inline const unsigned char* plainLine(
+    const unsigned char* p, int pair, const IndexWord& index, const IndexWord& before, Cell& head,
+    Cell& tail, const unsigned char*& tailField) {
+  if (!index.begins(p)) return nullptr;
+  p += index.length;
+  unsigned value;
+  if (loadWord<std::uint32_t>(p) == NO_ATOM) {
+    p += sizeof NO_ATOM;
+    if (loadWord<std::uint16_t>(p) == NIL_FIELD) {
+      head = NIL;
+      p += sizeof NIL_FIELD;
+    } else if (before.begins(p)) {
+      head = pair - 2;
+      p += before.length;
+    } else if (digitsThen(p, ' ', value)) {
+      head = static_cast<Cell>(value);
+    } else {
+      return nullptr;
+    }
+  } else if (loadWord<std::uint16_t>(p) == ATOM) {
+    p += sizeof ATOM;
+    unsigned opcode;
+    if (!digitsThen(p, ' ', opcode) || !digitsThen(p, ' ', value) || opcode > OPCODE_MASK ||
+        value > VALUE_MASK)
+      return nullptr;
+    head = makeAtom(static_cast<Opcode>(opcode), static_cast<int>(value));
+  } else {
+    return nullptr;
+  }
+  tailField = p;
+  if (before.endsLine(p)) {
+    tail = pair - 2;
+    return p + before.length;
+  }
+  if (loadWord<std::uint16_t>(p) == NIL_LAST) {
+    tail = NIL;
+    return p + sizeof NIL_LAST;
+  }
+  if (!digitsThen(p, '\n', value)) return nullptr;
+  tail = static_cast<Cell>(value);
+  return p;
+}
 
 }  // namespace
 
@@ -130,83 +196,16 @@ class ObjectFile::Fields {
     to[n] = '\0';
   }
 
-  // Reads the pair lines from pair i on, below `end`, while each is as the front end writes it
-  // and take(pair, line) accepts its fields (it then keeps them), as number() would read them
-  // field by field. Returns the pair due next, whose line is then still to be read. `index` is
-  // the text of i's index, and stays in step with the pair due.
-  template <class Take>
-  int plainPairLines(int i, int end, IndexText& index, Take take) {
-    const unsigned char* p = block_ + pos_;
-    const unsigned char* lastTail = nullptr;  // the tail field of the line taken last
-    int lines = 0;
-    for (; i < end; i += 2, index.step(), ++lines) {
-      const unsigned char* next = p;
-      const unsigned char* tail;
-      PairLine line;
-      if (!plainPairLine(i, index, next, line, tail) || !take(i, line)) break;
-      p = next;
-      lastTail = tail;
-    }
-    if (lines > 0) {
-      fieldStart_ = blockStart_ + (lastTail - block_);
-      fieldLine_ = line_ + lines - 1;
-      line_ += lines;
-      pos_ = static_cast<std::size_t>(p - block_);
-    }
-    return i;
-  }
-
-  // The line at p of the pair whose index is `index`, as the front end writes it: the index, the
-  // atom flag (0 or 1), the opcode (0 for a head that is no atom), the value and the tail, each
-  // of 1 to 9 digits, one blank between them and a line feed after the last, all within the block
-  // read. Its fields go into `to`, p moves past it, `tail` marks its last field and true is
-  // returned; for any other line the result is false. The bytes after the block are no digit,
-  // blank or line feed: a field's digits are read up to the first other byte without a look at
-  // where the block ends. The most common fields are compared whole: a head that is NIL, and a
-  // head or tail that is the index before.
-  static bool plainPairLine(int pair, const IndexText& index, const unsigned char*& p,
-                            PairLine& to, const unsigned char*& tail) {
-    if (!index.begins(p)) return false;
-    p += index.length() + 1;
-    const bool atom = *p == '1';
-    if ((!atom && *p != '0') || p[1] != ' ') return false;
-    p += 2;
-    unsigned opcode = 0, value, last;
-    if (!atom) {  // its opcode is 0
-      if (p[0] != '0' || p[1] != ' ') return false;
-      p += 2;
-    } else if (!digitsThen(p, ' ', opcode)) {
-      return false;
-    }
-    if (!atom && p[0] == '0' && p[1] == ' ') {  // NIL
-      value = 0;
-      p += 2;
-    } else if (!atom && index.beginsBefore(p)) {
-      value = static_cast<unsigned>(pair - 2);
-      p += index.lengthBefore() + 1;
-    } else if (!digitsThen(p, ' ', value)) {
-      return false;
-    }
-    tail = p;
-    if (index.endsBefore(p)) {
-      last = static_cast<unsigned>(pair - 2);
-      p += index.lengthBefore() + 1;
-    } else if (!digitsThen(p, '\n', last)) {
-      return false;
-    }
-    to = {atom, static_cast<int>(opcode), static_cast<int>(value), static_cast<Cell>(last)};
-    return true;
-  }
-  // 1 to 9 digits at p and then `end`: their value, with p past `end`. Nine digits fit in an int.
-  static bool digitsThen(const unsigned char*& p, unsigned char end, unsigned& value) {
-    unsigned v = *p - unsigned{'0'}, d;
-    if (v > 9) return false;
-    std::size_t n = 1;  // the digits
-    for (; (d = p[n] - unsigned{'0'}) <= 9; ++n) v = v * 10 + d;
-    if (n > 9 || d != end - unsigned{'0'}) return false;
-    p += n + 1;
-    value = v;
-    return true;
+  // The bytes of the block still to be read, from which a word may be loaded at any place up to
+  // the end of the block: plain pair lines are read from there.
+  const unsigned char* rest() const { return block_ + pos_; }
+  // Moves past `lines` whole lines read from rest() on, up to `to`; the last field read in them
+  // begins at `lastField`.
+  void passLines(const unsigned char* to, int lines, const unsigned char* lastField) {
+    fieldStart_ = blockStart_ + (lastField - block_);
+    fieldLine_ = line_ + lines - 1;
+    line_ += lines;
+    pos_ = static_cast<std::size_t>(to - block_);
   }
 
   // Nothing but white space may follow the `count` symbol records.
@@ -511,34 +510,23 @@ void ObjectFile::load(std::FILE* file) {
 }
 
 // Whether a head or tail of `pair` may be `link`: NIL, an atom, or a lower pair not yet named.
+// Only `pair` itself and the pairs after it can name the pair just before it, so that one is free.
 inline bool ObjectFile::freeLink(int pair, Cell link) const {
-  if (link <= NIL) return true;  // NIL or an atom
+  if (link <= NIL || link == pair - 2) return true;  // NIL, an atom or the pair before
   if (link % 2 != 0 || link >= pair) return false;
   const unsigned named = static_cast<unsigned>(link) / 2;
   return (named_[named / NAMED_BITS] & (std::uint64_t{1} << named % NAMED_BITS)) == 0;
+}
+
+// Whether both links of `pair` are free, and not the same pair: that would name it twice.
+inline bool ObjectFile::freeLinks(int pair, Cell head, Cell tail) const {
+  return freeLink(pair, head) && freeLink(pair, tail) && (head <= NIL || head != tail);
 }
 
 inline void ObjectFile::nameLink(Cell link) {
   if (link <= NIL) return;  // NIL or an atom
   const unsigned named = static_cast<unsigned>(link) / 2;
   named_[named / NAMED_BITS] |= std::uint64_t{1} << named % NAMED_BITS;
-}
-
-// The cells of a pair line found whole that holds no fault, and true. A line with a fault is left
-// to the reading field by field, which says where the fault lies.
-inline bool ObjectFile::plainPair(int i, const PairLine& line) {
-  // A head that is no atom was read with the opcode 0.
-  if (line.opcode > OPCODE_MASK || line.value > VALUE_MASK) return false;
-  const Cell head = line.atom ? makeAtom(static_cast<Opcode>(line.opcode), line.value) : line.value;
-  // A head and a tail that name the same pair: the second of them is the fault.
-  if (!freeLink(i, head) || !freeLink(i, line.tail) || (head > NIL && head == line.tail))
-    return false;
-  cells[i] = head;
-  cells[i + 1] = line.tail;
-  nameLink(head);
-  nameLink(line.tail);
-  if (line.atom && line.opcode == number(Opcode::Function)) markFunctionList(i);
-  return true;
 }
 
 inline void ObjectFile::markFunctionList(int pair) {
@@ -560,34 +548,70 @@ int ObjectFile::nextFunctionList(int pair) const {
 void ObjectFile::loadPairs(Fields& in, int end) {
   std::fill_n(named_.begin(), end / 2 / NAMED_BITS + 1, 0);
   std::fill_n(functionLists_.begin(), end / 2 / NAMED_BITS + 1, 0);
-  IndexText text(2);
+  PairIndexText text(2);
   for (int i = 2; i < end; i += 2, text.step()) {
-    i = in.plainPairLines(i, end, text, [this](int pair, const PairLine& line) {
-      return plainPair(pair, line);
-    });
+    i = plainPairLines(in, i, end, text);
     if (i >= end) break;
-    const int index = in.number({"index", "pair", i});
-    if (index != i)
-      in.fail(EDITED, "pair line numbered %d where pair %d was due: the pair lines are numbered "
-              "2, 4, 6 and so on, without gaps", index, i);
-    const int atom = in.number({"atom flag", "pair", i});
-    if (atom != 0 && atom != 1)
-      in.fail(EDITED, "the atom flag of pair %d is %d, not 0 or 1", i, atom);
-    const int opcode = in.number({"opcode", "pair", i});
-    if (opcode < 0 || opcode > OPCODE_MASK)
-      in.fail(EDITED, "the opcode of pair %d is %d, outside 0 to %d", i, opcode, OPCODE_MASK);
-    if (atom == 0 && opcode != 0)
-      in.fail(EDITED, "the opcode of pair %d is %d, but its atom flag says its head is no atom", i,
-              opcode);
-    const int value = in.number({"value", "pair", i});
-    if (value < 0 || value > VALUE_MASK)
-      in.fail(EDITED, "the value of pair %d is %d, outside 0 to %d", i, value, VALUE_MASK);
-    cells[i] = atom ? makeAtom(static_cast<Opcode>(opcode), value) : value;
-    if (!atom) checkLink(in, i, value, "head");
-    if (atom && opcode == number(Opcode::Function)) markFunctionList(i);
-    cells[i + 1] = in.number({"tail", "pair", i});
-    checkLink(in, i, cells[i + 1], "tail");
+    readPairLine(in, i);
   }
+}
+
+// Loads the pair lines from `pair` on, below `end`, while each is a plain line (plainLine) whose
+// links are free. Returns the pair due next, whose line is then still to be read; `text`, the
+// index's text, stays in step with it.
+inline int ObjectFile::plainPairLines(Fields& in, int pair, int end, PairIndexText& text) {
+  const int first = pair;
+  // Copies of the words that follow from the text: no store to the cells can change them, so they
+  // stay in registers.
+  IndexWord index(text), before(PairIndexText(pair - 2));
+  const unsigned char* p = in.rest();
+  const unsigned char* lastTail = nullptr;  // the tail field of the line taken last
+  for (; pair < end; pair += 2) {
+    Cell head, tail;
+    const unsigned char* tailField;
+    const unsigned char* next = plainLine(p, pair, index, before, head, tail, tailField);
+    if (next == nullptr || !freeLinks(pair, head, tail)) break;
+    cells[pair] = head;
+    cells[pair + 1] = tail;
+    nameLink(head);
+    nameLink(tail);
+    if (isAtomOf(head, Opcode::Function)) markFunctionList(pair);
+    p = next;
+    lastTail = tailField;
+    before = index;
+    if (text.step())
+      index = IndexWord(text);
+    else
+      index.next(text);
+  }
+  if (pair > first) in.passLines(p, (pair - first) / 2, lastTail);
+  return pair;
+}
+
+// The line of `pair` read field by field: any line the front end could not have written, or one
+// that the end of a block cuts. A fault is refused at its field.
+__attribute__((noinline)) void ObjectFile::readPairLine(Fields& in, int i) {
+  const int index = in.number({"index", "pair", i});
+  if (index != i)
+    in.fail(EDITED, "pair line numbered %d where pair %d was due: the pair lines are numbered "
+            "2, 4, 6 and so on, without gaps", index, i);
+  const int atom = in.number({"atom flag", "pair", i});
+  if (atom != 0 && atom != 1)
+    in.fail(EDITED, "the atom flag of pair %d is %d, not 0 or 1", i, atom);
+  const int opcode = in.number({"opcode", "pair", i});
+  if (opcode < 0 || opcode > OPCODE_MASK)
+    in.fail(EDITED, "the opcode of pair %d is %d, outside 0 to %d", i, opcode, OPCODE_MASK);
+  if (atom == 0 && opcode != 0)
+    in.fail(EDITED, "the opcode of pair %d is %d, but its atom flag says its head is no atom", i,
+            opcode);
+  const int value = in.number({"value", "pair", i});
+  if (value < 0 || value > VALUE_MASK)
+    in.fail(EDITED, "the value of pair %d is %d, outside 0 to %d", i, value, VALUE_MASK);
+  cells[i] = atom ? makeAtom(static_cast<Opcode>(opcode), value) : value;
+  if (!atom) checkLink(in, i, value, "head");
+  if (atom && opcode == number(Opcode::Function)) markFunctionList(i);
+  cells[i + 1] = in.number({"tail", "pair", i});
+  checkLink(in, i, cells[i + 1], "tail");
 }
 
 // A head or tail is NIL, an atom, or a lower pair that no other head or tail names.

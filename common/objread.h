@@ -22,6 +22,8 @@
 
 namespace pelk {
 
+class PairIndexText;
+
 // How to mend a file that the front end cannot have written as it stands.
 constexpr const char* NOT_FROM_PELKC =
     "pelkc does not write this: if a.obj was edited by hand, run pelkc on the program again";
@@ -86,16 +88,11 @@ class ObjectFile {
 
  private:
   class Fields;
-  // The fields of a pair line after its index.
-  struct PairLine {
-    bool atom;
-    int opcode;
-    int value;
-    Cell tail;
-  };
   void loadPairs(Fields& in, int heapEnd);
+  int plainPairLines(Fields& in, int pair, int heapEnd, PairIndexText& text);
+  void readPairLine(Fields& in, int pair);
   void checkLink(Fields& in, int pair, Cell link, const char* part);
-  bool plainPair(int i, const PairLine& line);
+  bool freeLinks(int pair, Cell head, Cell tail) const;
   bool freeLink(int pair, Cell link) const;
   void nameLink(Cell link);
   void markFunctionList(int pair);
