@@ -68,10 +68,30 @@ constexpr auto NIL_LAST = text<std::uint16_t>("0\n");  // NIL as the last field 
   return true;
 }
 
+// The same field, with one or two digits read without a loop: an opcode has at most two, and the
+// value of most atoms one.
+[[gnu::always_inline]] inline bool shortDigitsThen(const unsigned char*& p, unsigned char end,
+                                                   unsigned& value) {
+  const unsigned first = p[0] - unsigned{'0'}, second = p[1] - unsigned{'0'};
+  if (first <= 9 && p[1] == end) {
+    value = first;
+    p += 2;
+    return true;
+  }
+  if (first <= 9 && second <= 9 && p[2] == end) {
+    value = first * 10 + second;
+    p += 3;
+    return true;
+  }
+  return digitsThen(p, end, value);
+}
+
+}  // namespace
+
 // A pair index's text as a word: a line's index, or a field that names a pair, is compared with
 // it in one load of a word rather than read digit by digit. What follows from the text's length
 // is looked up, so that a loop over lines keeps only the text and its length in registers.
-struct IndexWord {
+struct ObjectFile::IndexWord {
   static_assert(PairIndexText::SIZE == sizeof(std::uint64_t), "the text is loaded as one word");
   static constexpr int SIZE = PairIndexText::SIZE;
 
@@ -113,58 +133,6 @@ struct IndexWord {
   }();
 };
 
-// The line at p of pair `pair`, whose index is `index`, as the front end writes it: the index, the
-// atom flag (0 or 1), the opcode (0 for a head that is no atom, at most OPCODE_MASK), the value
-// (at most VALUE_MASK) and the tail, each of 1 to 9 digits, one blank between them and a line feed
-// after the last, all within the block read. Returns the end of the line, with its head and tail
-// and the start of its tail field; nullptr for any other line. Words are loaded from p on: the
-// bytes after the block are no digit, blank or line feed, so no field is read past them. The most
-// common fields are compared whole: a head that is no atom, NIL, and the index before, `before`:
-// the front end links most pairs to the pair it made just before.
-[[gnu::always_inline]] inline const unsigned char* plainLine(
-    const unsigned char* p, int pair, const IndexWord& index, const IndexWord& before, Cell& head,
-    Cell& tail, const unsigned char*& tailField) {
-  if (!index.begins(p)) return nullptr;
-  p += index.length;
-  unsigned value;
-  if (loadWord<std::uint32_t>(p) == NO_ATOM) {
-    p += sizeof NO_ATOM;
-    if (loadWord<std::uint16_t>(p) == NIL_FIELD) {
-      head = NIL;
-      p += sizeof NIL_FIELD;
-    } else if (before.begins(p)) {
-      head = pair - 2;
-      p += before.length;
-    } else if (digitsThen(p, ' ', value)) {
-      head = static_cast<Cell>(value);
-    } else {
-      return nullptr;
-    }
-  } else if (loadWord<std::uint16_t>(p) == ATOM) {
-    p += sizeof ATOM;
-    unsigned opcode;
-    if (!digitsThen(p, ' ', opcode) || !digitsThen(p, ' ', value) || opcode > OPCODE_MASK ||
-        value > VALUE_MASK)
-      return nullptr;
-    head = makeAtom(static_cast<Opcode>(opcode), static_cast<int>(value));
-  } else {
-    return nullptr;
-  }
-  tailField = p;
-  if (before.endsLine(p)) {
-    tail = pair - 2;
-    return p + before.length;
-  }
-  if (loadWord<std::uint16_t>(p) == NIL_LAST) {
-    tail = NIL;
-    return p + sizeof NIL_LAST;
-  }
-  if (!digitsThen(p, '\n', value)) return nullptr;
-  tail = static_cast<Cell>(value);
-  return p;
-}
-
-}  // namespace
 
 // The file as a stream of white-space separated fields, with the place of each field for the
 // messages. The file is read a block at a time into one of two halves of a buffer; the half read
@@ -199,9 +167,11 @@ class ObjectFile::Fields {
   // The bytes of the block still to be read, from which a word may be loaded at any place up to
   // the end of the block: plain pair lines are read from there.
   const unsigned char* rest() const { return block_ + pos_; }
-  // Moves past `lines` whole lines read from rest() on, up to `to`; the last field read in them
-  // begins at `lastField`.
-  void passLines(const unsigned char* to, int lines, const unsigned char* lastField) {
+  // Moves past `lines` whole lines read from rest() on, up to `to`, each with blanks between its
+  // fields.
+  void passLines(const unsigned char* to, int lines) {
+    const unsigned char* lastField = to - 1;
+    while (lastField[-1] != ' ') --lastField;
     fieldStart_ = blockStart_ + (lastField - block_);
     fieldLine_ = line_ + lines - 1;
     line_ += lines;
@@ -509,24 +479,23 @@ void ObjectFile::load(std::FILE* file) {
   indexFunctions();
 }
 
-// Whether a head or tail of `pair` may be `link`: NIL, an atom, or a lower pair not yet named.
-// Only `pair` itself and the pairs after it can name the pair just before it, so that one is free.
-inline bool ObjectFile::freeLink(int pair, Cell link) const {
-  if (link <= NIL || link == pair - 2) return true;  // NIL, an atom or the pair before
-  if (link % 2 != 0 || link >= pair) return false;
-  const unsigned named = static_cast<unsigned>(link) / 2;
-  return (named_[named / NAMED_BITS] & (std::uint64_t{1} << named % NAMED_BITS)) == 0;
+// Whether a lower pair, `link`, is named already by a head or tail of a pair below `pair`, where
+// `link` is not `pair` - 2. A bit tells, unless the pair just after `link` names it.
+inline bool ObjectFile::named(Cell link) const {
+  const unsigned bit = static_cast<unsigned>(link) / 2;
+  return (named_[bit / NAMED_BITS] & (std::uint64_t{1} << bit % NAMED_BITS)) != 0 ||
+         cells[link + 2] == link || cells[link + 3] == link;
 }
 
-// Whether both links of `pair` are free, and not the same pair: that would name it twice.
-inline bool ObjectFile::freeLinks(int pair, Cell head, Cell tail) const {
-  return freeLink(pair, head) && freeLink(pair, tail) && (head <= NIL || head != tail);
+inline void ObjectFile::name(Cell link) {
+  const unsigned bit = static_cast<unsigned>(link) / 2;
+  named_[bit / NAMED_BITS] |= std::uint64_t{1} << bit % NAMED_BITS;
 }
 
-inline void ObjectFile::nameLink(Cell link) {
-  if (link <= NIL) return;  // NIL or an atom
-  const unsigned named = static_cast<unsigned>(link) / 2;
-  named_[named / NAMED_BITS] |= std::uint64_t{1} << named % NAMED_BITS;
+// Whether a head or tail of `pair` may be `link`, other than the pair before: a lower pair below
+// that one which nothing names yet.
+inline bool ObjectFile::freeOther(int pair, Cell link) const {
+  return link % 2 == 0 && link >= 2 && link < pair - 2 && !named(link);
 }
 
 inline void ObjectFile::markFunctionList(int pair) {
@@ -556,36 +525,91 @@ void ObjectFile::loadPairs(Fields& in, int end) {
   }
 }
 
-// Loads the pair lines from `pair` on, below `end`, while each is a plain line (plainLine) whose
-// links are free. Returns the pair due next, whose line is then still to be read; `text`, the
-// index's text, stays in step with it.
+// Loads the pair lines from `pair` on, below `end`, while each is a plain line. Returns the pair
+// due next, whose line is then still to be read; `text`, the index's text, stays in step with it.
 inline int ObjectFile::plainPairLines(Fields& in, int pair, int end, PairIndexText& text) {
   const int first = pair;
   // Copies of the words that follow from the text: no store to the cells can change them, so they
   // stay in registers.
   IndexWord index(text), before(PairIndexText(pair - 2));
   const unsigned char* p = in.rest();
-  const unsigned char* lastTail = nullptr;  // the tail field of the line taken last
   for (; pair < end; pair += 2) {
-    Cell head, tail;
-    const unsigned char* tailField;
-    const unsigned char* next = plainLine(p, pair, index, before, head, tail, tailField);
-    if (next == nullptr || !freeLinks(pair, head, tail)) break;
-    cells[pair] = head;
-    cells[pair + 1] = tail;
-    nameLink(head);
-    nameLink(tail);
-    if (isAtomOf(head, Opcode::Function)) markFunctionList(pair);
+    const unsigned char* next = plainLine(p, pair, index, before);
+    if (next == nullptr) break;
     p = next;
-    lastTail = tailField;
     before = index;
     if (text.step())
       index = IndexWord(text);
     else
       index.next(text);
   }
-  if (pair > first) in.passLines(p, (pair - first) / 2, lastTail);
+  if (pair > first) in.passLines(p, (pair - first) / 2);
   return pair;
+}
+
+// The line at p of pair `pair`, whose index is `index`, as the front end writes it: the index, the
+// atom flag (0 or 1), the opcode (0 for a head that is no atom, at most OPCODE_MASK), the value
+// (at most VALUE_MASK) and the tail, each of 1 to 9 digits, one blank between them and a line feed
+// after the last, all within the block read, and links that are free. Loads the pair and returns
+// the end of its line; for any other line returns nullptr, leaving it to the reading field by
+// field, which says where the fault lies.
+//
+// Words are loaded from p on: the bytes after the block are no digit, blank or line feed, so no
+// field is read past them. The most common fields are compared whole: a head that is no atom,
+// NIL, and the index before, `before`: the front end links most pairs to the pair it made just
+// before.
+inline const unsigned char* ObjectFile::plainLine(const unsigned char* p, int pair,
+                                                  const IndexWord& index,
+                                                  const IndexWord& before) {
+  if (!index.begins(p)) return nullptr;
+  p += index.length;
+  Cell head = NIL;
+  bool headBefore = false;
+  Cell headNamed = NIL;  // a head that names a pair other than the one before
+  unsigned value;
+  if (loadWord<std::uint32_t>(p) == NO_ATOM) {
+    p += sizeof NO_ATOM;
+    if (loadWord<std::uint16_t>(p) == NIL_FIELD) {
+      p += sizeof NIL_FIELD;
+    } else if (before.begins(p)) {
+      head = pair - 2;
+      headBefore = true;
+      p += before.length;
+    } else if (digitsThen(p, ' ', value) && freeOther(pair, static_cast<Cell>(value))) {
+      head = headNamed = static_cast<Cell>(value);
+    } else {
+      return nullptr;
+    }
+  } else if (loadWord<std::uint16_t>(p) == ATOM) {
+    p += sizeof ATOM;
+    unsigned opcode;
+    if (!shortDigitsThen(p, ' ', opcode) || !shortDigitsThen(p, ' ', value) ||
+        opcode > OPCODE_MASK || value > VALUE_MASK)
+      return nullptr;
+    head = makeAtom(static_cast<Opcode>(opcode), static_cast<int>(value));
+  } else {
+    return nullptr;
+  }
+  Cell tail;
+  if (before.endsLine(p)) {
+    if (headBefore) return nullptr;  // the head names it already
+    tail = pair - 2;
+    p += before.length;
+  } else if (loadWord<std::uint16_t>(p) == NIL_LAST) {
+    tail = NIL;
+    p += sizeof NIL_LAST;
+  } else if (digitsThen(p, '\n', value) && freeOther(pair, static_cast<Cell>(value)) &&
+             static_cast<Cell>(value) != headNamed) {
+    tail = static_cast<Cell>(value);
+    name(tail);
+  } else {
+    return nullptr;
+  }
+  if (headNamed != NIL) name(headNamed);
+  cells[pair] = head;
+  cells[pair + 1] = tail;
+  if (isAtomOf(head, Opcode::Function)) markFunctionList(pair);
+  return p;
 }
 
 // The line of `pair` read field by field: any line the front end could not have written, or one
@@ -608,24 +632,25 @@ __attribute__((noinline)) void ObjectFile::readPairLine(Fields& in, int i) {
   if (value < 0 || value > VALUE_MASK)
     in.fail(EDITED, "the value of pair %d is %d, outside 0 to %d", i, value, VALUE_MASK);
   cells[i] = atom ? makeAtom(static_cast<Opcode>(opcode), value) : value;
-  if (!atom) checkLink(in, i, value, "head");
+  if (!atom) checkLink(in, i, value, "head", NIL);
   if (atom && opcode == number(Opcode::Function)) markFunctionList(i);
   cells[i + 1] = in.number({"tail", "pair", i});
-  checkLink(in, i, cells[i + 1], "tail");
+  checkLink(in, i, cells[i + 1], "tail", cells[i]);
 }
 
-// A head or tail is NIL, an atom, or a lower pair that no other head or tail names.
-void ObjectFile::checkLink(Fields& in, int pair, Cell link, const char* part) {
+// A head or tail is NIL, an atom, or a lower pair that no other head or tail names. `head` is the
+// head of `pair` when its tail is checked, NIL when its head is.
+void ObjectFile::checkLink(Fields& in, int pair, Cell link, const char* part, Cell head) {
   if (link == NIL || isAtom(link)) return;
   if (link % 2 != 0 || link < 2 || link >= pair)
     in.fail(EDITED, "the %s of pair %d is %d, which is not NIL (0), an atom or a lower pair", part,
             pair, link);
-  std::uint64_t& word = named_[static_cast<std::size_t>(link / 2 / NAMED_BITS)];
-  const std::uint64_t bit = std::uint64_t{1} << (link / 2 % NAMED_BITS);
-  if (word & bit)
+  // Nothing below `pair` can name the pair just before it.
+  const bool before = link == pair - 2;
+  if (before ? link == head : named(link))
     in.fail(EDITED, "pair %d names pair %d, which pair %d names already: a pair belongs to one "
             "list only", pair, link, earlierNamer(link, pair));
-  word |= bit;
+  if (!before) name(link);
 }
 
 // A lower pair, or else `pair` itself through its head.

@@ -91,10 +91,13 @@ class ObjectFile {
   void loadPairs(Fields& in, int heapEnd);
   int plainPairLines(Fields& in, int pair, int heapEnd, PairIndexText& text);
   void readPairLine(Fields& in, int pair);
-  void checkLink(Fields& in, int pair, Cell link, const char* part);
-  bool freeLinks(int pair, Cell head, Cell tail) const;
-  bool freeLink(int pair, Cell link) const;
-  void nameLink(Cell link);
+  struct IndexWord;
+  const unsigned char* plainLine(const unsigned char* p, int pair, const IndexWord& index,
+                                 const IndexWord& before);
+  void checkLink(Fields& in, int pair, Cell link, const char* part, Cell head);
+  bool freeOther(int pair, Cell link) const;
+  bool named(Cell link) const;
+  void name(Cell link);
   void markFunctionList(int pair);
   // The pair whose head or tail named `link` before `pair` did.
   Cell earlierNamer(Cell link, int pair) const;
@@ -103,8 +106,9 @@ class ObjectFile {
   void indexFunctions();
   std::size_t functionSlot(int value) const;
 
-  // A bit for each pair, set once a head or tail names it. loadPairs clears the part that the
-  // file's pairs use.
+  // A bit for each pair, set once a head or tail names it, unless that is one of the pair just
+  // after it: that pair's cells tell, and most links are of that kind. loadPairs clears the part
+  // that the file's pairs use.
   static constexpr int NAMED_BITS = 64;
   std::array<std::uint64_t, MAX_CELLS / 2 / NAMED_BITS + 1> named_;
   // A bit for each pair whose head is a fun atom, so that the function lists are found without a
