@@ -563,49 +563,47 @@ inline const unsigned char* ObjectFile::plainLine(const unsigned char* p, int pa
                                                   const IndexWord& before) {
   if (!index.begins(p)) return nullptr;
   p += index.length;
-  Cell head = NIL;
-  bool headBefore = false;
-  Cell headNamed = NIL;  // a head that names a pair other than the one before
   unsigned value;
   if (loadWord<std::uint32_t>(p) == NO_ATOM) {
     p += sizeof NO_ATOM;
-    if (loadWord<std::uint16_t>(p) == NIL_FIELD) {
-      p += sizeof NIL_FIELD;
-    } else if (before.begins(p)) {
-      head = pair - 2;
-      headBefore = true;
-      p += before.length;
-    } else if (digitsThen(p, ' ', value) && freeOther(pair, static_cast<Cell>(value))) {
-      head = headNamed = static_cast<Cell>(value);
-    } else {
-      return nullptr;
-    }
-  } else if (loadWord<std::uint16_t>(p) == ATOM) {
-    p += sizeof ATOM;
-    unsigned opcode;
-    if (!shortDigitsThen(p, ' ', opcode) || !shortDigitsThen(p, ' ', value) ||
-        opcode > OPCODE_MASK || value > VALUE_MASK)
-      return nullptr;
-    head = makeAtom(static_cast<Opcode>(opcode), static_cast<int>(value));
-  } else {
-    return nullptr;
+    if (loadWord<std::uint16_t>(p) == NIL_FIELD)
+      return plainTail(p + sizeof NIL_FIELD, pair, before, NIL, NIL);
+    if (before.begins(p)) return plainTail(p + before.length, pair, before, pair - 2, NIL);
+    if (!digitsThen(p, ' ', value) || !freeOther(pair, static_cast<Cell>(value))) return nullptr;
+    return plainTail(p, pair, before, static_cast<Cell>(value), static_cast<Cell>(value));
   }
+  if (loadWord<std::uint16_t>(p) != ATOM) return nullptr;
+  p += sizeof ATOM;
+  unsigned opcode;
+  if (!shortDigitsThen(p, ' ', opcode) || !shortDigitsThen(p, ' ', value) ||
+      opcode > OPCODE_MASK || value > VALUE_MASK)
+    return nullptr;
+  return plainTail(p, pair, before,
+                   makeAtom(static_cast<Opcode>(opcode), static_cast<int>(value)), NIL);
+}
+
+// The rest of a plain line at p, its tail field, after a head that is `head`. `named` is that head
+// when it names a pair other than the one before, else NIL. Each caller reads a head of one kind,
+// and this code is inlined into it, so that no test on a head's kind is made twice.
+[[gnu::always_inline]] inline const unsigned char* ObjectFile::plainTail(
+    const unsigned char* p, int pair, const IndexWord& before, Cell head, Cell named) {
   Cell tail;
+  unsigned value;
   if (before.endsLine(p)) {
-    if (headBefore) return nullptr;  // the head names it already
+    if (head > NIL && head == pair - 2) return nullptr;  // the head names it already
     tail = pair - 2;
     p += before.length;
   } else if (loadWord<std::uint16_t>(p) == NIL_LAST) {
     tail = NIL;
     p += sizeof NIL_LAST;
   } else if (digitsThen(p, '\n', value) && freeOther(pair, static_cast<Cell>(value)) &&
-             static_cast<Cell>(value) != headNamed) {
+             static_cast<Cell>(value) != named) {
     tail = static_cast<Cell>(value);
     name(tail);
   } else {
     return nullptr;
   }
-  if (headNamed != NIL) name(headNamed);
+  if (named != NIL) name(named);
   cells[pair] = head;
   cells[pair + 1] = tail;
   if (isAtomOf(head, Opcode::Function)) markFunctionList(pair);

@@ -94,6 +94,8 @@ class ObjectFile {
   struct IndexWord;
   const unsigned char* plainLine(const unsigned char* p, int pair, const IndexWord& index,
                                  const IndexWord& before);
+  const unsigned char* plainTail(const unsigned char* p, int pair, const IndexWord& before,
+                                 Cell head, Cell named);
   void checkLink(Fields& in, int pair, Cell link, const char* part, Cell head);
   bool freeOther(int pair, Cell link) const;
   bool named(Cell link) const;
