@@ -604,8 +604,9 @@ inline const unsigned char* ObjectFile::plainLine(const unsigned char* p, int pa
     return nullptr;
   }
   if (named != NIL) name(named);
-  cells[pair] = head;
-  cells[pair + 1] = tail;
+  Cell* const cell = &cells[static_cast<std::size_t>(pair)];
+  cell[0] = head;
+  cell[1] = tail;
   if (isAtomOf(head, Opcode::Function)) markFunctionList(pair);
   return p;
 }
