@@ -86,6 +86,40 @@ constexpr auto NIL_LAST = text<std::uint16_t>("0\n");  // NIL as the last field 
   return digitsThen(p, end, value);
 }
 
+// The type field of a record line and the blank after it.
+constexpr std::uint16_t typeField(SymbolType type) {
+  const int digit = number(type);
+  return digit < 10 ? std::bit_cast<std::uint16_t>(std::array<char, 2>{
+                          static_cast<char>('0' + digit), ' '})
+                    : 0;  // no such field is read whole
+}
+constexpr std::uint16_t FUNCTION_TYPE = typeField(SymbolType::Function);
+constexpr std::uint16_t GLOBAL_TYPE = typeField(SymbolType::Global);
+static_assert(FUNCTION_TYPE != 0 && GLOBAL_TYPE != 0, "the types have one digit");
+
+// The name at p, copied to `to` a word at a time, when its bytes up to the first blank are 1 to
+// OBJECT_NAME_LENGTH bytes above the blank: its length. 0 for any other name, and for one that is
+// followed by other white space or a control byte. A word is loaded only after one whose bytes
+// were all above the blank, and so within the block read.
+inline std::size_t plainName(const unsigned char* p,
+                             std::array<char, OBJECT_NAME_LENGTH + 1>& to) {
+  constexpr std::uint64_t ONES = 0x0101010101010101, HIGH_BITS = 0x8080808080808080;
+  // The words cover the longest name and the blank after it, and no more.
+  static_assert(sizeof to % sizeof ONES == 0, "the name is copied in whole words");
+  for (std::size_t n = 0; n < sizeof to; n += sizeof ONES) {
+    const auto bytes = loadWord<std::uint64_t>(p + n);
+    std::memcpy(to.data() + n, &bytes, sizeof bytes);
+    // The high bit of the first byte below '!': before it the subtraction borrows nowhere.
+    const std::uint64_t low = (bytes - ONES * '!') & ~bytes & HIGH_BITS;
+    if (low == 0) continue;
+    const std::size_t length = n + static_cast<std::size_t>(std::countr_zero(low)) / 8;
+    if (p[length] != ' ') return 0;
+    to[length] = '\0';
+    return length;
+  }
+  return 0;
+}
+
 }  // namespace
 
 // A pair index's text as a word: a line's index, or a field that names a pair, is compared with
@@ -665,25 +699,73 @@ void ObjectFile::loadSymbols(Fields& in) {
   if (count < 0) in.fail(EDITED, "the symbol count %d is negative", count);
   if (count > OBJECT_MAX_SYMBOLS)
     in.fail(EDITED, "too many symbol records: %d (limit is %d)", count, OBJECT_MAX_SYMBOLS);
-  for (int k = 1; k <= count; ++k) {
-    ObjectSymbol& s = symbols[static_cast<std::size_t>(k - 1)];
-    in.name(s.name, {"name", "symbol record", k});
-    const int type = in.number({"type", "symbol record", k});
-    if (type != number(SymbolType::Function) && type != number(SymbolType::Global))
-      in.fail(EDITED, "symbol record %d (%s) has type %d, not %d (function) or %d (global)", k,
-              s.name.data(), type, number(SymbolType::Function), number(SymbolType::Global));
-    s.type = static_cast<SymbolType>(type);
-    s.value = in.number({"value", "symbol record", k});
-    if (s.type == SymbolType::Function && !isFunctionList(s.value))
-      in.fail(EDITED, "function record %d (%s) has the value %d, which is no function list (a "
-              "loaded pair headed by a fun atom)", k, s.name.data(), s.value);
-    s.arity = in.number({"arity", "symbol record", k});
-    s.variables = in.number({"variable count", "symbol record", k});
-    if (s.type == SymbolType::Function && s.variables < 0)
-      in.fail(EDITED, "function record %d (%s) has %d parameters and locals", k, s.name.data(),
-              s.variables);
-    symbolCount = k;
+  while (symbolCount < count) {
+    symbolCount = plainRecords(in, symbolCount, count);
+    if (symbolCount == count) break;
+    readRecord(in, symbolCount + 1);
+    ++symbolCount;
   }
+}
+
+// Loads the records after the first `loaded`, up to `count`, while each is a plain record line.
+// Returns how many are loaded then.
+inline int ObjectFile::plainRecords(Fields& in, int loaded, int count) {
+  const int first = loaded;
+  const unsigned char* p = in.rest();
+  for (; loaded < count; ++loaded) {
+    const unsigned char* next = plainRecord(p, symbols[static_cast<std::size_t>(loaded)]);
+    if (next == nullptr) break;
+    p = next;
+  }
+  if (loaded > first) in.passLines(p, loaded - first);
+  return loaded;
+}
+
+// The record line at p as the front end writes it: a name (plainName), the type of a function or
+// a global, the value, the arity and the variable count, each of 1 to 9 digits, one blank between
+// the fields and a line feed after the last, all within the block read, and a function's value
+// that names a function list. Stores it in s and returns the end of the line; for any other line
+// returns nullptr, which may leave s written, and the reading field by field says where the fault
+// lies.
+inline const unsigned char* ObjectFile::plainRecord(const unsigned char* p,
+                                                    ObjectSymbol& s) const {
+  const std::size_t length = plainName(p, s.name);
+  if (length == 0) return nullptr;
+  p += length + 1;
+  const auto type = loadWord<std::uint16_t>(p);
+  if (type != FUNCTION_TYPE && type != GLOBAL_TYPE) return nullptr;
+  p += sizeof type;
+  unsigned value, arity, variables;
+  if (!digitsThen(p, ' ', value) || !shortDigitsThen(p, ' ', arity) ||
+      !shortDigitsThen(p, '\n', variables))
+    return nullptr;
+  s.type = type == FUNCTION_TYPE ? SymbolType::Function : SymbolType::Global;
+  if (s.type == SymbolType::Function && !isFunctionList(static_cast<int>(value))) return nullptr;
+  s.value = static_cast<int>(value);
+  s.arity = static_cast<int>(arity);
+  s.variables = static_cast<int>(variables);
+  return p;
+}
+
+// Record k read field by field: any line the front end could not have written, or one that the
+// end of a block cuts. A fault is refused at its field.
+__attribute__((noinline)) void ObjectFile::readRecord(Fields& in, int k) {
+  ObjectSymbol& s = symbols[static_cast<std::size_t>(k - 1)];
+  in.name(s.name, {"name", "symbol record", k});
+  const int type = in.number({"type", "symbol record", k});
+  if (type != number(SymbolType::Function) && type != number(SymbolType::Global))
+    in.fail(EDITED, "symbol record %d (%s) has type %d, not %d (function) or %d (global)", k,
+            s.name.data(), type, number(SymbolType::Function), number(SymbolType::Global));
+  s.type = static_cast<SymbolType>(type);
+  s.value = in.number({"value", "symbol record", k});
+  if (s.type == SymbolType::Function && !isFunctionList(s.value))
+    in.fail(EDITED, "function record %d (%s) has the value %d, which is no function list (a "
+            "loaded pair headed by a fun atom)", k, s.name.data(), s.value);
+  s.arity = in.number({"arity", "symbol record", k});
+  s.variables = in.number({"variable count", "symbol record", k});
+  if (s.type == SymbolType::Function && s.variables < 0)
+    in.fail(EDITED, "function record %d (%s) has %d parameters and locals", k, s.name.data(),
+            s.variables);
 }
 
 bool ObjectFile::isFunctionList(int e) const {

@@ -104,6 +104,9 @@ class ObjectFile {
   // The pair whose head or tail named `link` before `pair` did.
   Cell earlierNamer(Cell link, int pair) const;
   void loadSymbols(Fields& in);
+  int plainRecords(Fields& in, int loaded, int count);
+  const unsigned char* plainRecord(const unsigned char* p, ObjectSymbol& s) const;
+  void readRecord(Fields& in, int k);
   bool isFunctionList(int e) const;
   void indexFunctions();
   std::size_t functionSlot(int value) const;

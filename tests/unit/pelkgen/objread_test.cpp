@@ -295,6 +295,60 @@ TEST(ObjectFile, AFieldAtTheEndOfItsRangeIsTakenAndOnePastItRefused) {
     }
 }
 
+// A record line whose name lies on either side of a word's end, or is at the end of its range, or
+// holds bytes that are no letters, is read as a name; the record's faults are refused, whether the
+// line is as the front end writes it or spelled with two blanks after the name.
+TEST(ObjectFile, ARecordIsReadWholeOrFieldByFieldAlike) {
+  const std::string heap = "2 4\n2 1 19 0 0\n1\n";  // one function list, at 2
+  const std::string longest(OBJECT_NAME_LENGTH, 'n');
+  const struct {
+    std::string name;
+    std::string fields;  // after the name and its blank
+    const char* refusal;  // "" when taken
+  } cases[] = {
+      {"f", "3 2 0 0\n", ""},
+      {"abcdefg", "3 2 0 0\n", ""},
+      {"abcdefgh", "8 1 0 0\n", ""},
+      {"abcdefghi", "3 2 1 2\n", ""},
+      {std::string(15, 'x'), "3 2 0 0\n", ""},
+      {std::string(16, 'x'), "3 2 0 0\n", ""},
+      {std::string(23, 'x') + "\x80\xff", "3 2 0 0\n", ""},
+      {longest, "3 2 7 255\n", ""},
+      {"f\x01g", "3 2 0 0\n", ""},  // a control byte is part of a name
+      {std::string("f\x01") + "3", "2 0 0\n",
+       "symbol record 1 (f\x01" "3) has type 2, not 3 (function) or 8 (global)"},
+      {"f", "3\t2 0 0\n", ""},
+      {"f", "8 123456789 -1 0\n", ""},
+      {longest + "n", "3 2 0 0\n", "the name of symbol record 1 is longer than 31 characters"},
+      {"f", "4 2 0 0\n", "symbol record 1 (f) has type 4, not 3 (function) or 8 (global)"},
+      {"f", "38 2 0 0\n", "symbol record 1 (f) has type 38, not 3 (function) or 8 (global)"},
+      {"f", "3 4 0 0\n",
+       "function record 1 (f) has the value 4, which is no function list (a loaded pair headed by "
+       "a fun atom)"},
+      {"f", "3 2 0 -1\n", "function record 1 (f) has -1 parameters and locals"},
+      {"f", "3 2 0\n", "the file ends where the variable count of symbol record 1 was due"},
+      {"", "3 2 0 0\n", "symbol record 1 (3) has type 2, not 3 (function) or 8 (global)"},
+  };
+  for (const auto& c : cases)
+    for (const char* blank : {" ", "  "}) {
+      const std::string text = heap + c.name + blank + c.fields;
+      if (*c.refusal != '\0') {
+        EXPECT_STREQ(refusal(text).text, c.refusal) << text;
+        continue;
+      }
+      const auto obj = load(text);
+      ASSERT_EQ(obj->symbolCount, 1) << text;
+      const ObjectSymbol& s = obj->symbols[0];
+      EXPECT_EQ(std::string(s.name.data()), c.name) << text;
+      int type, value, arity, variables;
+      ASSERT_EQ(std::sscanf(c.fields.c_str(), "%d %d %d %d", &type, &value, &arity, &variables), 4);
+      EXPECT_EQ(number(s.type), type) << text;
+      EXPECT_EQ(s.value, value) << text;
+      EXPECT_EQ(s.arity, arity) << text;
+      EXPECT_EQ(s.variables, variables) << text;
+    }
+}
+
 // Line breaks do not matter to the reader, but they count for the messages.
 TEST(ObjectFile, FieldsMayBreakAnywhere) {
   auto obj = load("4\n6 2\t1 16\r\n7 0 4 1 19 0 2 1 main\f3 4 0 0");
@@ -331,6 +385,9 @@ TEST(ObjectFile, AFaultNamesItsLineAndColumnWhereverTheBlocksFall) {
       {"cut short after whole lines, the last linked to any pair",
        "0 14\n2 1 16 7 0\n4 1 16 7 0\n6 1 16 7 0\n8 1 16 7 0\n10 1 16 7 0\n12 1 16 77 8\n",
        {7, 13, 1}, "12 1 16 77 8"},
+      {"the fields of two lines on each line",  // they count as one line
+       "0 10\n2 1 16 7 0 4 1 16 7 2\n6 1 16 7 0\n8 1 16 7 4 2\nf 8 1 0 0 g 8 2 0 0\n x\n",
+       {6, 2, 1}, " x"},
       {"cut short on a line of CR LF",
        "4 6\r\n2 1 16 7 0\r\n4 1 19\r\n",
        {3, 7, 1}, "4 1 19"},
