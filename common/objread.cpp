@@ -33,7 +33,8 @@ bool isSpace(int c) {
   return c == ' ' || (c >= '\t' && c <= '\r');  // blank, tab, line feed, vt, form feed, cr
 }
 
-// The bytes at p as a word of their size, to be compared with a text() of as many bytes.
+// The bytes at p as a word of their size, to be compared with a text() of as many bytes: the
+// bytes of the text as a word.
 template <class Word>
 Word loadWord(const unsigned char* p) {
   Word w;
@@ -56,8 +57,8 @@ constexpr auto NIL_LAST = text<std::uint16_t>("0\n");  // NIL as the last field 
 
 // 1 to 9 digits at p and then `end`: their value, with p past `end`. Nine digits fit in an int.
 // The digit test ends the loop: no byte past the block's text is a digit.
-[[gnu::always_inline]] inline bool digitsThen(const unsigned char*& p, unsigned char end,
-                                              unsigned& value) {
+__attribute__((always_inline)) inline bool digitsThen(const unsigned char*& p,
+                                                      unsigned char end, unsigned& value) {
   unsigned v = *p - unsigned{'0'}, d;
   if (v > 9) return false;
   std::size_t n = 1;  // the digits
@@ -70,8 +71,8 @@ constexpr auto NIL_LAST = text<std::uint16_t>("0\n");  // NIL as the last field 
 
 // The same field, with one or two digits read without a loop: an opcode has at most two, and the
 // value of most atoms one.
-[[gnu::always_inline]] inline bool shortDigitsThen(const unsigned char*& p, unsigned char end,
-                                                   unsigned& value) {
+__attribute__((always_inline)) inline bool shortDigitsThen(const unsigned char*& p,
+                                                           unsigned char end, unsigned& value) {
   const unsigned first = p[0] - unsigned{'0'}, second = p[1] - unsigned{'0'};
   if (first <= 9 && p[1] == end) {
     value = first;
@@ -86,16 +87,15 @@ constexpr auto NIL_LAST = text<std::uint16_t>("0\n");  // NIL as the last field 
   return digitsThen(p, end, value);
 }
 
-// The type field of a record line and the blank after it.
+// The type field of a record line, of one digit, and the blank after it.
 constexpr std::uint16_t typeField(SymbolType type) {
-  const int digit = number(type);
-  return digit < 10 ? std::bit_cast<std::uint16_t>(std::array<char, 2>{
-                          static_cast<char>('0' + digit), ' '})
-                    : 0;  // no such field is read whole
+  return std::bit_cast<std::uint16_t>(std::array<char, 2>{static_cast<char>('0' + number(type)),
+                                                          ' '});
 }
+static_assert(number(SymbolType::Function) < 10 && number(SymbolType::Global) < 10,
+              "the types of records have one digit");
 constexpr std::uint16_t FUNCTION_TYPE = typeField(SymbolType::Function);
 constexpr std::uint16_t GLOBAL_TYPE = typeField(SymbolType::Global);
-static_assert(FUNCTION_TYPE != 0 && GLOBAL_TYPE != 0, "the types have one digit");
 
 // The name at p, copied to `to` a word at a time, when its bytes up to the first blank are 1 to
 // OBJECT_NAME_LENGTH bytes above the blank: its length. 0 for any other name, and for one that is
@@ -118,6 +118,19 @@ inline std::size_t plainName(const unsigned char* p,
     return length;
   }
   return 0;
+}
+
+// A word of PairIndexText::SIZE bytes for each length n up to that size, byte i of it byte(n, i).
+template <class Byte>
+constexpr auto wordsByLength(Byte byte) {
+  constexpr int SIZE = PairIndexText::SIZE;
+  std::array<std::uint64_t, SIZE + 1> words{};
+  for (int n = 1; n <= SIZE; ++n) {
+    std::array<unsigned char, SIZE> bytes{};
+    for (int i = 0; i < SIZE; ++i) bytes[static_cast<std::size_t>(i)] = byte(n, i);
+    words[static_cast<std::size_t>(n)] = std::bit_cast<std::uint64_t>(bytes);
+  }
+  return words;
 }
 
 }  // namespace
@@ -147,26 +160,10 @@ struct ObjectFile::IndexWord {
 
  private:
   // By length: the bytes of the digits and the blank; what turns that blank into a line feed.
-  static constexpr auto MASKS = [] {
-    std::array<std::uint64_t, SIZE + 1> masks{};
-    for (int n = 1; n <= SIZE; ++n) {
-      std::array<unsigned char, SIZE> bytes{};
-      std::fill_n(bytes.begin(), n, 0xFF);
-      masks[static_cast<std::size_t>(n)] = std::bit_cast<std::uint64_t>(bytes);
-    }
-    return masks;
-  }();
-  static constexpr auto LINE_FEEDS = [] {
-    std::array<std::uint64_t, SIZE + 1> flips{};
-    for (int n = 1; n <= SIZE; ++n) {
-      std::array<unsigned char, SIZE> bytes{};
-      bytes[static_cast<std::size_t>(n - 1)] = ' ' ^ '\n';
-      flips[static_cast<std::size_t>(n)] = std::bit_cast<std::uint64_t>(bytes);
-    }
-    return flips;
-  }();
+  static constexpr auto MASKS = wordsByLength([](int n, int i) { return i < n ? 0xFF : 0; });
+  static constexpr auto LINE_FEEDS =
+      wordsByLength([](int n, int i) { return i == n - 1 ? ' ' ^ '\n' : 0; });
 };
-
 
 // The file as a stream of white-space separated fields, with the place of each field for the
 // messages. The file is read a block at a time into one of two halves of a buffer; the half read
@@ -513,8 +510,8 @@ void ObjectFile::load(std::FILE* file) {
   indexFunctions();
 }
 
-// Whether a lower pair, `link`, is named already by a head or tail of a pair below `pair`, where
-// `link` is not `pair` - 2. A bit tells, unless the pair just after `link` names it.
+// Whether `link`, a pair below the one before the pair being read, is named already. A bit tells,
+// unless the pair just after `link` names it.
 inline bool ObjectFile::named(Cell link) const {
   const unsigned bit = static_cast<unsigned>(link) / 2;
   return (named_[bit / NAMED_BITS] & (std::uint64_t{1} << bit % NAMED_BITS)) != 0 ||
@@ -619,7 +616,7 @@ inline const unsigned char* ObjectFile::plainLine(const unsigned char* p, int pa
 // The rest of a plain line at p, its tail field, after a head that is `head`. `named` is that head
 // when it names a pair other than the one before, else NIL. Each caller reads a head of one kind,
 // and this code is inlined into it, so that no test on a head's kind is made twice.
-[[gnu::always_inline]] inline const unsigned char* ObjectFile::plainTail(
+__attribute__((always_inline)) inline const unsigned char* ObjectFile::plainTail(
     const unsigned char* p, int pair, const IndexWord& before, Cell head, Cell named) {
   Cell tail;
   unsigned value;

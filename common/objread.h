@@ -111,9 +111,9 @@ class ObjectFile {
   void indexFunctions();
   std::size_t functionSlot(int value) const;
 
-  // A bit for each pair, set once a head or tail names it, unless that is one of the pair just
-  // after it: that pair's cells tell, and most links are of that kind. loadPairs clears the part
-  // that the file's pairs use.
+  // A bit for each pair, set once a head or tail names it, unless that is a head or tail of the
+  // pair just after it: that pair's cells tell, and most links are of that kind. loadPairs clears
+  // the part that the file's pairs use.
   static constexpr int NAMED_BITS = 64;
   std::array<std::uint64_t, MAX_CELLS / 2 / NAMED_BITS + 1> named_;
   // A bit for each pair whose head is a fun atom, so that the function lists are found without a
