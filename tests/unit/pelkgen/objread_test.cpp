@@ -364,6 +364,8 @@ TEST(ObjectFile, AFaultNamesItsLineAndColumnWhereverTheBlocksFall) {
   const std::string head = "4 6\n2 1 16 7 0\n";
   const std::string straddling = std::string(200, ' ') + "4 1 19 0 x";
   const std::string longLine = "2 1 1x 7 0" + std::string(300, ' ');
+  const std::string wholeLines =  // all but the last of 6 pairs, as pelkc writes them
+      "0 14\n2 1 16 7 0\n4 1 16 7 0\n6 1 16 7 0\n8 1 16 7 0\n10 1 16 7 0\n";
   const struct {
     const char* name;
     std::string text;
@@ -380,11 +382,9 @@ TEST(ObjectFile, AFaultNamesItsLineAndColumnWhereverTheBlocksFall) {
        head + "4 1 19" + std::string(3 * block, '\n'),
        {3, 0, 1}, ""},
       {"cut short after whole lines",  // just after the last field
-       "0 14\n2 1 16 7 0\n4 1 16 7 0\n6 1 16 7 0\n8 1 16 7 0\n10 1 16 7 0\n12 1 16 77 10\n",
-       {7, 14, 1}, "12 1 16 77 10"},
+       wholeLines + "12 1 16 77 10\n", {7, 14, 1}, "12 1 16 77 10"},
       {"cut short after whole lines, the last linked to any pair",
-       "0 14\n2 1 16 7 0\n4 1 16 7 0\n6 1 16 7 0\n8 1 16 7 0\n10 1 16 7 0\n12 1 16 77 8\n",
-       {7, 13, 1}, "12 1 16 77 8"},
+       wholeLines + "12 1 16 77 8\n", {7, 13, 1}, "12 1 16 77 8"},
       {"the fields of two lines on each line",  // they count as one line
        "0 10\n2 1 16 7 0 4 1 16 7 2\n6 1 16 7 0\n8 1 16 7 4 2\nf 8 1 0 0 g 8 2 0 0\n x\n",
        {6, 2, 1}, " x"},
