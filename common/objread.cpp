@@ -514,8 +514,8 @@ void ObjectFile::load(std::FILE* file) {
 // unless the pair just after `link` names it.
 inline bool ObjectFile::named(Cell link) const {
   const unsigned bit = static_cast<unsigned>(link) / 2;
-  return (named_[bit / NAMED_BITS] & (std::uint64_t{1} << bit % NAMED_BITS)) != 0 ||
-         cells[link + 2] == link || cells[link + 3] == link;
+  return cells[link + 2] == link || cells[link + 3] == link ||
+         (named_[bit / NAMED_BITS] >> bit % NAMED_BITS & 1) != 0;
 }
 
 inline void ObjectFile::name(Cell link) {
