@@ -33,20 +33,33 @@ bool isSpace(int c) {
   return c == ' ' || (c >= '\t' && c <= '\r');  // blank, tab, line feed, vt, form feed, cr
 }
 
-// The bytes at p as a word of their size, to be compared with a text() of as many bytes: the
-// bytes of the text as a word.
+// The bytes at p as a word of their size, to be compared with a wordOf() the same bytes.
 template <class Word>
 Word loadWord(const unsigned char* p) {
   Word w;
   std::memcpy(&w, p, sizeof w);
   return w;
 }
+// The word that loadWord() loads from these bytes, at compile time.
+template <class Word, class Byte, std::size_t N>
+constexpr Word wordOf(const std::array<Byte, N>& bytes) {
+  static_assert(N == sizeof(Word), "the bytes fill the word");
+  static_assert(std::endian::native == std::endian::little ||
+                std::endian::native == std::endian::big, "bytes lie in a word in either order");
+  Word w = 0;
+  for (std::size_t i = 0; i < N; ++i) {
+    const std::size_t place = std::endian::native == std::endian::little ? i : N - 1 - i;
+    w |= static_cast<Word>(Word{static_cast<unsigned char>(bytes[i])} << (8 * place));
+  }
+  return w;
+}
+// A text of as many bytes as a Word, as a word.
 template <class Word, std::size_t N>
 constexpr Word text(const char (&s)[N]) {
   static_assert(N - 1 == sizeof(Word), "the text fills the word");
   std::array<char, sizeof(Word)> bytes{};
   std::copy_n(s, sizeof(Word), bytes.begin());
-  return std::bit_cast<Word>(bytes);
+  return wordOf<Word>(bytes);
 }
 
 // The head of a pair line that is no atom: the flag 0 and the opcode 0.
@@ -89,8 +102,7 @@ __attribute__((always_inline)) inline bool shortDigitsThen(const unsigned char*&
 
 // The type field of a record line, of one digit, and the blank after it.
 constexpr std::uint16_t typeField(SymbolType type) {
-  return std::bit_cast<std::uint16_t>(std::array<char, 2>{static_cast<char>('0' + number(type)),
-                                                          ' '});
+  return wordOf<std::uint16_t>(std::array<char, 2>{static_cast<char>('0' + number(type)), ' '});
 }
 static_assert(number(SymbolType::Function) < 10 && number(SymbolType::Global) < 10,
               "the types of records have one digit");
@@ -128,7 +140,7 @@ constexpr auto wordsByLength(Byte byte) {
   for (int n = 1; n <= SIZE; ++n) {
     std::array<unsigned char, SIZE> bytes{};
     for (int i = 0; i < SIZE; ++i) bytes[static_cast<std::size_t>(i)] = byte(n, i);
-    words[static_cast<std::size_t>(n)] = std::bit_cast<std::uint64_t>(bytes);
+    words[static_cast<std::size_t>(n)] = wordOf<std::uint64_t>(bytes);
   }
   return words;
 }
