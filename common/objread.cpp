@@ -33,72 +33,149 @@ bool isSpace(int c) {
   return c == ' ' || (c >= '\t' && c <= '\r');  // blank, tab, line feed, vt, form feed, cr
 }
 
-// The text of a pair line's index and the blank after it, kept in step with the pair's number: a
-// line's index is compared with it in one load of a word rather than read digit by digit. The
-// text of the index before is kept too: the front end links most pairs to the pair it made just
-// before, so that index is the value or the tail of many lines.
-class IndexText {
- public:
-  explicit IndexText(int index) : text_(index - 2) {
-    place();
-    keepAsBefore();
-    text_ = PairIndexText(index);
-    place();
+// The bytes at p as a word of their size, to be compared with a wordOf() the same bytes.
+template <class Word>
+Word loadWord(const unsigned char* p) {
+  Word w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+// The word that loadWord() loads from these bytes, at compile time.
+template <class Word, class Byte, std::size_t N>
+constexpr Word wordOf(const std::array<Byte, N>& bytes) {
+  static_assert(N == sizeof(Word), "the bytes fill the word");
+  static_assert(std::endian::native == std::endian::little ||
+                std::endian::native == std::endian::big, "bytes lie in a word in either order");
+  Word w = 0;
+  for (std::size_t i = 0; i < N; ++i) {
+    const std::size_t place = std::endian::native == std::endian::little ? i : N - 1 - i;
+    w |= static_cast<Word>(Word{static_cast<unsigned char>(bytes[i])} << (8 * place));
   }
+  return w;
+}
+// A text of as many bytes as a Word, as a word.
+template <class Word, std::size_t N>
+constexpr Word text(const char (&s)[N]) {
+  static_assert(N - 1 == sizeof(Word), "the text fills the word");
+  std::array<char, sizeof(Word)> bytes{};
+  std::copy_n(s, sizeof(Word), bytes.begin());
+  return wordOf<Word>(bytes);
+}
 
-  // The text of the index two above.
-  void step() {
-    keepAsBefore();
-    if (text_.step()) place();
-  }
+// The head of a pair line that is no atom: the flag 0 and the opcode 0.
+constexpr auto NO_ATOM = text<std::uint32_t>("0 0 ");
+constexpr auto ATOM = text<std::uint16_t>("1 ");  // the flag of an atom
+constexpr auto NIL_FIELD = text<std::uint16_t>("0 ");
+constexpr auto NIL_LAST = text<std::uint16_t>("0\n");  // NIL as the last field of a line
 
-  // Whether the bytes at p, of which a word can be loaded, begin with the index and a blank; the
-  // index's length.
-  bool begins(const unsigned char* p) const { return matches(p, word(text_), mask_); }
-  int length() const { return text_.length(); }
-  // Whether the bytes at p, of which a word can be loaded, begin with the index before and then a
-  // blank, or a line feed; that index's length.
-  bool beginsBefore(const unsigned char* p) const { return matches(p, before_, beforeMask_); }
-  bool endsBefore(const unsigned char* p) const { return matches(p, beforeEnd_, beforeMask_); }
-  int lengthBefore() const { return beforeLength_; }
+// 1 to 9 digits at p and then `end`: their value, with p past `end`. Nine digits fit in an int.
+// The digit test ends the loop: no byte past the block's text is a digit.
+__attribute__((always_inline)) inline bool digitsThen(const unsigned char*& p,
+                                                      unsigned char end, unsigned& value) {
+  unsigned v = *p - unsigned{'0'}, d;
+  if (v > 9) return false;
+  std::size_t n = 1;  // the digits
+  for (; (d = p[n] - unsigned{'0'}) <= 9; ++n) v = v * 10 + d;
+  if (n > 9 || d != end - unsigned{'0'}) return false;
+  p += n + 1;
+  value = v;
+  return true;
+}
 
- private:
-  static_assert(PairIndexText::SIZE == sizeof(std::uint64_t), "the text is loaded as one word");
-  static std::uint64_t word(const PairIndexText& text) {
-    std::uint64_t w;
-    std::memcpy(&w, text.text(), sizeof w);
-    return w;
+// The same field, with one or two digits read without a loop: an opcode has at most two, and the
+// value of most atoms one.
+__attribute__((always_inline)) inline bool shortDigitsThen(const unsigned char*& p,
+                                                           unsigned char end, unsigned& value) {
+  const unsigned first = p[0] - unsigned{'0'}, second = p[1] - unsigned{'0'};
+  if (first <= 9 && p[1] == end) {
+    value = first;
+    p += 2;
+    return true;
   }
-  static bool matches(const unsigned char* p, std::uint64_t text, std::uint64_t mask) {
-    std::uint64_t bytes;
-    std::memcpy(&bytes, p, sizeof bytes);
-    return ((bytes ^ text) & mask) == 0;
+  if (first <= 9 && second <= 9 && p[2] == end) {
+    value = first * 10 + second;
+    p += 3;
+    return true;
   }
-  void keepAsBefore() {
-    before_ = word(text_);
-    beforeLength_ = text_.length();
-    beforeMask_ = mask_;
-    beforeEnd_ = before_ ^ lineFeed_;
-  }
-  // The masks that follow from the index's length.
-  void place() {
-    const int length = text_.length();
-    unsigned char mask[sizeof mask_] = {};
-    std::memset(mask, 0xFF, static_cast<std::size_t>(length + 1));
-    std::memcpy(&mask_, mask, sizeof mask_);
-    lineFeed_ = std::uint64_t{' ' ^ '\n'} << (8 * length);
-  }
+  return digitsThen(p, end, value);
+}
 
-  PairIndexText text_;
-  std::uint64_t mask_ = 0;  // the bytes of the digits and the blank
-  std::uint64_t lineFeed_ = 0;  // turns the blank into a line feed
-  std::uint64_t before_ = 0;  // the same three for the index two below
-  int beforeLength_ = 0;
-  std::uint64_t beforeMask_ = 0;
-  std::uint64_t beforeEnd_ = 0;  // its digits and a line feed
-};
+// The type field of a record line, of one digit, and the blank after it.
+constexpr std::uint16_t typeField(SymbolType type) {
+  return wordOf<std::uint16_t>(std::array<char, 2>{static_cast<char>('0' + number(type)), ' '});
+}
+static_assert(number(SymbolType::Function) < 10 && number(SymbolType::Global) < 10,
+              "the types of records have one digit");
+constexpr std::uint16_t FUNCTION_TYPE = typeField(SymbolType::Function);
+constexpr std::uint16_t GLOBAL_TYPE = typeField(SymbolType::Global);
+
+// The name at p, copied to `to` a word at a time, when its bytes up to the first blank are 1 to
+// OBJECT_NAME_LENGTH bytes above the blank: its length. 0 for any other name, and for one that is
+// followed by other white space or a control byte. A word is loaded only after one whose bytes
+// were all above the blank, and so within the block read.
+inline std::size_t plainName(const unsigned char* p,
+                             std::array<char, OBJECT_NAME_LENGTH + 1>& to) {
+  constexpr std::uint64_t ONES = 0x0101010101010101, HIGH_BITS = 0x8080808080808080;
+  // The words cover the longest name and the blank after it, and no more.
+  static_assert(sizeof to % sizeof ONES == 0, "the name is copied in whole words");
+  for (std::size_t n = 0; n < sizeof to; n += sizeof ONES) {
+    const auto bytes = loadWord<std::uint64_t>(p + n);
+    std::memcpy(to.data() + n, &bytes, sizeof bytes);
+    // The high bit of the first byte below '!': before it the subtraction borrows nowhere.
+    const std::uint64_t low = (bytes - ONES * '!') & ~bytes & HIGH_BITS;
+    if (low == 0) continue;
+    const std::size_t length = n + static_cast<std::size_t>(std::countr_zero(low)) / 8;
+    if (p[length] != ' ') return 0;
+    to[length] = '\0';
+    return length;
+  }
+  return 0;
+}
+
+// A word of PairIndexText::SIZE bytes for each length n up to that size, byte i of it byte(n, i).
+template <class Byte>
+constexpr auto wordsByLength(Byte byte) {
+  constexpr int SIZE = PairIndexText::SIZE;
+  std::array<std::uint64_t, SIZE + 1> words{};
+  for (int n = 1; n <= SIZE; ++n) {
+    std::array<unsigned char, SIZE> bytes{};
+    for (int i = 0; i < SIZE; ++i) bytes[static_cast<std::size_t>(i)] = byte(n, i);
+    words[static_cast<std::size_t>(n)] = wordOf<std::uint64_t>(bytes);
+  }
+  return words;
+}
 
 }  // namespace
+
+// A pair index's text as a word: a line's index, or a field that names a pair, is compared with
+// it in one load of a word rather than read digit by digit. What follows from the text's length
+// is looked up, so that a loop over lines keeps only the text and its length in registers.
+struct ObjectFile::IndexWord {
+  static_assert(PairIndexText::SIZE == sizeof(std::uint64_t), "the text is loaded as one word");
+  static constexpr int SIZE = PairIndexText::SIZE;
+
+  explicit IndexWord(const PairIndexText& text) : length(text.length() + 1) { next(text); }
+  // The text after a step that kept its length.
+  void next(const PairIndexText& text) { std::memcpy(&digits, text.text(), sizeof digits); }
+
+  // Whether the bytes at p, of which a word can be loaded, begin with the digits and a blank; with
+  // the digits and a line feed.
+  bool begins(const unsigned char* p) const {
+    return ((loadWord<std::uint64_t>(p) ^ digits) & MASKS[length]) == 0;
+  }
+  bool endsLine(const unsigned char* p) const {
+    return ((loadWord<std::uint64_t>(p) ^ digits ^ LINE_FEEDS[length]) & MASKS[length]) == 0;
+  }
+
+  std::uint64_t digits;  // the digits and a blank after them, then zeros
+  int length;            // of the digits and the blank
+
+ private:
+  // By length: the bytes of the digits and the blank; what turns that blank into a line feed.
+  static constexpr auto MASKS = wordsByLength([](int n, int i) { return i < n ? 0xFF : 0; });
+  static constexpr auto LINE_FEEDS =
+      wordsByLength([](int n, int i) { return i == n - 1 ? ' ' ^ '\n' : 0; });
+};
 
 // The file as a stream of white-space separated fields, with the place of each field for the
 // messages. The file is read a block at a time into one of two halves of a buffer; the half read
@@ -130,83 +207,18 @@ class ObjectFile::Fields {
     to[n] = '\0';
   }
 
-  // Reads the pair lines from pair i on, below `end`, while each is as the front end writes it
-  // and take(pair, line) accepts its fields (it then keeps them), as number() would read them
-  // field by field. Returns the pair due next, whose line is then still to be read. `index` is
-  // the text of i's index, and stays in step with the pair due.
-  template <class Take>
-  int plainPairLines(int i, int end, IndexText& index, Take take) {
-    const unsigned char* p = block_ + pos_;
-    const unsigned char* lastTail = nullptr;  // the tail field of the line taken last
-    int lines = 0;
-    for (; i < end; i += 2, index.step(), ++lines) {
-      const unsigned char* next = p;
-      const unsigned char* tail;
-      PairLine line;
-      if (!plainPairLine(i, index, next, line, tail) || !take(i, line)) break;
-      p = next;
-      lastTail = tail;
-    }
-    if (lines > 0) {
-      fieldStart_ = blockStart_ + (lastTail - block_);
-      fieldLine_ = line_ + lines - 1;
-      line_ += lines;
-      pos_ = static_cast<std::size_t>(p - block_);
-    }
-    return i;
-  }
-
-  // The line at p of the pair whose index is `index`, as the front end writes it: the index, the
-  // atom flag (0 or 1), the opcode (0 for a head that is no atom), the value and the tail, each
-  // of 1 to 9 digits, one blank between them and a line feed after the last, all within the block
-  // read. Its fields go into `to`, p moves past it, `tail` marks its last field and true is
-  // returned; for any other line the result is false. The bytes after the block are no digit,
-  // blank or line feed: a field's digits are read up to the first other byte without a look at
-  // where the block ends. The most common fields are compared whole: a head that is NIL, and a
-  // head or tail that is the index before.
-  static bool plainPairLine(int pair, const IndexText& index, const unsigned char*& p,
-                            PairLine& to, const unsigned char*& tail) {
-    if (!index.begins(p)) return false;
-    p += index.length() + 1;
-    const bool atom = *p == '1';
-    if ((!atom && *p != '0') || p[1] != ' ') return false;
-    p += 2;
-    unsigned opcode = 0, value, last;
-    if (!atom) {  // its opcode is 0
-      if (p[0] != '0' || p[1] != ' ') return false;
-      p += 2;
-    } else if (!digitsThen(p, ' ', opcode)) {
-      return false;
-    }
-    if (!atom && p[0] == '0' && p[1] == ' ') {  // NIL
-      value = 0;
-      p += 2;
-    } else if (!atom && index.beginsBefore(p)) {
-      value = static_cast<unsigned>(pair - 2);
-      p += index.lengthBefore() + 1;
-    } else if (!digitsThen(p, ' ', value)) {
-      return false;
-    }
-    tail = p;
-    if (index.endsBefore(p)) {
-      last = static_cast<unsigned>(pair - 2);
-      p += index.lengthBefore() + 1;
-    } else if (!digitsThen(p, '\n', last)) {
-      return false;
-    }
-    to = {atom, static_cast<int>(opcode), static_cast<int>(value), static_cast<Cell>(last)};
-    return true;
-  }
-  // 1 to 9 digits at p and then `end`: their value, with p past `end`. Nine digits fit in an int.
-  static bool digitsThen(const unsigned char*& p, unsigned char end, unsigned& value) {
-    unsigned v = *p - unsigned{'0'}, d;
-    if (v > 9) return false;
-    std::size_t n = 1;  // the digits
-    for (; (d = p[n] - unsigned{'0'}) <= 9; ++n) v = v * 10 + d;
-    if (n > 9 || d != end - unsigned{'0'}) return false;
-    p += n + 1;
-    value = v;
-    return true;
+  // The bytes of the block still to be read, from which a word may be loaded at any place up to
+  // the end of the block: plain pair lines are read from there.
+  const unsigned char* rest() const { return block_ + pos_; }
+  // Moves past `lines` whole lines read from rest() on, up to `to`, each with blanks between its
+  // fields.
+  void passLines(const unsigned char* to, int lines) {
+    const unsigned char* lastField = to - 1;
+    while (lastField[-1] != ' ') --lastField;
+    fieldStart_ = blockStart_ + (lastField - block_);
+    fieldLine_ = line_ + lines - 1;
+    line_ += lines;
+    pos_ = static_cast<std::size_t>(to - block_);
   }
 
   // Nothing but white space may follow the `count` symbol records.
@@ -510,35 +522,23 @@ void ObjectFile::load(std::FILE* file) {
   indexFunctions();
 }
 
-// Whether a head or tail of `pair` may be `link`: NIL, an atom, or a lower pair not yet named.
-inline bool ObjectFile::freeLink(int pair, Cell link) const {
-  if (link <= NIL) return true;  // NIL or an atom
-  if (link % 2 != 0 || link >= pair) return false;
-  const unsigned named = static_cast<unsigned>(link) / 2;
-  return (named_[named / NAMED_BITS] & (std::uint64_t{1} << named % NAMED_BITS)) == 0;
+// Whether `link`, a pair below the one before the pair being read, is named already. A bit tells,
+// unless the pair just after `link` names it.
+inline bool ObjectFile::named(Cell link) const {
+  const unsigned bit = static_cast<unsigned>(link) / 2;
+  return cells[link + 2] == link || cells[link + 3] == link ||
+         (named_[bit / NAMED_BITS] >> bit % NAMED_BITS & 1) != 0;
 }
 
-inline void ObjectFile::nameLink(Cell link) {
-  if (link <= NIL) return;  // NIL or an atom
-  const unsigned named = static_cast<unsigned>(link) / 2;
-  named_[named / NAMED_BITS] |= std::uint64_t{1} << named % NAMED_BITS;
+inline void ObjectFile::name(Cell link) {
+  const unsigned bit = static_cast<unsigned>(link) / 2;
+  named_[bit / NAMED_BITS] |= std::uint64_t{1} << bit % NAMED_BITS;
 }
 
-// The cells of a pair line found whole that holds no fault, and true. A line with a fault is left
-// to the reading field by field, which says where the fault lies.
-inline bool ObjectFile::plainPair(int i, const PairLine& line) {
-  // A head that is no atom was read with the opcode 0.
-  if (line.opcode > OPCODE_MASK || line.value > VALUE_MASK) return false;
-  const Cell head = line.atom ? makeAtom(static_cast<Opcode>(line.opcode), line.value) : line.value;
-  // A head and a tail that name the same pair: the second of them is the fault.
-  if (!freeLink(i, head) || !freeLink(i, line.tail) || (head > NIL && head == line.tail))
-    return false;
-  cells[i] = head;
-  cells[i + 1] = line.tail;
-  nameLink(head);
-  nameLink(line.tail);
-  if (line.atom && line.opcode == number(Opcode::Function)) markFunctionList(i);
-  return true;
+// Whether a head or tail of `pair` may be `link`, other than the pair before: a lower pair below
+// that one which nothing names yet.
+inline bool ObjectFile::freeOther(int pair, Cell link) const {
+  return link % 2 == 0 && link >= 2 && link < pair - 2 && !named(link);
 }
 
 inline void ObjectFile::markFunctionList(int pair) {
@@ -560,48 +560,139 @@ int ObjectFile::nextFunctionList(int pair) const {
 void ObjectFile::loadPairs(Fields& in, int end) {
   std::fill_n(named_.begin(), end / 2 / NAMED_BITS + 1, 0);
   std::fill_n(functionLists_.begin(), end / 2 / NAMED_BITS + 1, 0);
-  IndexText text(2);
+  PairIndexText text(2);
   for (int i = 2; i < end; i += 2, text.step()) {
-    i = in.plainPairLines(i, end, text, [this](int pair, const PairLine& line) {
-      return plainPair(pair, line);
-    });
+    i = plainPairLines(in, i, end, text);
     if (i >= end) break;
-    const int index = in.number({"index", "pair", i});
-    if (index != i)
-      in.fail(EDITED, "pair line numbered %d where pair %d was due: the pair lines are numbered "
-              "2, 4, 6 and so on, without gaps", index, i);
-    const int atom = in.number({"atom flag", "pair", i});
-    if (atom != 0 && atom != 1)
-      in.fail(EDITED, "the atom flag of pair %d is %d, not 0 or 1", i, atom);
-    const int opcode = in.number({"opcode", "pair", i});
-    if (opcode < 0 || opcode > OPCODE_MASK)
-      in.fail(EDITED, "the opcode of pair %d is %d, outside 0 to %d", i, opcode, OPCODE_MASK);
-    if (atom == 0 && opcode != 0)
-      in.fail(EDITED, "the opcode of pair %d is %d, but its atom flag says its head is no atom", i,
-              opcode);
-    const int value = in.number({"value", "pair", i});
-    if (value < 0 || value > VALUE_MASK)
-      in.fail(EDITED, "the value of pair %d is %d, outside 0 to %d", i, value, VALUE_MASK);
-    cells[i] = atom ? makeAtom(static_cast<Opcode>(opcode), value) : value;
-    if (!atom) checkLink(in, i, value, "head");
-    if (atom && opcode == number(Opcode::Function)) markFunctionList(i);
-    cells[i + 1] = in.number({"tail", "pair", i});
-    checkLink(in, i, cells[i + 1], "tail");
+    readPairLine(in, i);
   }
 }
 
-// A head or tail is NIL, an atom, or a lower pair that no other head or tail names.
-void ObjectFile::checkLink(Fields& in, int pair, Cell link, const char* part) {
+// Loads the pair lines from `pair` on, below `end`, while each is a plain line. Returns the pair
+// due next, whose line is then still to be read; `text`, the index's text, stays in step with it.
+inline int ObjectFile::plainPairLines(Fields& in, int pair, int end, PairIndexText& text) {
+  const int first = pair;
+  // Copies of the words that follow from the text: no store to the cells can change them, so they
+  // stay in registers.
+  IndexWord index(text), before(PairIndexText(pair - 2));
+  const unsigned char* p = in.rest();
+  for (; pair < end; pair += 2) {
+    const unsigned char* next = plainLine(p, pair, index, before);
+    if (next == nullptr) break;
+    p = next;
+    before = index;
+    if (text.step())
+      index = IndexWord(text);
+    else
+      index.next(text);
+  }
+  if (pair > first) in.passLines(p, (pair - first) / 2);
+  return pair;
+}
+
+// The line at p of pair `pair`, whose index is `index`, as the front end writes it: the index, the
+// atom flag (0 or 1), the opcode (0 for a head that is no atom, at most OPCODE_MASK), the value
+// (at most VALUE_MASK) and the tail, each of 1 to 9 digits, one blank between them and a line feed
+// after the last, all within the block read, and links that are free. Loads the pair and returns
+// the end of its line; for any other line returns nullptr, leaving it to the reading field by
+// field, which says where the fault lies.
+//
+// Words are loaded from p on: the bytes after the block are no digit, blank or line feed, so no
+// field is read past them. The most common fields are compared whole: a head that is no atom,
+// NIL, and the index before, `before`: the front end links most pairs to the pair it made just
+// before.
+inline const unsigned char* ObjectFile::plainLine(const unsigned char* p, int pair,
+                                                  const IndexWord& index,
+                                                  const IndexWord& before) {
+  if (!index.begins(p)) return nullptr;
+  p += index.length;
+  unsigned value;
+  if (loadWord<std::uint32_t>(p) == NO_ATOM) {
+    p += sizeof NO_ATOM;
+    if (loadWord<std::uint16_t>(p) == NIL_FIELD)
+      return plainTail(p + sizeof NIL_FIELD, pair, before, NIL, NIL);
+    if (before.begins(p)) return plainTail(p + before.length, pair, before, pair - 2, NIL);
+    if (!digitsThen(p, ' ', value) || !freeOther(pair, static_cast<Cell>(value))) return nullptr;
+    return plainTail(p, pair, before, static_cast<Cell>(value), static_cast<Cell>(value));
+  }
+  if (loadWord<std::uint16_t>(p) != ATOM) return nullptr;
+  p += sizeof ATOM;
+  unsigned opcode;
+  if (!shortDigitsThen(p, ' ', opcode) || !shortDigitsThen(p, ' ', value) ||
+      opcode > OPCODE_MASK || value > VALUE_MASK)
+    return nullptr;
+  return plainTail(p, pair, before,
+                   makeAtom(static_cast<Opcode>(opcode), static_cast<int>(value)), NIL);
+}
+
+// The rest of a plain line at p, its tail field, after a head that is `head`. `named` is that head
+// when it names a pair other than the one before, else NIL. Each caller reads a head of one kind,
+// and this code is inlined into it, so that no test on a head's kind is made twice.
+__attribute__((always_inline)) inline const unsigned char* ObjectFile::plainTail(
+    const unsigned char* p, int pair, const IndexWord& before, Cell head, Cell named) {
+  Cell tail;
+  unsigned value;
+  if (before.endsLine(p)) {
+    if (head > NIL && head == pair - 2) return nullptr;  // the head names it already
+    tail = pair - 2;
+    p += before.length;
+  } else if (loadWord<std::uint16_t>(p) == NIL_LAST) {
+    tail = NIL;
+    p += sizeof NIL_LAST;
+  } else if (digitsThen(p, '\n', value) && freeOther(pair, static_cast<Cell>(value)) &&
+             static_cast<Cell>(value) != named) {
+    tail = static_cast<Cell>(value);
+    name(tail);
+  } else {
+    return nullptr;
+  }
+  if (named != NIL) name(named);
+  Cell* const cell = &cells[static_cast<std::size_t>(pair)];
+  cell[0] = head;
+  cell[1] = tail;
+  if (isAtomOf(head, Opcode::Function)) markFunctionList(pair);
+  return p;
+}
+
+// The line of `pair` read field by field: any line the front end could not have written, or one
+// that the end of a block cuts. A fault is refused at its field.
+__attribute__((noinline)) void ObjectFile::readPairLine(Fields& in, int i) {
+  const int index = in.number({"index", "pair", i});
+  if (index != i)
+    in.fail(EDITED, "pair line numbered %d where pair %d was due: the pair lines are numbered "
+            "2, 4, 6 and so on, without gaps", index, i);
+  const int atom = in.number({"atom flag", "pair", i});
+  if (atom != 0 && atom != 1)
+    in.fail(EDITED, "the atom flag of pair %d is %d, not 0 or 1", i, atom);
+  const int opcode = in.number({"opcode", "pair", i});
+  if (opcode < 0 || opcode > OPCODE_MASK)
+    in.fail(EDITED, "the opcode of pair %d is %d, outside 0 to %d", i, opcode, OPCODE_MASK);
+  if (atom == 0 && opcode != 0)
+    in.fail(EDITED, "the opcode of pair %d is %d, but its atom flag says its head is no atom", i,
+            opcode);
+  const int value = in.number({"value", "pair", i});
+  if (value < 0 || value > VALUE_MASK)
+    in.fail(EDITED, "the value of pair %d is %d, outside 0 to %d", i, value, VALUE_MASK);
+  cells[i] = atom ? makeAtom(static_cast<Opcode>(opcode), value) : value;
+  if (!atom) checkLink(in, i, value, "head", NIL);
+  if (atom && opcode == number(Opcode::Function)) markFunctionList(i);
+  cells[i + 1] = in.number({"tail", "pair", i});
+  checkLink(in, i, cells[i + 1], "tail", cells[i]);
+}
+
+// A head or tail is NIL, an atom, or a lower pair that no other head or tail names. `head` is the
+// head of `pair` when its tail is checked, NIL when its head is.
+void ObjectFile::checkLink(Fields& in, int pair, Cell link, const char* part, Cell head) {
   if (link == NIL || isAtom(link)) return;
   if (link % 2 != 0 || link < 2 || link >= pair)
     in.fail(EDITED, "the %s of pair %d is %d, which is not NIL (0), an atom or a lower pair", part,
             pair, link);
-  std::uint64_t& word = named_[static_cast<std::size_t>(link / 2 / NAMED_BITS)];
-  const std::uint64_t bit = std::uint64_t{1} << (link / 2 % NAMED_BITS);
-  if (word & bit)
+  // Nothing below `pair` can name the pair just before it.
+  const bool before = link == pair - 2;
+  if (before ? link == head : named(link))
     in.fail(EDITED, "pair %d names pair %d, which pair %d names already: a pair belongs to one "
             "list only", pair, link, earlierNamer(link, pair));
-  word |= bit;
+  if (!before) name(link);
 }
 
 // A lower pair, or else `pair` itself through its head.
@@ -617,25 +708,73 @@ void ObjectFile::loadSymbols(Fields& in) {
   if (count < 0) in.fail(EDITED, "the symbol count %d is negative", count);
   if (count > OBJECT_MAX_SYMBOLS)
     in.fail(EDITED, "too many symbol records: %d (limit is %d)", count, OBJECT_MAX_SYMBOLS);
-  for (int k = 1; k <= count; ++k) {
-    ObjectSymbol& s = symbols[static_cast<std::size_t>(k - 1)];
-    in.name(s.name, {"name", "symbol record", k});
-    const int type = in.number({"type", "symbol record", k});
-    if (type != number(SymbolType::Function) && type != number(SymbolType::Global))
-      in.fail(EDITED, "symbol record %d (%s) has type %d, not %d (function) or %d (global)", k,
-              s.name.data(), type, number(SymbolType::Function), number(SymbolType::Global));
-    s.type = static_cast<SymbolType>(type);
-    s.value = in.number({"value", "symbol record", k});
-    if (s.type == SymbolType::Function && !isFunctionList(s.value))
-      in.fail(EDITED, "function record %d (%s) has the value %d, which is no function list (a "
-              "loaded pair headed by a fun atom)", k, s.name.data(), s.value);
-    s.arity = in.number({"arity", "symbol record", k});
-    s.variables = in.number({"variable count", "symbol record", k});
-    if (s.type == SymbolType::Function && s.variables < 0)
-      in.fail(EDITED, "function record %d (%s) has %d parameters and locals", k, s.name.data(),
-              s.variables);
-    symbolCount = k;
+  while (symbolCount < count) {
+    symbolCount = plainRecords(in, symbolCount, count);
+    if (symbolCount == count) break;
+    readRecord(in, symbolCount + 1);
+    ++symbolCount;
   }
+}
+
+// Loads the records after the first `loaded`, up to `count`, while each is a plain record line.
+// Returns how many are loaded then.
+inline int ObjectFile::plainRecords(Fields& in, int loaded, int count) {
+  const int first = loaded;
+  const unsigned char* p = in.rest();
+  for (; loaded < count; ++loaded) {
+    const unsigned char* next = plainRecord(p, symbols[static_cast<std::size_t>(loaded)]);
+    if (next == nullptr) break;
+    p = next;
+  }
+  if (loaded > first) in.passLines(p, loaded - first);
+  return loaded;
+}
+
+// The record line at p as the front end writes it: a name (plainName), the type of a function or
+// a global, the value, the arity and the variable count, each of 1 to 9 digits, one blank between
+// the fields and a line feed after the last, all within the block read, and a function's value
+// that names a function list. Stores it in s and returns the end of the line; for any other line
+// returns nullptr, which may leave s written, and the reading field by field says where the fault
+// lies.
+inline const unsigned char* ObjectFile::plainRecord(const unsigned char* p,
+                                                    ObjectSymbol& s) const {
+  const std::size_t length = plainName(p, s.name);
+  if (length == 0) return nullptr;
+  p += length + 1;
+  const auto type = loadWord<std::uint16_t>(p);
+  if (type != FUNCTION_TYPE && type != GLOBAL_TYPE) return nullptr;
+  p += sizeof type;
+  unsigned value, arity, variables;
+  if (!digitsThen(p, ' ', value) || !shortDigitsThen(p, ' ', arity) ||
+      !shortDigitsThen(p, '\n', variables))
+    return nullptr;
+  s.type = type == FUNCTION_TYPE ? SymbolType::Function : SymbolType::Global;
+  if (s.type == SymbolType::Function && !isFunctionList(static_cast<int>(value))) return nullptr;
+  s.value = static_cast<int>(value);
+  s.arity = static_cast<int>(arity);
+  s.variables = static_cast<int>(variables);
+  return p;
+}
+
+// Record k read field by field: any line the front end could not have written, or one that the
+// end of a block cuts. A fault is refused at its field.
+__attribute__((noinline)) void ObjectFile::readRecord(Fields& in, int k) {
+  ObjectSymbol& s = symbols[static_cast<std::size_t>(k - 1)];
+  in.name(s.name, {"name", "symbol record", k});
+  const int type = in.number({"type", "symbol record", k});
+  if (type != number(SymbolType::Function) && type != number(SymbolType::Global))
+    in.fail(EDITED, "symbol record %d (%s) has type %d, not %d (function) or %d (global)", k,
+            s.name.data(), type, number(SymbolType::Function), number(SymbolType::Global));
+  s.type = static_cast<SymbolType>(type);
+  s.value = in.number({"value", "symbol record", k});
+  if (s.type == SymbolType::Function && !isFunctionList(s.value))
+    in.fail(EDITED, "function record %d (%s) has the value %d, which is no function list (a "
+            "loaded pair headed by a fun atom)", k, s.name.data(), s.value);
+  s.arity = in.number({"arity", "symbol record", k});
+  s.variables = in.number({"variable count", "symbol record", k});
+  if (s.type == SymbolType::Function && s.variables < 0)
+    in.fail(EDITED, "function record %d (%s) has %d parameters and locals", k, s.name.data(),
+            s.variables);
 }
 
 bool ObjectFile::isFunctionList(int e) const {

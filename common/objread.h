@@ -22,6 +22,8 @@
 
 namespace pelk {
 
+class PairIndexText;
+
 // How to mend a file that the front end cannot have written as it stands.
 constexpr const char* NOT_FROM_PELKC =
     "pelkc does not write this: if a.obj was edited by hand, run pelkc on the program again";
@@ -86,28 +88,32 @@ class ObjectFile {
 
  private:
   class Fields;
-  // The fields of a pair line after its index.
-  struct PairLine {
-    bool atom;
-    int opcode;
-    int value;
-    Cell tail;
-  };
   void loadPairs(Fields& in, int heapEnd);
-  void checkLink(Fields& in, int pair, Cell link, const char* part);
-  bool plainPair(int i, const PairLine& line);
-  bool freeLink(int pair, Cell link) const;
-  void nameLink(Cell link);
+  int plainPairLines(Fields& in, int pair, int heapEnd, PairIndexText& text);
+  void readPairLine(Fields& in, int pair);
+  struct IndexWord;
+  const unsigned char* plainLine(const unsigned char* p, int pair, const IndexWord& index,
+                                 const IndexWord& before);
+  const unsigned char* plainTail(const unsigned char* p, int pair, const IndexWord& before,
+                                 Cell head, Cell named);
+  void checkLink(Fields& in, int pair, Cell link, const char* part, Cell head);
+  bool freeOther(int pair, Cell link) const;
+  bool named(Cell link) const;
+  void name(Cell link);
   void markFunctionList(int pair);
   // The pair whose head or tail named `link` before `pair` did.
   Cell earlierNamer(Cell link, int pair) const;
   void loadSymbols(Fields& in);
+  int plainRecords(Fields& in, int loaded, int count);
+  const unsigned char* plainRecord(const unsigned char* p, ObjectSymbol& s) const;
+  void readRecord(Fields& in, int k);
   bool isFunctionList(int e) const;
   void indexFunctions();
   std::size_t functionSlot(int value) const;
 
-  // A bit for each pair, set once a head or tail names it. loadPairs clears the part that the
-  // file's pairs use.
+  // A bit for each pair, set once a head or tail names it, unless that is a head or tail of the
+  // pair just after it: that pair's cells tell, and most links are of that kind. loadPairs clears
+  // the part that the file's pairs use.
   static constexpr int NAMED_BITS = 64;
   std::array<std::uint64_t, MAX_CELLS / 2 / NAMED_BITS + 1> named_;
   // A bit for each pair whose head is a fun atom, so that the function lists are found without a

@@ -224,6 +224,131 @@ TEST(ObjectFile, AFieldLikeTheIndexBeforeIsReadAsANumber) {
                "pair 4 names pair 2, which pair 4 names already: a pair belongs to one list only");
 }
 
+// The text of a heap of pair lines and no records, with the line of pair `spelled` (if any) given
+// two blanks after its index, as the front end never writes it.
+std::string heapFile(int heapEnd, const std::string& lines, int spelled = 0) {
+  std::string text = lines;
+  const std::string index = "\n" + std::to_string(spelled) + " ";
+  const std::size_t at = ("\n" + text).find(index);
+  if (spelled != 0 && at != std::string::npos) text.insert(at + index.size() - 1, " ");
+  return "0 " + std::to_string(heapEnd) + "\n" + text + "0\n";
+}
+
+// A pair is named once: by the pair just after it (through its head or tail), by any other, or by
+// both of one pair's links. Each fault is found wherever the naming lines are read as the front
+// end writes them or field by field.
+TEST(ObjectFile, APairNamedTwiceIsRefusedWhoeverNamedItFirst) {
+  const struct {
+    const char* lines;
+    int second;  // the pair that names it again
+    int first;   // the pair that named it before
+  } cases[] = {
+      {"2 1 16 7 0\n4 0 0 2 0\n6 0 0 0 2\n", 6, 4},  // the pair after it, by its head
+      {"2 1 16 7 0\n4 1 16 7 2\n6 0 0 2 0\n", 6, 4},  // ... by its tail
+      {"2 1 16 7 0\n4 0 0 2 0\n6 1 16 7 0\n8 1 16 7 2\n", 8, 4},
+      {"2 1 16 7 0\n4 1 16 7 0\n6 0 0 2 0\n8 1 16 7 2\n", 8, 6},  // a pair further on
+      {"2 1 16 7 0\n4 1 16 7 0\n6 0 0 2 0\n8 1 16 7 02\n", 8, 6},
+      {"2 1 16 7 0\n4 0 0 2 2\n", 4, 4},  // both links of one pair
+      {"2 1 16 7 0\n4 0 0 02 2\n", 4, 4},
+      {"2 1 16 7 0\n4 1 16 7 0\n6 0 0 2 2\n", 6, 6},
+  };
+  for (const auto& c : cases) {
+    char message[120];
+    std::snprintf(message, sizeof message,
+                  "pair %d names pair 2, which pair %d names already: a pair belongs to one list "
+                  "only", c.second, c.first);
+    const int end = c.second + 2;
+    for (int spelled : {0, c.first, c.second})
+      EXPECT_STREQ(refusal(heapFile(end, c.lines, spelled)).text, message)
+          << c.lines << "line of pair " << spelled << " spelled field by field";
+  }
+}
+
+// Fields at the ends of their ranges, whole or read field by field.
+TEST(ObjectFile, AFieldAtTheEndOfItsRangeIsTakenAndOnePastItRefused) {
+  const struct {
+    const char* line;
+    Cell head;  // NIL when refused
+    const char* refusal;
+  } cases[] = {
+      {"2 1 127 16777215 0\n", makeAtom(static_cast<Opcode>(127), VALUE_MASK), ""},
+      {"2 1 7 99 0\n", makeAtom(Opcode::Subtract, 99), ""},
+      {"2 1 128 0 0\n", NIL, "the opcode of pair 2 is 128, outside 0 to 127"},
+      {"2 1 a 7 0\n", NIL, "the opcode of pair 2 is not a decimal number"},
+      {"2 1 1a 7 0\n", NIL, "the opcode of pair 2 is not a decimal number"},
+      {"2 1 16 ; 0\n", NIL, "the value of pair 2 is not a decimal number"},
+      {"2 1 16 16777216 0\n", NIL, "the value of pair 2 is 16777216, outside 0 to 16777215"},
+      {"2 1 16 999999999 0\n", NIL, "the value of pair 2 is 999999999, outside 0 to 16777215"},
+      {"2 0 1 0 0\n", NIL, "the opcode of pair 2 is 1, but its atom flag says its head is no atom"},
+      {"2 2 0 0 0\n", NIL, "the atom flag of pair 2 is 2, not 0 or 1"},
+      {"2 0 0 0 1\n", NIL,
+       "the tail of pair 2 is 1, which is not NIL (0), an atom or a lower pair"},
+  };
+  for (const auto& c : cases)
+    for (int spelled : {0, 2}) {
+      const std::string text = heapFile(4, c.line, spelled);
+      if (c.head == NIL) {
+        EXPECT_STREQ(refusal(text).text, c.refusal) << text;
+      } else {
+        EXPECT_EQ(load(text)->cells[2], c.head) << text;
+      }
+    }
+}
+
+// A record line whose name lies on either side of a word's end, or is at the end of its range, or
+// holds bytes that are no letters, is read as a name; the record's faults are refused, whether the
+// line is as the front end writes it or spelled with two blanks after the name.
+TEST(ObjectFile, ARecordIsReadWholeOrFieldByFieldAlike) {
+  const std::string heap = "2 4\n2 1 19 0 0\n1\n";  // one function list, at 2
+  const std::string longest(OBJECT_NAME_LENGTH, 'n');
+  const struct {
+    std::string name;
+    std::string fields;  // after the name and its blank
+    const char* refusal;  // "" when taken
+  } cases[] = {
+      {"f", "3 2 0 0\n", ""},
+      {"abcdefg", "3 2 0 0\n", ""},
+      {"abcdefgh", "8 1 0 0\n", ""},
+      {"abcdefghi", "3 2 1 2\n", ""},
+      {std::string(15, 'x'), "3 2 0 0\n", ""},
+      {std::string(16, 'x'), "3 2 0 0\n", ""},
+      {std::string(23, 'x') + "\x80\xff", "3 2 0 0\n", ""},
+      {longest, "3 2 7 255\n", ""},
+      {"f\x01g", "3 2 0 0\n", ""},  // a control byte is part of a name
+      {std::string("f\x01") + "3", "2 0 0\n",
+       "symbol record 1 (f\x01" "3) has type 2, not 3 (function) or 8 (global)"},
+      {"f", "3\t2 0 0\n", ""},
+      {"f", "8 123456789 -1 0\n", ""},
+      {longest + "n", "3 2 0 0\n", "the name of symbol record 1 is longer than 31 characters"},
+      {"f", "4 2 0 0\n", "symbol record 1 (f) has type 4, not 3 (function) or 8 (global)"},
+      {"f", "38 2 0 0\n", "symbol record 1 (f) has type 38, not 3 (function) or 8 (global)"},
+      {"f", "3 4 0 0\n",
+       "function record 1 (f) has the value 4, which is no function list (a loaded pair headed by "
+       "a fun atom)"},
+      {"f", "3 2 0 -1\n", "function record 1 (f) has -1 parameters and locals"},
+      {"f", "3 2 0\n", "the file ends where the variable count of symbol record 1 was due"},
+      {"", "3 2 0 0\n", "symbol record 1 (3) has type 2, not 3 (function) or 8 (global)"},
+  };
+  for (const auto& c : cases)
+    for (const char* blank : {" ", "  "}) {
+      const std::string text = heap + c.name + blank + c.fields;
+      if (*c.refusal != '\0') {
+        EXPECT_STREQ(refusal(text).text, c.refusal) << text;
+        continue;
+      }
+      const auto obj = load(text);
+      ASSERT_EQ(obj->symbolCount, 1) << text;
+      const ObjectSymbol& s = obj->symbols[0];
+      EXPECT_EQ(std::string(s.name.data()), c.name) << text;
+      int type, value, arity, variables;
+      ASSERT_EQ(std::sscanf(c.fields.c_str(), "%d %d %d %d", &type, &value, &arity, &variables), 4);
+      EXPECT_EQ(number(s.type), type) << text;
+      EXPECT_EQ(s.value, value) << text;
+      EXPECT_EQ(s.arity, arity) << text;
+      EXPECT_EQ(s.variables, variables) << text;
+    }
+}
+
 // Line breaks do not matter to the reader, but they count for the messages.
 TEST(ObjectFile, FieldsMayBreakAnywhere) {
   auto obj = load("4\n6 2\t1 16\r\n7 0 4 1 19 0 2 1 main\f3 4 0 0");
@@ -239,6 +364,8 @@ TEST(ObjectFile, AFaultNamesItsLineAndColumnWhereverTheBlocksFall) {
   const std::string head = "4 6\n2 1 16 7 0\n";
   const std::string straddling = std::string(200, ' ') + "4 1 19 0 x";
   const std::string longLine = "2 1 1x 7 0" + std::string(300, ' ');
+  const std::string wholeLines =  // all but the last of 6 pairs, as pelkc writes them
+      "0 14\n2 1 16 7 0\n4 1 16 7 0\n6 1 16 7 0\n8 1 16 7 0\n10 1 16 7 0\n";
   const struct {
     const char* name;
     std::string text;
@@ -254,6 +381,13 @@ TEST(ObjectFile, AFaultNamesItsLineAndColumnWhereverTheBlocksFall) {
       {"cut short after three blocks of blank lines",  // the last field's line is not kept
        head + "4 1 19" + std::string(3 * block, '\n'),
        {3, 0, 1}, ""},
+      {"cut short after whole lines",  // just after the last field
+       wholeLines + "12 1 16 77 10\n", {7, 14, 1}, "12 1 16 77 10"},
+      {"cut short after whole lines, the last linked to any pair",
+       wholeLines + "12 1 16 77 8\n", {7, 13, 1}, "12 1 16 77 8"},
+      {"the fields of two lines on each line",  // they count as one line
+       "0 10\n2 1 16 7 0 4 1 16 7 2\n6 1 16 7 0\n8 1 16 7 4 2\nf 8 1 0 0 g 8 2 0 0\n x\n",
+       {6, 2, 1}, " x"},
       {"cut short on a line of CR LF",
        "4 6\r\n2 1 16 7 0\r\n4 1 19\r\n",
        {3, 7, 1}, "4 1 19"},
