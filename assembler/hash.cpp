@@ -49,20 +49,26 @@ inline bool SymbolTable::keyOf(const char* name, std::size_t length, Key& key) {
   return length <= NAME_LENGTH;
 }
 
+// A name of up to seven bytes, the most frequent, fills one word: that word alone is hashed. A
+// longer one hashes all the words, which costs no loop (those past its count are zero).
 inline uint32_t SymbolTable::indexHash(const Key& key) {
-  uint64_t h = 0;
-  for (uint64_t w : key.words) h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+  constexpr uint64_t MIX = 0x9E3779B97F4A7C15ull;
+  uint64_t h = key.words[0] * MIX;
+  if (key.count > 1)
+    for (int i = 1; i < KEY_WORDS; i++) h = (h ^ key.words[i]) * MIX;
   return static_cast<uint32_t>(h >> (64 - INDEX_BITS));
 }
 
 // The sum of the key's bytes, which is the sum of the name's: eight bytes at a time, each pair
 // added into a 16-bit lane (no lane overflows: a key has 32 bytes of at most 255), the four lanes
-// then added up by one multiplication into the top lane.
+// then added up by one multiplication into the top lane. A key of one word adds only that one.
 inline int SymbolTable::homeSlot(const Key& key) {
   constexpr uint64_t EVEN_BYTES = 0x00FF00FF00FF00FFull;
   static_assert(sizeof key.words * 255 <= UINT16_MAX);
-  uint64_t lanes = 0;
-  for (uint64_t w : key.words) lanes += (w & EVEN_BYTES) + ((w >> 8) & EVEN_BYTES);
+  const auto pairs = [](uint64_t w) { return (w & EVEN_BYTES) + ((w >> 8) & EVEN_BYTES); };
+  uint64_t lanes = pairs(key.words[0]);
+  if (key.count > 1)
+    for (int i = 1; i < KEY_WORDS; i++) lanes += pairs(key.words[i]);
   const uint32_t sum = static_cast<uint32_t>((lanes * 0x0001000100010001ull) >> 48);
   return static_cast<int>(sum % SYMBOL_TABLE_SIZE);
 }
