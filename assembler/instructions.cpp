@@ -93,24 +93,6 @@ static_assert(REGISTERS <= 100 && NAME_LENGTH >= 3);
 
 }  // namespace
 
-const char* roleName(OperandRole role) {
-  switch (role) {
-    case OperandRole::Register:
-      return "a register";
-    case OperandRole::Condition:
-      return "a condition";
-    case OperandRole::Target:
-      return "a target";
-    case OperandRole::TrapName:
-      return "a trap name";
-    case OperandRole::Memory:
-      return "a memory operand";
-    case OperandRole::RegisterOrImmediate:
-      return "a register or #value";
-  }
-  return "";
-}
-
 void enterPredefinedSymbols(SymbolTable& symbols) {
   for (const Instruction& row : INSTRUCTIONS) symbols.store(row.mnemonic, row.number);
   for (const Instruction& row : INSTRUCTIONS)

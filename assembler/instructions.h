@@ -99,7 +99,23 @@ constexpr OperandShape TWO_REGISTERS_THEN_REGISTER_OR_IMMEDIATE =
              {OperandRole::RegisterOrImmediate, 2}});
 
 // How messages name an operand of the role: "a register", "a memory operand".
-const char* roleName(OperandRole role);
+constexpr const char* roleName(OperandRole role) {
+  switch (role) {
+    case OperandRole::Register:
+      return "a register";
+    case OperandRole::Condition:
+      return "a condition";
+    case OperandRole::Target:
+      return "a target";
+    case OperandRole::TrapName:
+      return "a trap name";
+    case OperandRole::Memory:
+      return "a memory operand";
+    case OperandRole::RegisterOrImmediate:
+      return "a register or #value";
+  }
+  return "";
+}
 
 // A value of an object-code record: one of the record's operands, resolved, or a fixed number.
 struct Field {

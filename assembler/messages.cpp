@@ -197,6 +197,43 @@ void Assembler::describeOperand(char* to, std::size_t size, bool withRole) const
   }
 }
 
+namespace {
+
+// What a memory operand may be, after its role's name.
+constexpr const char* MEMORY_FORMS =
+    " (an address, #value, @displacement and a base register, or +register and a second "
+    "register)";
+
+// The operands an instruction takes, as messages name them: "a register, a register, and a
+// register or #value". Made once for each row, when the program is compiled, in room for the
+// longest (LD's, 123 bytes) and more.
+constexpr int SHAPE_TEXT = 192;
+using ShapeText = std::array<char, SHAPE_TEXT>;
+
+constexpr void appendText(ShapeText& to, int& length, const char* text) {
+  while (*text) to[length++] = *text++;
+}
+
+constexpr ShapeText shapeText(const OperandShape& shape) {
+  ShapeText text{};
+  int length = 0;
+  for (int i = 0; i < shape.count; i++) {
+    if (i > 0)
+      appendText(text, length, shape.count == 2 ? " and " : i == shape.count - 1 ? ", and " : ", ");
+    appendText(text, length, roleName(shape.reads[i].role));
+    if (shape.reads[i].role == OperandRole::Memory) appendText(text, length, MEMORY_FORMS);
+  }
+  return text;
+}
+
+constexpr auto SHAPE_TEXTS = [] {
+  std::array<ShapeText, INSTRUCTION_COUNT> texts{};
+  for (int n = 0; n < INSTRUCTION_COUNT; n++) texts[n] = shapeText(INSTRUCTIONS[n].shape);
+  return texts;
+}();
+
+}  // namespace
+
 // "ADD takes a register, a register, and a register or #value", or "R5 stands for ADD, which
 // takes ..." for a mnemonic written as another name with that value.
 void Assembler::describeShape(char* to, std::size_t size) const {
@@ -216,16 +253,7 @@ void Assembler::describeShape(char* to, std::size_t size) const {
     o = append(o, end, written);
     o = append(o, end, " takes ");
   }
-  const int count = row.shape.count;
-  for (int i = 0; i < count; i++) {
-    if (i > 0) o = append(o, end, count == 2 ? " and " : i == count - 1 ? ", and " : ", ");
-    const OperandRole role = row.shape.reads[i].role;
-    o = append(o, end, roleName(role));
-    if (role == OperandRole::Memory)
-      o = append(o, end,
-                 " (an address, #value, @displacement and a base register, or +register and a "
-                 "second register)");
-  }
+  append(o, end, SHAPE_TEXTS[instruction_].data());
 }
 
 // The mnemonic nearest to name, or the list of them all, as the fix.
