@@ -7,8 +7,11 @@ namespace kivasm {
 static_assert(NAME_FIELD % 8 == 0, "a key is whole words");
 
 namespace {
-// The bit of n in its word of 64.
-uint64_t bit(int n) { return uint64_t{1} << (n % 64); }
+// The word of 64 that holds bit n, and the bit of n in it; n is not negative, which unsigned
+// arithmetic lets the compiler know (a shift for each rather than a signed division).
+int wordOf(int n) { return static_cast<int>(static_cast<unsigned>(n) / 64); }
+int placeIn(int n) { return static_cast<int>(static_cast<unsigned>(n) % 64); }
+uint64_t bit(int n) { return uint64_t{1} << placeIn(n); }
 
 // n bytes copied in pieces of fixed size, the last of which may overlap the one before: each
 // piece is one load and one store, where a copy of variable length is a loop over its bytes.
@@ -30,7 +33,7 @@ void copyBytes(char* to, const char* from, std::size_t n) {
 SymbolTable::SymbolTable() {
   for (int slot = SYMBOL_TABLE_SIZE; slot < 64 * NAMED_WORDS; slot++) setNamed(slot);
   for (int word = NAMED_WORDS; word < 64 * static_cast<int>(fullWords_.size()); word++)
-    fullWords_[word / 64] |= bit(word);
+    fullWords_[wordOf(word)] |= bit(word);
   values_[0] = 0;
   defined_[0] = false;
 }
@@ -89,26 +92,26 @@ inline int SymbolTable::findIndex(const Key& key) const {
 }
 
 void SymbolTable::setNamed(int slot) {
-  uint64_t& word = named_[slot / 64];
+  uint64_t& word = named_[wordOf(slot)];
   word |= bit(slot);
-  if (word == ~uint64_t{0}) fullWords_[slot / 64 / 64] |= bit(slot / 64);
+  if (word == ~uint64_t{0}) fullWords_[wordOf(wordOf(slot))] |= bit(wordOf(slot));
 }
 
 // A word of bits at a time, and past a run of whole named words in one step: however long a run
 // of named slots a program's names crowd into, the search costs a few steps.
 inline int SymbolTable::freeSlotFrom(int slot) const {
-  const uint64_t empty = ~named_[slot / 64] >> (slot % 64);
+  const uint64_t empty = ~named_[wordOf(slot)] >> placeIn(slot);
   if (empty != 0) return slot + std::countr_zero(empty);
-  const int word = openWordFrom(slot / 64 + 1);
+  const int word = openWordFrom(wordOf(slot) + 1);
   return 64 * word + std::countr_zero(~named_[word]);
 }
 
 int SymbolTable::openWordFrom(int word) const {
   for (;;) {
     if (word >= NAMED_WORDS) word = 0;
-    const uint64_t open = ~fullWords_[word / 64] >> (word % 64);
+    const uint64_t open = ~fullWords_[wordOf(word)] >> placeIn(word);
     if (open != 0) return word + std::countr_zero(open);
-    word = (word / 64 + 1) * 64;
+    word = (wordOf(word) + 1) * 64;
   }
 }
 
