@@ -76,11 +76,12 @@ void formatInto(std::array<char, MESSAGE_SPACE>& to, const char* format, va_list
   pelk::vformat(to.data(), to.size(), format, args);
 }
 
-// Appends text at `at` within [to, end), cut off before end; returns the new end of the text.
-char* append(char* at, const char* end, const char* text) {
+// Appends text at `at` within [to, end), cut off before end; returns the new end of the text. (A
+// literal text comes with its length, which the compiler counts.)
+char* append(char* at, const char* end, std::string_view text) {
   const std::size_t room = static_cast<std::size_t>(end - at) - 1;
-  const std::size_t n = std::min(std::strlen(text), room);
-  std::memcpy(at, text, n);
+  const std::size_t n = std::min(text.size(), room);
+  std::memcpy(at, text.data(), n);
   at += n;
   *at = '\0';
   return at;
@@ -99,15 +100,15 @@ void beginWith(std::array<char, MESSAGE_SPACE>& text, const char* message) {
 
 // The pieces one after another into the buffer, cut off at its end: what a format of as many
 // "%s" would write, without reading a format.
-void join(char* to, std::size_t size, std::initializer_list<const char*> pieces) {
+void join(char* to, std::size_t size, std::initializer_list<std::string_view> pieces) {
   const char* const end = to + size;
   *to = '\0';
-  for (const char* piece : pieces) to = append(to, end, piece);
+  for (std::string_view piece : pieces) to = append(to, end, piece);
 }
 
 }  // namespace
 
-void Assembler::setText(std::initializer_list<const char*> pieces) {
+void Assembler::setText(std::initializer_list<std::string_view> pieces) {
   fix_[0] = '\0';
   hasNote_ = false;
   join(text_.data(), text_.size(), pieces);
