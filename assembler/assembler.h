@@ -130,7 +130,8 @@ class Assembler {
   // pass2.cpp: the object code.
   void checkUndefined();
   void writeObjectCode();
-  void writeInstruction(const InstructionRecord& record);
+  void writeRecords();
+  char* writeInstruction(char* o, const InstructionRecord& record) const;
 
   // messages.cpp: the warnings, and the errors that stop a run, with their texts. They are cold:
   // the paths that call them stay short.

@@ -108,17 +108,35 @@ void Assembler::checkUndefined() {
   }
 }
 
-// The record of the instruction's form: its head and tail texts copied whole, each operand
-// field resolved as it is written between them. Inline in the loop over the records.
-inline void Assembler::writeInstruction(const InstructionRecord& record) {
+// The record of the instruction's form at o: its head and tail texts copied whole, each operand
+// field resolved as it is written between them. Returns the record's end. Inline in the loop over
+// the records.
+inline char* Assembler::writeInstruction(char* o, const InstructionRecord& record) const {
   const RecordText& text = RECORD_TEXTS[record.operation][static_cast<int>(record.mode)];
-  char* o = code_.room(RECORD_TEXT + TAIL_TEXT);  // the tail's copy runs past the record
   std::memcpy(o, text.head.data(), HEAD_TEXT);
   o += text.headLength;
   for (int i = 0; i < text.operandCount; i++)
     o = writeField(o, valueOf(record, text.operands[i], symbols_));
   std::memcpy(o, text.tail.data(), TAIL_TEXT);
-  code_.done(o + text.tailLength);
+  return o + text.tailLength;
+}
+
+// The records go into room taken for many at a time: a record asks only whether the room left
+// holds one more.
+void Assembler::writeRecords() {
+  constexpr std::size_t RECORD_ROOM = RECORD_TEXT + TAIL_TEXT;  // the tail's copy runs past it
+  constexpr std::size_t ROOM = pelk::Out::MOST_ROOM;
+  char* o = code_.room(ROOM);
+  const char* last = o + ROOM - RECORD_ROOM;  // where the last record that fits may begin
+  for (int i = 0; i < instructions_; i++) {
+    if (o > last) {
+      code_.done(o);
+      o = code_.room(ROOM);
+      last = o + ROOM - RECORD_ROOM;
+    }
+    o = writeInstruction(o, records_[i]);
+  }
+  code_.done(o);
 }
 
 // To standard output, or whole into the -o file.
@@ -132,7 +150,7 @@ void Assembler::writeObjectCode() {
     codeToStandardOutput_ = true;
   }
   code_.print("a %d\n", start_);
-  for (int i = 0; i < instructions_; i++) writeInstruction(records_[i]);
+  writeRecords();
   code_.write("e\n", 2);
   code_.flush();
   if (outputName_) {
