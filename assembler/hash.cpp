@@ -53,7 +53,8 @@ inline bool SymbolTable::keyOf(const char* name, std::size_t length, Key& key) {
 }
 
 // A name of up to seven bytes, the most frequent, fills one word: that word alone is hashed. A
-// longer one hashes all the words, which costs no loop (those past its count are zero).
+// longer one hashes all KEY_WORDS words (those past its count are zero), in steps the compiler
+// lays out one after another.
 inline uint32_t SymbolTable::indexHash(const Key& key) {
   constexpr uint64_t MIX = 0x9E3779B97F4A7C15ull;
   uint64_t h = key.words[0] * MIX;
