@@ -58,11 +58,7 @@ int Assembler::assemble() {
 }
 
 void Assembler::findPredefinedSlots() {
-  char name[NAME_FIELD];
-  for (int r = 0; r < REGISTERS; r++) {
-    std::snprintf(name, sizeof name, "R%d", r);
-    registerSlots_[r] = symbols_.find(name);
-  }
+  for (int r = 0; r < REGISTERS; r++) registerSlots_[r] = symbols_.find(REGISTER_NAMES[r].data());
   const auto enter = [&](const char* mnemonic) {
     std::array<char, NAME_FIELD> text{};  // readable for MNEMONIC_BYTES bytes, as packedName needs
     std::strncpy(text.data(), mnemonic, NAME_LENGTH);

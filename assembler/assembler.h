@@ -130,7 +130,8 @@ class Assembler {
   // pass2.cpp: the object code.
   void checkUndefined();
   void writeObjectCode();
-  void writeInstruction(const InstructionRecord& record);
+  void writeRecords();
+  char* writeInstruction(char* o, const InstructionRecord& record) const;
 
   // messages.cpp: the warnings, and the errors that stop a run, with their texts. They are cold:
   // the paths that call them stay short.
@@ -157,7 +158,7 @@ class Assembler {
   void locate(pelk::Diagnostic& d, TokenPlace at, std::string_view line, bool lineKnown) const;
   void addNote(TokenPlace at, std::string_view line, bool lineKnown);
   [[gnu::format(printf, 2, 3)]] void setText(const char* format, ...);
-  void setText(std::initializer_list<const char*> pieces);  // the pieces one after another
+  void setText(std::initializer_list<std::string_view> pieces);  // the pieces one after another
   [[gnu::format(printf, 2, 3)]] void setFix(const char* format, ...);
 
   // assembler.cpp: the files and streams of the run.

@@ -7,8 +7,11 @@ namespace kivasm {
 static_assert(NAME_FIELD % 8 == 0, "a key is whole words");
 
 namespace {
-// The bit of n in its word of 64.
-uint64_t bit(int n) { return uint64_t{1} << (n % 64); }
+// The word of 64 that holds bit n, and the bit of n in it; n is not negative, which unsigned
+// arithmetic lets the compiler know (a shift for each rather than a signed division).
+int wordOf(int n) { return static_cast<int>(static_cast<unsigned>(n) / 64); }
+int placeIn(int n) { return static_cast<int>(static_cast<unsigned>(n) % 64); }
+uint64_t bit(int n) { return uint64_t{1} << placeIn(n); }
 
 // n bytes copied in pieces of fixed size, the last of which may overlap the one before: each
 // piece is one load and one store, where a copy of variable length is a loop over its bytes.
@@ -30,7 +33,7 @@ void copyBytes(char* to, const char* from, std::size_t n) {
 SymbolTable::SymbolTable() {
   for (int slot = SYMBOL_TABLE_SIZE; slot < 64 * NAMED_WORDS; slot++) setNamed(slot);
   for (int word = NAMED_WORDS; word < 64 * static_cast<int>(fullWords_.size()); word++)
-    fullWords_[word / 64] |= bit(word);
+    fullWords_[wordOf(word)] |= bit(word);
   values_[0] = 0;
   defined_[0] = false;
 }
@@ -49,20 +52,27 @@ inline bool SymbolTable::keyOf(const char* name, std::size_t length, Key& key) {
   return length <= NAME_LENGTH;
 }
 
+// A name of up to seven bytes, the most frequent, fills one word: that word alone is hashed. A
+// longer one hashes all KEY_WORDS words (those past its count are zero), in steps the compiler
+// lays out one after another.
 inline uint32_t SymbolTable::indexHash(const Key& key) {
-  uint64_t h = 0;
-  for (uint64_t w : key.words) h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+  constexpr uint64_t MIX = 0x9E3779B97F4A7C15ull;
+  uint64_t h = key.words[0] * MIX;
+  if (key.count > 1)
+    for (int i = 1; i < KEY_WORDS; i++) h = (h ^ key.words[i]) * MIX;
   return static_cast<uint32_t>(h >> (64 - INDEX_BITS));
 }
 
 // The sum of the key's bytes, which is the sum of the name's: eight bytes at a time, each pair
 // added into a 16-bit lane (no lane overflows: a key has 32 bytes of at most 255), the four lanes
-// then added up by one multiplication into the top lane.
+// then added up by one multiplication into the top lane. A key of one word adds only that one.
 inline int SymbolTable::homeSlot(const Key& key) {
   constexpr uint64_t EVEN_BYTES = 0x00FF00FF00FF00FFull;
   static_assert(sizeof key.words * 255 <= UINT16_MAX);
-  uint64_t lanes = 0;
-  for (uint64_t w : key.words) lanes += (w & EVEN_BYTES) + ((w >> 8) & EVEN_BYTES);
+  const auto pairs = [](uint64_t w) { return (w & EVEN_BYTES) + ((w >> 8) & EVEN_BYTES); };
+  uint64_t lanes = pairs(key.words[0]);
+  if (key.count > 1)
+    for (int i = 1; i < KEY_WORDS; i++) lanes += pairs(key.words[i]);
   const uint32_t sum = static_cast<uint32_t>((lanes * 0x0001000100010001ull) >> 48);
   return static_cast<int>(sum % SYMBOL_TABLE_SIZE);
 }
@@ -83,26 +93,26 @@ inline int SymbolTable::findIndex(const Key& key) const {
 }
 
 void SymbolTable::setNamed(int slot) {
-  uint64_t& word = named_[slot / 64];
+  uint64_t& word = named_[wordOf(slot)];
   word |= bit(slot);
-  if (word == ~uint64_t{0}) fullWords_[slot / 64 / 64] |= bit(slot / 64);
+  if (word == ~uint64_t{0}) fullWords_[wordOf(wordOf(slot))] |= bit(wordOf(slot));
 }
 
 // A word of bits at a time, and past a run of whole named words in one step: however long a run
 // of named slots a program's names crowd into, the search costs a few steps.
 inline int SymbolTable::freeSlotFrom(int slot) const {
-  const uint64_t empty = ~named_[slot / 64] >> (slot % 64);
+  const uint64_t empty = ~named_[wordOf(slot)] >> placeIn(slot);
   if (empty != 0) return slot + std::countr_zero(empty);
-  const int word = openWordFrom(slot / 64 + 1);
+  const int word = openWordFrom(wordOf(slot) + 1);
   return 64 * word + std::countr_zero(~named_[word]);
 }
 
 int SymbolTable::openWordFrom(int word) const {
   for (;;) {
     if (word >= NAMED_WORDS) word = 0;
-    const uint64_t open = ~fullWords_[word / 64] >> (word % 64);
+    const uint64_t open = ~fullWords_[wordOf(word)] >> placeIn(word);
     if (open != 0) return word + std::countr_zero(open);
-    word = (word / 64 + 1) * 64;
+    word = (wordOf(word) + 1) * 64;
   }
 }
 

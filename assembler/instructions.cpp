@@ -1,7 +1,5 @@
 #include "assembler/instructions.h"
 
-#include <cstdio>
-
 #include "assembler/hash.h"
 
 namespace kivasm {
@@ -93,33 +91,11 @@ static_assert(REGISTERS <= 100 && NAME_LENGTH >= 3);
 
 }  // namespace
 
-const char* roleName(OperandRole role) {
-  switch (role) {
-    case OperandRole::Register:
-      return "a register";
-    case OperandRole::Condition:
-      return "a condition";
-    case OperandRole::Target:
-      return "a target";
-    case OperandRole::TrapName:
-      return "a trap name";
-    case OperandRole::Memory:
-      return "a memory operand";
-    case OperandRole::RegisterOrImmediate:
-      return "a register or #value";
-  }
-  return "";
-}
-
 void enterPredefinedSymbols(SymbolTable& symbols) {
   for (const Instruction& row : INSTRUCTIONS) symbols.store(row.mnemonic, row.number);
   for (const Instruction& row : INSTRUCTIONS)
     if (row.secondMnemonic) symbols.store(row.secondMnemonic, row.number);
-  for (int r = 0; r < REGISTERS; r++) {
-    char name[4];
-    std::snprintf(name, sizeof name, "R%d", r);
-    symbols.store(name, r);
-  }
+  for (int r = 0; r < REGISTERS; r++) symbols.store(REGISTER_NAMES[r].data(), r);
   int32_t value = 0;
   for (const char* condition : CONDITIONS) symbols.store(condition, value++);
   value = 0;

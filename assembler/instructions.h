@@ -99,7 +99,23 @@ constexpr OperandShape TWO_REGISTERS_THEN_REGISTER_OR_IMMEDIATE =
              {OperandRole::RegisterOrImmediate, 2}});
 
 // How messages name an operand of the role: "a register", "a memory operand".
-const char* roleName(OperandRole role);
+constexpr const char* roleName(OperandRole role) {
+  switch (role) {
+    case OperandRole::Register:
+      return "a register";
+    case OperandRole::Condition:
+      return "a condition";
+    case OperandRole::Target:
+      return "a target";
+    case OperandRole::TrapName:
+      return "a trap name";
+    case OperandRole::Memory:
+      return "a memory operand";
+    case OperandRole::RegisterOrImmediate:
+      return "a register or #value";
+  }
+  return "";
+}
 
 // A value of an object-code record: one of the record's operands, resolved, or a fixed number.
 struct Field {
@@ -225,6 +241,23 @@ constexpr const char* CONDITIONS[] = {"ALWAYS", "EQ", "NEQ", "LT", "LE", "GE", "
 constexpr const char* TRAPS[] = {"STOP", "PRINT", "PRINTC", "NEW"};
 // Registers are named "R0" to "R31".
 constexpr int REGISTERS = pelk::KIV_REGISTERS;
+// Their names, made when the program is compiled: "R" and the number, of one or two digits.
+using RegisterName = std::array<char, 4>;
+constexpr std::array<RegisterName, REGISTERS> REGISTER_NAMES = [] {
+  static_assert(REGISTERS <= 100);
+  std::array<RegisterName, REGISTERS> names{};
+  for (int r = 0; r < REGISTERS; r++) {
+    RegisterName& name = names[r];
+    name[0] = 'R';
+    if (r < 10) {
+      name[1] = static_cast<char>('0' + r);
+    } else {
+      name[1] = static_cast<char>('0' + r / 10);
+      name[2] = static_cast<char>('0' + r % 10);
+    }
+  }
+  return names;
+}();
 
 constexpr int secondMnemonics() {
   int n = 0;

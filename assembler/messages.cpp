@@ -76,11 +76,12 @@ void formatInto(std::array<char, MESSAGE_SPACE>& to, const char* format, va_list
   pelk::vformat(to.data(), to.size(), format, args);
 }
 
-// Appends text at `at` within [to, end), cut off before end; returns the new end of the text.
-char* append(char* at, const char* end, const char* text) {
+// Appends text at `at` within [to, end), cut off before end; returns the new end of the text. (A
+// literal text comes with its length, which the compiler counts.)
+char* append(char* at, const char* end, std::string_view text) {
   const std::size_t room = static_cast<std::size_t>(end - at) - 1;
-  const std::size_t n = std::min(std::strlen(text), room);
-  std::memcpy(at, text, n);
+  const std::size_t n = std::min(text.size(), room);
+  std::memcpy(at, text.data(), n);
   at += n;
   *at = '\0';
   return at;
@@ -99,15 +100,15 @@ void beginWith(std::array<char, MESSAGE_SPACE>& text, const char* message) {
 
 // The pieces one after another into the buffer, cut off at its end: what a format of as many
 // "%s" would write, without reading a format.
-void join(char* to, std::size_t size, std::initializer_list<const char*> pieces) {
+void join(char* to, std::size_t size, std::initializer_list<std::string_view> pieces) {
   const char* const end = to + size;
   *to = '\0';
-  for (const char* piece : pieces) to = append(to, end, piece);
+  for (std::string_view piece : pieces) to = append(to, end, piece);
 }
 
 }  // namespace
 
-void Assembler::setText(std::initializer_list<const char*> pieces) {
+void Assembler::setText(std::initializer_list<std::string_view> pieces) {
   fix_[0] = '\0';
   hasNote_ = false;
   join(text_.data(), text_.size(), pieces);
@@ -197,6 +198,43 @@ void Assembler::describeOperand(char* to, std::size_t size, bool withRole) const
   }
 }
 
+namespace {
+
+// What a memory operand may be, after its role's name.
+constexpr const char* MEMORY_FORMS =
+    " (an address, #value, @displacement and a base register, or +register and a second "
+    "register)";
+
+// The operands an instruction takes, as messages name them: "a register, a register, and a
+// register or #value". Made once for each row, when the program is compiled, in room for the
+// longest (LD's, 123 bytes) and more.
+constexpr int SHAPE_TEXT = 192;
+using ShapeText = std::array<char, SHAPE_TEXT>;
+
+constexpr void appendText(ShapeText& to, int& length, const char* text) {
+  while (*text) to[length++] = *text++;
+}
+
+constexpr ShapeText shapeText(const OperandShape& shape) {
+  ShapeText text{};
+  int length = 0;
+  for (int i = 0; i < shape.count; i++) {
+    if (i > 0)
+      appendText(text, length, shape.count == 2 ? " and " : i == shape.count - 1 ? ", and " : ", ");
+    appendText(text, length, roleName(shape.reads[i].role));
+    if (shape.reads[i].role == OperandRole::Memory) appendText(text, length, MEMORY_FORMS);
+  }
+  return text;
+}
+
+constexpr auto SHAPE_TEXTS = [] {
+  std::array<ShapeText, INSTRUCTION_COUNT> texts{};
+  for (int n = 0; n < INSTRUCTION_COUNT; n++) texts[n] = shapeText(INSTRUCTIONS[n].shape);
+  return texts;
+}();
+
+}  // namespace
+
 // "ADD takes a register, a register, and a register or #value", or "R5 stands for ADD, which
 // takes ..." for a mnemonic written as another name with that value.
 void Assembler::describeShape(char* to, std::size_t size) const {
@@ -216,16 +254,7 @@ void Assembler::describeShape(char* to, std::size_t size) const {
     o = append(o, end, written);
     o = append(o, end, " takes ");
   }
-  const int count = row.shape.count;
-  for (int i = 0; i < count; i++) {
-    if (i > 0) o = append(o, end, count == 2 ? " and " : i == count - 1 ? ", and " : ", ");
-    const OperandRole role = row.shape.reads[i].role;
-    o = append(o, end, roleName(role));
-    if (role == OperandRole::Memory)
-      o = append(o, end,
-                 " (an address, #value, @displacement and a base register, or +register and a "
-                 "second register)");
-  }
+  append(o, end, SHAPE_TEXTS[instruction_].data());
 }
 
 // The mnemonic nearest to name, or the list of them all, as the fix.

@@ -16,7 +16,73 @@ int32_t valueOf(const InstructionRecord& record, int operand, const SymbolTable&
 // then the line feed. Records are put together by hand, which costs far less than a printf call
 // for each.
 constexpr int RECORD_TEXT = 1 + (1 + pelk::DECIMAL_LENGTH) * (1 + RECORD_FIELDS) + 1;
-static_assert(RECORD_TEXT <= pelk::Out::MOST_ROOM);
+
+// A record form as text: what comes before its operands (the letter and the opcode), the
+// operands it writes, and what comes after them (its fixed values and the line feed). Each text
+// goes out in one copy of its whole array, which needs no loop.
+constexpr int HEAD_TEXT = 8, TAIL_TEXT = 16;
+struct RecordText {
+  std::array<char, HEAD_TEXT> head;
+  std::array<char, TAIL_TEXT> tail;
+  uint8_t headLength, tailLength;
+  uint8_t operandCount;
+  std::array<uint8_t, RECORD_FIELDS> operands;
+};
+
+// Appends a blank and the value (0 to 99) in decimal to text at length.
+template <std::size_t N>
+constexpr void appendField(std::array<char, N>& text, uint8_t& length, int32_t value) {
+  text[length++] = ' ';
+  char digits[pelk::DECIMAL_LENGTH];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value > 0);
+  while (n > 0) text[length++] = digits[--n];
+}
+
+constexpr RecordText textOf(const RecordForm& form) {
+  RecordText t{};
+  t.head[t.headLength++] = form.letter;
+  appendField(t.head, t.headLength, form.opcode);
+  int i = 0;
+  for (; i < form.fieldCount && form.fields[i].isOperand; i++)
+    t.operands[t.operandCount++] = static_cast<uint8_t>(form.fields[i].value);
+  for (; i < form.fieldCount; i++) appendField(t.tail, t.tailLength, form.fields[i].value);
+  t.tail[t.tailLength++] = '\n';
+  return t;
+}
+
+// The texts fit their arrays when the opcode and the fixed values have one or two digits and
+// stand after the operands.
+constexpr bool fixedValuesLast(const RecordForm& form) {
+  bool fixed = false;
+  for (int i = 0; i < form.fieldCount; i++) {
+    if (form.fields[i].isOperand && fixed) return false;
+    fixed = fixed || !form.fields[i].isOperand;
+    if (fixed && (form.fields[i].value < 0 || form.fields[i].value > 99)) return false;
+  }
+  return form.opcode >= 0 && form.opcode <= 99;
+}
+
+constexpr bool recordTextsFit() {
+  for (const Instruction& row : INSTRUCTIONS)
+    for (const RecordForm& form : row.records)
+      if (form.exists() && !fixedValuesLast(form)) return false;
+  return true;
+}
+static_assert(recordTextsFit() && 1 + 3 <= HEAD_TEXT && 3 * RECORD_FIELDS + 1 <= TAIL_TEXT);
+static_assert(RECORD_TEXT + TAIL_TEXT <= pelk::Out::MOST_ROOM);
+
+using RecordTexts = std::array<std::array<RecordText, ADDRESSING_MODES>, INSTRUCTION_COUNT>;
+constexpr RecordTexts RECORD_TEXTS = [] {
+  RecordTexts texts{};
+  for (int n = 0; n < INSTRUCTION_COUNT; n++)
+    for (int m = 0; m < ADDRESSING_MODES; m++)
+      if (INSTRUCTIONS[n].records[m].exists()) texts[n][m] = textOf(INSTRUCTIONS[n].records[m]);
+  return texts;
+}();
 
 // A blank and the value in decimal.
 [[gnu::always_inline]] inline char* writeField(char* o, int32_t value) {
@@ -42,6 +108,37 @@ void Assembler::checkUndefined() {
   }
 }
 
+// The record of the instruction's form at o: its head and tail texts copied whole, each operand
+// field resolved as it is written between them. Returns the record's end. Inline in the loop over
+// the records.
+inline char* Assembler::writeInstruction(char* o, const InstructionRecord& record) const {
+  const RecordText& text = RECORD_TEXTS[record.operation][static_cast<int>(record.mode)];
+  std::memcpy(o, text.head.data(), HEAD_TEXT);
+  o += text.headLength;
+  for (int i = 0; i < text.operandCount; i++)
+    o = writeField(o, valueOf(record, text.operands[i], symbols_));
+  std::memcpy(o, text.tail.data(), TAIL_TEXT);
+  return o + text.tailLength;
+}
+
+// The records go into room taken for many at a time: a record asks only whether the room left
+// holds one more.
+void Assembler::writeRecords() {
+  constexpr std::size_t RECORD_ROOM = RECORD_TEXT + TAIL_TEXT;  // the tail's copy runs past it
+  constexpr std::size_t ROOM = pelk::Out::MOST_ROOM;
+  char* o = code_.room(ROOM);
+  const char* last = o + ROOM - RECORD_ROOM;  // where the last record that fits may begin
+  for (int i = 0; i < instructions_; i++) {
+    if (o > last) {
+      code_.done(o);
+      o = code_.room(ROOM);
+      last = o + ROOM - RECORD_ROOM;
+    }
+    o = writeInstruction(o, records_[i]);
+  }
+  code_.done(o);
+}
+
 // To standard output, or whole into the -o file.
 void Assembler::writeObjectCode() {
   if (outputName_) {
@@ -53,7 +150,7 @@ void Assembler::writeObjectCode() {
     codeToStandardOutput_ = true;
   }
   code_.print("a %d\n", start_);
-  for (int i = 0; i < instructions_; i++) writeInstruction(records_[i]);
+  writeRecords();
   code_.write("e\n", 2);
   code_.flush();
   if (outputName_) {
@@ -61,20 +158,6 @@ void Assembler::writeObjectCode() {
     if (!objectFile_.commit(code_.error()))
       throw fileError("cannot write", outputName_, objectFile_.reason());
   }
-}
-
-// The record of the instruction's form, each operand field resolved as it is written.
-void Assembler::writeInstruction(const InstructionRecord& record) {
-  const RecordForm& form = INSTRUCTIONS[record.operation].record(record.mode);
-  char* o = code_.room(RECORD_TEXT);
-  *o++ = form.letter;
-  o = writeField(o, form.opcode);
-  for (int i = 0; i < form.fieldCount; i++) {
-    const Field& f = form.fields[i];
-    o = writeField(o, f.isOperand ? valueOf(record, f.value, symbols_) : f.value);
-  }
-  *o++ = '\n';
-  code_.done(o);
 }
 
 }  // namespace kivasm

@@ -48,7 +48,10 @@ inline bool Reader::readLine() {
   char* const text = listPrefix();
   int n = cutLineInBlock();
   if (n > 0) {
-    std::memcpy(text, &block_[blockPos_], static_cast<std::size_t>(n));
+    // In copies of fixed size, the last running on past the line (the block and the listing's
+    // room reach that far): a short line costs a copy or two rather than a call.
+    const char* const from = &block_[blockPos_];
+    for (int k = 0; k < n; k += COPY_PIECE) std::memcpy(text + k, from + k, COPY_PIECE);
     blockPos_ += static_cast<std::size_t>(n);
     crlf_ = false;
   } else {
@@ -74,7 +77,7 @@ inline void Reader::keepLastToken() {
 
 // Starts the listing entry with the location counter; returns where the line's text goes.
 inline char* Reader::listPrefix() {
-  char* const entry = listing_->room(PREFIX + LINE_BUFFER);
+  char* const entry = listing_->room(PREFIX + LINE_BUFFER + COPY_PIECE);
   if (location_ != prefixLocation_) {  // lines without an instruction share their address
     // The next address after one of no sign: most often only its last digit, before the blank,
     // differs.

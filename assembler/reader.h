@@ -102,8 +102,10 @@ class Reader {
   // A listing entry: the location counter and a blank (at most PREFIX characters), then the line
   // exactly as read, which is lineText.
   static constexpr int PREFIX = pelk::DECIMAL_LENGTH + 1;
+  // A line goes into the listing in copies of this many bytes.
+  static constexpr int COPY_PIECE = 16;
   static_assert(LOCATION_COLUMNS <= pelk::DECIMAL_LENGTH &&
-                PREFIX + LINE_BUFFER <= pelk::Out::MOST_ROOM);
+                PREFIX + LINE_BUFFER + COPY_PIECE <= pelk::Out::MOST_ROOM);
   // The prefix of the location counter listed last, and its length with the blank.
   int64_t prefixLocation_ = INT64_MIN;  // none yet: no location counter has this value
   std::array<char, PREFIX> prefix_{};
@@ -129,8 +131,9 @@ class Reader {
   int keptLength_ = 0;
   std::array<char, LINE_BUFFER> keptLine_;
   // The large arrays last: each is touched only as far as it is used.
-  // Input read ahead: bytes blockPos_ to blockEnd_ - 1, then a NUL.
-  std::array<char, INPUT_BLOCK + 1> block_;
+  // Input read ahead: bytes blockPos_ to blockEnd_ - 1, then a NUL, and room for the last copy
+  // of a line to the listing to run on past the block's end.
+  std::array<char, INPUT_BLOCK + COPY_PIECE> block_;
   // The tokens of the line, each at its column and ended with a NUL; the bytes between them are
   // left as they were. A token cut from the block may run on to the block's end before it is
   // found too long for a piece. (Not cleared: a run touches only what it writes.)

@@ -2,6 +2,7 @@
 // standard error, a.lis and the exit status).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "assembler/assembler.h"
@@ -306,6 +307,36 @@ TEST(Cases, LinesAcrossBlocksOfInput) {
                  sectionsListed + pad.listed + "   0 " + line + "   1 .e\n", 0});
     }
   }
+}
+
+// The listing copies each line in pieces of a fixed size, the last running past the line: lines
+// of every length from one byte to more than two pieces, each with an instruction or not, are
+// listed as read, and the next line's address and text follow each exactly.
+TEST(Cases, LinesOfEveryLengthListed) {
+  std::string input = sections, listed = sectionsListed, code = "a 0\n";
+  int address = 0;
+  const auto listedAt = [&address] {
+    char text[16];
+    std::snprintf(text, sizeof text, "%4d ", address);
+    return std::string(text);
+  };
+  for (std::size_t length = 1; length <= 40; length++) {
+    std::string line;
+    if (length >= 11 && length % 2 == 1) {  // "jr r1", blanks and a comment
+      line = "jr r1" + std::string(length - 11, ' ') + " ;; x\n";
+      code += "X 31 1 0 0 11\n";
+    } else {
+      line = length >= 4 ? ";; " + std::string(length - 4, 'c') + "\n"
+                         : std::string(length - 1, ' ') + "\n";
+    }
+    ASSERT_EQ(line.size(), length);
+    listed += listedAt() + line;
+    if (line[0] == 'j') address++;
+    input += line;
+  }
+  input += ".e\n";
+  listed += listedAt() + ".e\n";
+  expectRun({"every length", input, code + "e\n", "", listed, 0});
 }
 
 // The column of a message counts bytes of the line as read, from 1; the echoed line leaves out
