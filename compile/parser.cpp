@@ -27,7 +27,7 @@ void Parser::parse(Out& out, Trace* trace) {
   }
   read();
   while (reader_.token()[0] != END_MARKER) {
-    if (!is("(")) notAForm();
+    if (!reader_.isOpen()) notAForm();
     topOpen_ = reader_.spot();
     wrongCloser_ = 0;
     topLevel_ = TopLevel::Open;
@@ -56,22 +56,23 @@ void Parser::parse(Out& out, Trace* trace) {
 
 // The next token, and what it holds that the checks are told of.
 void Parser::read() {
-  reader_.tokenise();
-  if (reader_.oddBytes()) checks_.oddBytes();
+  if (!reader_.tokenise()) unusualToken(false);
 }
 
 // A token that is still due: the end of the source here leaves a form unfinished.
 void Parser::next() {
-  read();
-  if (reader_.atEnd()) unfinished();
+  if (!reader_.tokenise()) unusualToken(true);
+}
+
+// The end of the source, or a token that holds odd bytes.
+void Parser::unusualToken(bool due) {
+  if (reader_.oddBytes()) checks_.oddBytes();
+  if (due && reader_.atEnd()) unfinished();
 }
 
 bool Parser::is(const char* text) const { return std::strcmp(reader_.token(), text) == 0; }
 
-bool Parser::isLoneBracket() const {
-  const char* t = reader_.token();
-  return (t[0] == '(' || t[0] == ')') && t[1] == '\0';
-}
+bool Parser::isLoneBracket() const { return reader_.isBracket(); }
 
 // A bracket where a name is due is taken for a name.
 bool Parser::bracketAsName() {
@@ -146,7 +147,7 @@ int Parser::parseDefinition() {
   const Spot body = trace_ ? reader_.spot() : Spot{};  // its last token, unless it is a form
   next();  // closes the definition; any token is accepted there
   const Spot closer = reader_.spot();
-  if (!is(")")) {
+  if (!reader_.isClose()) {
     checks_.wrongCloser();
     wrongCloser_ = k;
     wrongCloserToken_ = closer;
@@ -172,12 +173,12 @@ int Parser::parseDefinition() {
 // A parameter or local list: one name alone, or "(" names ")".
 void Parser::parseNameList(bool locals) {
   next();
-  if (!is("(")) {
+  if (!reader_.isOpen()) {
     declareVariable(locals);
     return;
   }
   listOpen_ = reader_.spot();
-  for (next(); !is(")"); next()) declareVariable(locals);
+  for (next(); !reader_.isClose(); next()) declareVariable(locals);
   listOpen_ = {};
 }
 
@@ -194,7 +195,7 @@ void Parser::declareVariable(bool local) {
 }
 
 void Parser::parseLet(Out& out) {
-  for (next(); !is(")"); next()) {
+  for (next(); !reader_.isClose(); next()) {
     checkDeclaredName();
     bracketAsName();
     const int i = lookup();
@@ -217,7 +218,7 @@ Cell Parser::parseExpression() {
   for (;;) {
     Cell e;
     Spot first{};
-    if (is("(")) {
+    if (reader_.isOpen()) {
       forms_[static_cast<std::size_t>(depth_++)] = {NIL, -1, numOperands_, reader_.spot()};
       next();
       Form& form = forms_[static_cast<std::size_t>(depth_ - 1)];
@@ -242,7 +243,7 @@ Cell Parser::parseExpression() {
 // and becomes e, and the result is true. Otherwise the token begins the next operand.
 [[gnu::always_inline]] inline bool Parser::readOperandOrClose(Cell& e) {
   next();
-  if (!is(")")) return false;
+  if (!reader_.isClose()) return false;
   e = closeForm();
   return true;
 }
@@ -355,7 +356,7 @@ void Parser::notAForm() const {
     const Definition& d = definitions_[wrongCloser_];
     explainWrongCloser(reader_, d.open, wrongCloserToken_, Printable(names_[d.symbol].name).text(),
                        e);
-  } else if (is(")")) {
+  } else if (reader_.isClose()) {
     explainExtraCloser(reader_, topOpen_, e);
   }
   throw e;

@@ -56,6 +56,7 @@ class Parser {
 
   void read();
   void next();
+  [[gnu::noinline]] void unusualToken(bool due);
   bool is(const char* text) const;
   bool isLoneBracket() const;
   bool bracketAsName();
