@@ -213,8 +213,12 @@ void Parser::parseLet(Out& out) {
 // current. The cells come in the order of a descent: each operand's cells, then at the form's ")"
 // the operand pairs from the last to the first, then the head's pair. What it does for each name
 // and each ")" (parseName, readOperandOrClose, closeForm) is inlined here: as calls of their own,
-// they saved and restored up to six registers every time.
-Cell Parser::parseExpression() {
+// they saved and restored up to six registers every time. It comes in two copies, one that
+// records the trace and one that does not, so that a run without a trace tests for none.
+Cell Parser::parseExpression() { return trace_ ? expression<true>() : expression<false>(); }
+
+template <bool TRACING>
+Cell Parser::expression() {
   for (;;) {
     Cell e;
     Spot first{};
@@ -223,44 +227,46 @@ Cell Parser::parseExpression() {
       next();
       Form& form = forms_[static_cast<std::size_t>(depth_ - 1)];
       form.head = parseName(Use::Head, &form.symbol);
-      if (!readOperandOrClose(e)) continue;  // the token read begins the first operand
+      if (!readOperandOrClose<TRACING>(e)) continue;  // the token read begins the first operand
     } else {
-      if (trace_) first = reader_.spot();
+      if (TRACING) first = reader_.spot();
       e = isNumber(reader_.token()) ? parseNumber() : parseName(Use::Operand);
-      if (trace_) closedRange_ = rangeOf(first, reader_.spot());
+      if (TRACING) closedRange_ = rangeOf(first, reader_.spot());
     }
     // e is complete: it becomes an operand of the innermost open form, and each form that ends
     // right after it is complete in turn.
     do {
       if (depth_ == 0) return e;
-      if (trace_) operandRanges_[static_cast<std::size_t>(numOperands_)] = closedRange_;
+      if (TRACING) operandRanges_[static_cast<std::size_t>(numOperands_)] = closedRange_;
       operands_[static_cast<std::size_t>(numOperands_++)] = e;
-    } while (readOperandOrClose(e));
+    } while (readOperandOrClose<TRACING>(e));
   }
 }
 
 // Reads the token after a form's head or after one of its operands. At ")" the innermost form ends
 // and becomes e, and the result is true. Otherwise the token begins the next operand.
+template <bool TRACING>
 [[gnu::always_inline]] inline bool Parser::readOperandOrClose(Cell& e) {
   next();
   if (!reader_.isClose()) return false;
-  e = closeForm();
+  e = closeForm<TRACING>();
   return true;
 }
 
 // Builds the innermost form's list from its operands.
+template <bool TRACING>
 [[gnu::always_inline]] inline Cell Parser::closeForm() {
   const Form form = forms_[static_cast<std::size_t>(--depth_)];
   checks_.formClosed(form.head, form.symbol, form.open, numOperands_ - form.base);
   Cell list = NIL;
   while (numOperands_ > form.base) {
     list = cons(operands_[static_cast<std::size_t>(--numOperands_)], list);
-    if (trace_)
+    if (TRACING)
       trace_->pairs[static_cast<std::size_t>(list / 2)] =
           operandRanges_[static_cast<std::size_t>(numOperands_)];
   }
   const Cell head = cons(form.head, list);
-  if (trace_) {
+  if (TRACING) {
     closedRange_ = rangeOf(form.open, reader_.spot());
     trace_->pairs[static_cast<std::size_t>(head / 2)] = closedRange_;
   }
