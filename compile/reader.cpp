@@ -88,7 +88,8 @@ bool Reader::readLongToken(int start) {
     if (flags == 0) continue;
     const int length = k * WORD + word::firstFlagged(flags);
     if (length >= NAME_FIELD || !endsToken(text[length])) break;
-    for (int j = 0; j < FIELD_WORDS; ++j) {
+    std::memcpy(token_.data(), text, WORD);  // a whole word
+    for (int j = 1; j < FIELD_WORDS; ++j) {
       const std::uint64_t w = word::firstBytes(word::at(text + j * WORD), length - j * WORD);
       std::memcpy(&token_[static_cast<std::size_t>(j * WORD)], &w, WORD);
     }

@@ -3,7 +3,6 @@
 // length.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <bit>
 #include <climits>
@@ -72,15 +71,18 @@ inline std::uint64_t bytesBelow(std::uint64_t w, unsigned char bound) {
 }
 // The index of the lowest byte flagged in a mask that is not zero.
 inline int firstFlagged(std::uint64_t flags) { return std::countr_zero(flags) / 8; }
-// The mask that keeps the first n bytes of a word, for n from 0 to WORD.
+// The masks that keep the first n bytes of a word, for n from -WORD to 2 * WORD: the bytes of a
+// name that fall in a word of its field, wherever in the field's first two words it ends.
 constexpr auto FIRST_BYTES = [] {
-  std::array<std::uint64_t, WORD + 1> masks{};
-  for (int n = 1; n <= WORD; ++n) masks[static_cast<std::size_t>(n)] = ~0ull >> (64 - 8 * n);
+  std::array<std::uint64_t, 3 * WORD + 1> masks{};
+  for (int n = 1; n <= 2 * WORD; ++n)
+    masks[static_cast<std::size_t>(n + WORD)] = n >= WORD ? ~0ull : ~0ull >> (64 - 8 * n);
   return masks;
 }();
-// The first n bytes of w (n may lie outside 0 to WORD), the others zero.
+// The first n bytes of w (n from -WORD to 2 * WORD), the others zero.
 inline std::uint64_t firstBytes(std::uint64_t w, int n) {
-  return w & FIRST_BYTES[static_cast<std::size_t>(std::clamp(n, 0, WORD))];
+  const std::uint64_t* const keep = FIRST_BYTES.data() + WORD;  // keep[n] from n = -WORD on
+  return w & keep[n];
 }
 // The spaces from p on, as a line's indentation has them.
 inline int spacesAt(const char* p) {
