@@ -257,15 +257,18 @@ template <bool TRACING>
 template <bool TRACING>
 [[gnu::always_inline]] inline Cell Parser::closeForm() {
   const Form form = forms_[static_cast<std::size_t>(--depth_)];
-  checks_.formClosed(form.head, form.symbol, form.open, numOperands_ - form.base);
-  Cell list = NIL;
-  while (numOperands_ > form.base) {
-    list = cons(operands_[static_cast<std::size_t>(--numOperands_)], list);
-    if (TRACING)
-      trace_->pairs[static_cast<std::size_t>(list / 2)] =
-          operandRanges_[static_cast<std::size_t>(numOperands_)];
+  const int count = numOperands_ - form.base;
+  checks_.formClosed(form.head, form.symbol, form.open, count);
+  if (!heap_.hasRoom(count + 1)) heapFull();
+  const Cell list = heap_.list(&operands_[static_cast<std::size_t>(form.base)], count, NIL);
+  numOperands_ = form.base;
+  if (TRACING) {
+    // The first operand's pair, the list, was handed out last: operand k's lies k pairs before.
+    for (int k = 0; k < count; ++k)
+      trace_->pairs[static_cast<std::size_t>(list / 2 - k)] =
+          operandRanges_[static_cast<std::size_t>(form.base + k)];
   }
-  const Cell head = cons(form.head, list);
+  const Cell head = heap_.cons(form.head, list);
   if (TRACING) {
     closedRange_ = rangeOf(form.open, reader_.spot());
     trace_->pairs[static_cast<std::size_t>(head / 2)] = closedRange_;
