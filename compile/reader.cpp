@@ -68,7 +68,7 @@ char bracketOf(unsigned char first) {
     bracket_ = bracketOf(first);
     return tokenRead(start, 1);
   }
-  if (character::is(first, character::ODD_START)) return readTokenSlowly(start);
+  if (character::is(first, character::ODD_START)) return readOddStart(start);
   const std::uint64_t w = word::at(text);
   const std::uint64_t flags = word::bytesBelow(w, character::TOKEN_ENDS_BELOW) & ~0x80ull;
   if (flags == 0) return readLongToken(start);
@@ -153,13 +153,13 @@ bool Reader::readTokenSlowly(int start) {
 
 // Where no comment comes before a plain token, nothing is called, so that the common path keeps no
 // registers of its own.
-bool Reader::tokenise() {
-  const int start = passBlanks(source_.data(), at_.next, at_);
-  if (source_[static_cast<std::size_t>(start)] == ';') {
-    at_.next = start;
-    return tokeniseAfterComment();
-  }
-  return readToken(start);
+bool Reader::tokenise() { return readToken(passBlanks(source_.data(), at_.next, at_)); }
+
+// A comment, or a token that begins with a NUL byte or the end marker.
+bool Reader::readOddStart(int start) {
+  if (source_[static_cast<std::size_t>(start)] != ';') return readTokenSlowly(start);
+  at_.next = start;
+  return tokeniseAfterComment();
 }
 
 bool Reader::tokeniseAfterComment() {

@@ -31,8 +31,8 @@ static_assert(std::endian::native == std::endian::little,
 
 // Character classes. Specials always form a token of one character; blanks are skipped between
 // tokens (a ";" after them starts a comment); delimiters end a token that began with any other
-// character, and so does a NUL byte. A token that begins with a NUL byte or the end marker needs
-// a closer look (ODD_START): it is the end of the source or holds an odd byte.
+// character, and so does a NUL byte. Where a token may begin, a ";", a NUL byte or the end marker
+// needs a closer look (ODD_START): a comment, an odd byte or the end of the source.
 namespace character {
 constexpr unsigned char SPECIAL = 1, BLANK = 2, DELIMITER = 4, ENDS_TOKEN = 8, ODD_START = 16;
 // A table: each byte's classes are found with one load, not a chain of comparisons.
@@ -43,6 +43,7 @@ constexpr auto CLASSES = [] {
   for (unsigned char c : {'(', ')', ' ', '\t', '\n'}) classes[c] |= DELIMITER | ENDS_TOKEN;
   classes[0] |= ENDS_TOKEN | ODD_START;
   classes[static_cast<unsigned char>(END_MARKER)] |= ODD_START;
+  classes[';'] |= ODD_START;
   return classes;
 }();
 // Every byte that ends a token is below this one, so a word with no byte below it holds no end.
@@ -252,6 +253,7 @@ class Reader {
   // within the name field, a word of the source at a time. Any other token (the end, an odd
   // byte, a token too long) is read a byte at a time by readTokenSlowly.
   bool readToken(int start);
+  [[gnu::noinline]] bool readOddStart(int start);
   [[gnu::noinline]] bool readLongToken(int start);
   [[gnu::noinline]] bool readTokenSlowly(int start);
   bool tokenRead(int start, int length);
