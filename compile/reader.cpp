@@ -60,9 +60,8 @@ char bracketOf(unsigned char first) {
 // word at their first byte, and their field is that word with the bytes from the end on cleared.
 // The first byte begins the token whatever it is, so the end is looked for after it. A byte
 // flagged that does not end the token leaves it to the byte-wise reading.
-[[gnu::always_inline]] inline bool Reader::readToken(int start) {
+[[gnu::always_inline]] inline bool Reader::readToken(int start, unsigned char first) {
   const char* const text = &source_[static_cast<std::size_t>(start)];
-  const auto first = static_cast<unsigned char>(text[0]);
   if (isSpecial(first)) {
     setField(first);
     bracket_ = bracketOf(first);
@@ -152,8 +151,19 @@ bool Reader::readTokenSlowly(int start) {
 }
 
 // Where no comment comes before a plain token, nothing is called, so that the common path keeps no
-// registers of its own.
-bool Reader::tokenise() { return readToken(passBlanks(source_.data(), at_.next, at_)); }
+// registers of its own. The byte after a token is most often a bracket, a name's first byte or
+// one space before one: only other blanks are left to passBlanks.
+bool Reader::tokenise() {
+  const char* const source = source_.data();
+  int start = at_.next;
+  auto first = static_cast<unsigned char>(source[start]);
+  if (first == ' ') first = static_cast<unsigned char>(source[++start]);
+  if (isBlank(first)) {
+    start = passBlanks(source, start, at_);
+    first = static_cast<unsigned char>(source[start]);
+  }
+  return readToken(start, first);
+}
 
 // A comment, or a token that begins with a NUL byte or the end marker.
 bool Reader::readOddStart(int start) {
@@ -164,7 +174,8 @@ bool Reader::readOddStart(int start) {
 
 bool Reader::tokeniseAfterComment() {
   skipBlanks(source_.data(), end_, at_);
-  return readToken(at_.next);
+  const int start = at_.next;
+  return readToken(start, static_cast<unsigned char>(source_[static_cast<std::size_t>(start)]));
 }
 
 void Reader::tooLong() const {

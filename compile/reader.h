@@ -252,7 +252,7 @@ class Reader {
   // Reads the token that begins at at_.next: a bracket, or a name or number that a delimiter ends
   // within the name field, a word of the source at a time. Any other token (the end, an odd
   // byte, a token too long) is read a byte at a time by readTokenSlowly.
-  bool readToken(int start);
+  bool readToken(int start, unsigned char first);
   [[gnu::noinline]] bool readOddStart(int start);
   [[gnu::noinline]] bool readLongToken(int start);
   [[gnu::noinline]] bool readTokenSlowly(int start);
