@@ -156,8 +156,6 @@ int Parser::parseDefinition() {
     e = cons(e, NIL);
     if (trace_) trace_->pairs[static_cast<std::size_t>(e / 2)] = rangeOf(body, body);
   }
-  f.arity = d.arity;
-  f.variables = d.variables;
   const Cell fun = makeAtom(Opcode::Function, funValue(d.arity, d.variables));
   const Cell second = cons(e, NIL);
   f.value = cons(fun, second);
