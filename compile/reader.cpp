@@ -62,12 +62,12 @@ char bracketOf(unsigned char first) {
 // flagged that does not end the token leaves it to the byte-wise reading.
 [[gnu::always_inline]] inline bool Reader::readToken(int start, unsigned char first) {
   const char* const text = &source_[static_cast<std::size_t>(start)];
-  if (isSpecial(first)) {
+  if (character::is(first, character::ODD_START)) return readOddStart(start);
+  if (isSpecial(first)) {  // a bracket
     setField(first);
-    bracket_ = bracketOf(first);
+    bracket_ = static_cast<char>(first);
     return tokenRead(start, 1);
   }
-  if (character::is(first, character::ODD_START)) return readOddStart(start);
   const std::uint64_t w = word::at(text);
   const std::uint64_t flags = word::bytesBelow(w, character::TOKEN_ENDS_BELOW) & ~0x80ull;
   if (flags == 0) return readLongToken(start);
@@ -165,7 +165,7 @@ bool Reader::tokenise() {
   return readToken(start, first);
 }
 
-// A comment, or a token that begins with a NUL byte or the end marker.
+// A comment, or a token that begins with a NUL byte, the end marker or the special byte 0xFF.
 bool Reader::readOddStart(int start) {
   if (source_[static_cast<std::size_t>(start)] != ';') return readTokenSlowly(start);
   at_.next = start;

@@ -31,8 +31,9 @@ static_assert(std::endian::native == std::endian::little,
 
 // Character classes. Specials always form a token of one character; blanks are skipped between
 // tokens (a ";" after them starts a comment); delimiters end a token that began with any other
-// character, and so does a NUL byte. Where a token may begin, a ";", a NUL byte or the end marker
-// needs a closer look (ODD_START): a comment, an odd byte or the end of the source.
+// character, and so does a NUL byte. Where a token may begin, a ";", a NUL byte, the end marker and
+// the one special that is no bracket need a closer look (ODD_START): a comment, an odd byte, the
+// end of the source, a 0xFF.
 namespace character {
 constexpr unsigned char SPECIAL = 1, BLANK = 2, DELIMITER = 4, ENDS_TOKEN = 8, ODD_START = 16;
 // A table: each byte's classes are found with one load, not a chain of comparisons.
@@ -44,6 +45,7 @@ constexpr auto CLASSES = [] {
   classes[0] |= ENDS_TOKEN | ODD_START;
   classes[static_cast<unsigned char>(END_MARKER)] |= ODD_START;
   classes[';'] |= ODD_START;
+  classes[0xFF] |= ODD_START;
   return classes;
 }();
 // Every byte that ends a token is below this one, so a word with no byte below it holds no end.
