@@ -35,7 +35,8 @@ static_assert(std::endian::native == std::endian::little,
 // the one special that is no bracket need a closer look (ODD_START): a comment, an odd byte, the
 // end of the source, a 0xFF.
 namespace character {
-constexpr unsigned char SPECIAL = 1, BLANK = 2, DELIMITER = 4, ENDS_TOKEN = 8, ODD_START = 16;
+constexpr unsigned char SPECIAL = 1, BLANK = 2, DELIMITER = 4, ENDS_TOKEN = 8, ODD_START = 16,
+                        NUMBER_START = 32;  // what a number begins with, its end (NUL) included
 // A table: each byte's classes are found with one load, not a chain of comparisons.
 constexpr auto CLASSES = [] {
   std::array<unsigned char, 256> classes{};
@@ -46,6 +47,8 @@ constexpr auto CLASSES = [] {
   classes[static_cast<unsigned char>(END_MARKER)] |= ODD_START;
   classes[';'] |= ODD_START;
   classes[0xFF] |= ODD_START;
+  for (unsigned char c : {'-', '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '\0'})
+    classes[c] |= NUMBER_START;
   return classes;
 }();
 // Every byte that ends a token is below this one, so a word with no byte below it holds no end.
@@ -101,9 +104,10 @@ inline bool isBlank(unsigned char c) { return character::is(c, character::BLANK)
 inline bool isDelimiter(unsigned char c) { return character::is(c, character::DELIMITER); }
 
 // An optional "-" followed by nothing but digits (the lone "-" included). Inline: the parser
-// asks it of every operand.
+// asks it of every operand, and the first byte of most, a name's, settles it.
 inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
 inline bool isNumber(const char* s) {
+  if (!character::is(static_cast<unsigned char>(*s), character::NUMBER_START)) return false;
   if (*s == '-') ++s;
   while (isDigit(*s)) ++s;
   return *s == '\0';
