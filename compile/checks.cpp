@@ -187,13 +187,11 @@ void Checks::foreignLocal(int symbol) {
 // A call of the function passes `arguments`. The function being read counts with the name lists
 // it has read.
 void Checks::call(int function, int arguments, const Spot& at) {
-  const Definition& d = definitions_.being();
-  const Symbol& f = names_[function];
-  const bool current = definitions_.reading() && d.symbol == function;
-  const int arity = current ? d.arity : f.arity;
-  const int variables = current ? d.variables : f.variables;
-  if (arguments != arity) {
-    add(event::ArgumentCount{at, function, arguments, arity, variables,
+  const bool current = definitions_.reading() && definitions_.being().symbol == function;
+  const Definition& d =
+      current ? definitions_.being() : definitions_[names_[function].definition];
+  if (arguments != d.arity) {
+    add(event::ArgumentCount{at, function, arguments, d.arity, d.variables,
                              names_.declaration(function).latest});
   }
 }

@@ -44,11 +44,16 @@ class Checks {
   void number(const char* text, std::uint32_t value);
   // The token after sys, with the trap number it gives.
   void trapNumber(const char* text, std::uint32_t value);
-  // A name translated as an operand or a head. Most are locals of their own definition, which
-  // need no more than a look.
+  // A name translated as an operand or a head. Most are locals of their own definition, keywords
+  // and functions at a form's head (judged with the form) or globals, of which nothing is said:
+  // those need no more than a look.
   void nameRead(int symbol, Use use) {
+    using pelk::SymbolType;
     const Symbol& s = names_[symbol];
-    if (on_ && (s.type != pelk::SymbolType::Local || s.definition != definitions_.current()))
+    if (!on_) return;
+    if (s.type == SymbolType::Local ? s.definition != definitions_.current()
+                                    : s.type == SymbolType::Undeclared ||
+                                          (use == Use::Operand && s.type != SymbolType::Global))
       judgeName(symbol, use);
   }
   // The variable's name after set, setv or vec (`keyword`).

@@ -136,7 +136,9 @@ int Compiler::writeObjectTo(int start) {
   for (int i = 0; i < names.size(); ++i) {
     if (!isObjectSymbol(i)) continue;
     const Symbol& s = names[i];
-    writeObjectSymbol(objectOut_, s.name, s.type, s.value, s.arity, s.variables);
+    const bool function = s.type == SymbolType::Function;
+    const Definition* d = function ? &definitions[s.definition] : nullptr;
+    writeObjectSymbol(objectOut_, s.name, s.type, s.value, d ? d->arity : 0, d ? d->variables : 0);
   }
   objectOut_.flush();
   return objectOut_.error();

@@ -20,7 +20,8 @@ struct Heap {
   std::array<Cell, pelk::HEAP_CELLS> cells;
   int heapEnd = 2;  // always even
 
-  bool hasRoom() const { return heapEnd <= LAST_PAIR; }
+  // Whether `pairs` more pairs fit.
+  bool hasRoom(int pairs = 1) const { return heapEnd + 2 * (pairs - 1) <= LAST_PAIR; }
   // A new pair of `head` and `tail`. The caller has made sure of hasRoom().
   Cell cons(Cell head, Cell tail) {
     const int p = heapEnd;
@@ -28,6 +29,18 @@ struct Heap {
     cells[static_cast<std::size_t>(p)] = head;
     cells[static_cast<std::size_t>(p) + 1] = tail;
     return p;
+  }
+  // The `count` items as a list in front of `tail`, its pairs handed out as cons() would, from
+  // the last item to the first. The caller has made sure of hasRoom(count).
+  Cell list(const Cell* items, int count, Cell tail) {
+    int p = heapEnd;
+    for (int k = count - 1; k >= 0; --k, p += 2) {
+      cells[static_cast<std::size_t>(p)] = items[k];
+      cells[static_cast<std::size_t>(p) + 1] = tail;
+      tail = p;
+    }
+    heapEnd = p;
+    return tail;
   }
 };
 

@@ -27,7 +27,7 @@ void Parser::parse(Out& out, Trace* trace) {
   }
   read();
   while (reader_.token()[0] != END_MARKER) {
-    if (!is("(")) notAForm();
+    if (!reader_.isOpen()) notAForm();
     topOpen_ = reader_.spot();
     wrongCloser_ = 0;
     topLevel_ = TopLevel::Open;
@@ -56,22 +56,23 @@ void Parser::parse(Out& out, Trace* trace) {
 
 // The next token, and what it holds that the checks are told of.
 void Parser::read() {
-  reader_.tokenise();
-  if (reader_.oddBytes()) checks_.oddBytes();
+  if (!reader_.tokenise()) unusualToken(false);
 }
 
 // A token that is still due: the end of the source here leaves a form unfinished.
 void Parser::next() {
-  read();
-  if (reader_.atEnd()) unfinished();
+  if (!reader_.tokenise()) unusualToken(true);
+}
+
+// The end of the source, or a token that holds odd bytes.
+void Parser::unusualToken(bool due) {
+  if (reader_.oddBytes()) checks_.oddBytes();
+  if (due && reader_.atEnd()) unfinished();
 }
 
 bool Parser::is(const char* text) const { return std::strcmp(reader_.token(), text) == 0; }
 
-bool Parser::isLoneBracket() const {
-  const char* t = reader_.token();
-  return (t[0] == '(' || t[0] == ')') && t[1] == '\0';
-}
+bool Parser::isLoneBracket() const { return reader_.isBracket(); }
 
 // A bracket where a name is due is taken for a name.
 bool Parser::bracketAsName() {
@@ -146,7 +147,7 @@ int Parser::parseDefinition() {
   const Spot body = trace_ ? reader_.spot() : Spot{};  // its last token, unless it is a form
   next();  // closes the definition; any token is accepted there
   const Spot closer = reader_.spot();
-  if (!is(")")) {
+  if (!reader_.isClose()) {
     checks_.wrongCloser();
     wrongCloser_ = k;
     wrongCloserToken_ = closer;
@@ -155,8 +156,6 @@ int Parser::parseDefinition() {
     e = cons(e, NIL);
     if (trace_) trace_->pairs[static_cast<std::size_t>(e / 2)] = rangeOf(body, body);
   }
-  f.arity = d.arity;
-  f.variables = d.variables;
   const Cell fun = makeAtom(Opcode::Function, funValue(d.arity, d.variables));
   const Cell second = cons(e, NIL);
   f.value = cons(fun, second);
@@ -172,12 +171,12 @@ int Parser::parseDefinition() {
 // A parameter or local list: one name alone, or "(" names ")".
 void Parser::parseNameList(bool locals) {
   next();
-  if (!is("(")) {
+  if (!reader_.isOpen()) {
     declareVariable(locals);
     return;
   }
   listOpen_ = reader_.spot();
-  for (next(); !is(")"); next()) declareVariable(locals);
+  for (next(); !reader_.isClose(); next()) declareVariable(locals);
   listOpen_ = {};
 }
 
@@ -194,7 +193,7 @@ void Parser::declareVariable(bool local) {
 }
 
 void Parser::parseLet(Out& out) {
-  for (next(); !is(")"); next()) {
+  for (next(); !reader_.isClose(); next()) {
     checkDeclaredName();
     bracketAsName();
     const int i = lookup();
@@ -212,54 +211,63 @@ void Parser::parseLet(Out& out) {
 // current. The cells come in the order of a descent: each operand's cells, then at the form's ")"
 // the operand pairs from the last to the first, then the head's pair. What it does for each name
 // and each ")" (parseName, readOperandOrClose, closeForm) is inlined here: as calls of their own,
-// they saved and restored up to six registers every time.
-Cell Parser::parseExpression() {
+// they saved and restored up to six registers every time. It comes in two copies, one that
+// records the trace and one that does not, so that a run without a trace tests for none.
+Cell Parser::parseExpression() { return trace_ ? expression<true>() : expression<false>(); }
+
+template <bool TRACING>
+Cell Parser::expression() {
   for (;;) {
     Cell e;
     Spot first{};
-    if (is("(")) {
+    if (reader_.isOpen()) {
       forms_[static_cast<std::size_t>(depth_++)] = {NIL, -1, numOperands_, reader_.spot()};
       next();
       Form& form = forms_[static_cast<std::size_t>(depth_ - 1)];
       form.head = parseName(Use::Head, &form.symbol);
-      if (!readOperandOrClose(e)) continue;  // the token read begins the first operand
+      if (!readOperandOrClose<TRACING>(e)) continue;  // the token read begins the first operand
     } else {
-      if (trace_) first = reader_.spot();
+      if (TRACING) first = reader_.spot();
       e = isNumber(reader_.token()) ? parseNumber() : parseName(Use::Operand);
-      if (trace_) closedRange_ = rangeOf(first, reader_.spot());
+      if (TRACING) closedRange_ = rangeOf(first, reader_.spot());
     }
     // e is complete: it becomes an operand of the innermost open form, and each form that ends
     // right after it is complete in turn.
     do {
       if (depth_ == 0) return e;
-      if (trace_) operandRanges_[static_cast<std::size_t>(numOperands_)] = closedRange_;
+      if (TRACING) operandRanges_[static_cast<std::size_t>(numOperands_)] = closedRange_;
       operands_[static_cast<std::size_t>(numOperands_++)] = e;
-    } while (readOperandOrClose(e));
+    } while (readOperandOrClose<TRACING>(e));
   }
 }
 
 // Reads the token after a form's head or after one of its operands. At ")" the innermost form ends
 // and becomes e, and the result is true. Otherwise the token begins the next operand.
+template <bool TRACING>
 [[gnu::always_inline]] inline bool Parser::readOperandOrClose(Cell& e) {
   next();
-  if (!is(")")) return false;
-  e = closeForm();
+  if (!reader_.isClose()) return false;
+  e = closeForm<TRACING>();
   return true;
 }
 
 // Builds the innermost form's list from its operands.
+template <bool TRACING>
 [[gnu::always_inline]] inline Cell Parser::closeForm() {
   const Form form = forms_[static_cast<std::size_t>(--depth_)];
-  checks_.formClosed(form.head, form.symbol, form.open, numOperands_ - form.base);
-  Cell list = NIL;
-  while (numOperands_ > form.base) {
-    list = cons(operands_[static_cast<std::size_t>(--numOperands_)], list);
-    if (trace_)
-      trace_->pairs[static_cast<std::size_t>(list / 2)] =
-          operandRanges_[static_cast<std::size_t>(numOperands_)];
+  const int count = numOperands_ - form.base;
+  checks_.formClosed(form.head, form.symbol, form.open, count);
+  if (!heap_.hasRoom(count + 1)) heapFull();
+  const Cell list = heap_.list(&operands_[static_cast<std::size_t>(form.base)], count, NIL);
+  numOperands_ = form.base;
+  if (TRACING) {
+    // The first operand's pair, the list, was handed out last: operand k's lies k pairs before.
+    for (int k = 0; k < count; ++k)
+      trace_->pairs[static_cast<std::size_t>(list / 2 - k)] =
+          operandRanges_[static_cast<std::size_t>(form.base + k)];
   }
-  const Cell head = cons(form.head, list);
-  if (trace_) {
+  const Cell head = heap_.cons(form.head, list);
+  if (TRACING) {
     closedRange_ = rangeOf(form.open, reader_.spot());
     trace_->pairs[static_cast<std::size_t>(head / 2)] = closedRange_;
   }
@@ -355,7 +363,7 @@ void Parser::notAForm() const {
     const Definition& d = definitions_[wrongCloser_];
     explainWrongCloser(reader_, d.open, wrongCloserToken_, Printable(names_[d.symbol].name).text(),
                        e);
-  } else if (is(")")) {
+  } else if (reader_.isClose()) {
     explainExtraCloser(reader_, topOpen_, e);
   }
   throw e;

@@ -46,8 +46,9 @@ class Parser {
   void declareVariable(bool local);
   void parseLet(pelk::Out& out);
   Cell parseExpression();
-  bool readOperandOrClose(Cell& e);
-  Cell closeForm();
+  template <bool TRACING> Cell expression();
+  template <bool TRACING> bool readOperandOrClose(Cell& e);
+  template <bool TRACING> Cell closeForm();
   // The name's translation; its entry goes to *symbol when asked for.
   Cell parseName(Use use, int* symbol = nullptr);
   Cell parseNumber();
@@ -56,6 +57,7 @@ class Parser {
 
   void read();
   void next();
+  [[gnu::noinline]] void unusualToken(bool due);
   bool is(const char* text) const;
   bool isLoneBracket() const;
   bool bracketAsName();

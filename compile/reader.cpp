@@ -20,6 +20,7 @@ void Reader::read(std::FILE* in) {
   // One character more than fits tells a source that is too long from one that just fits.
   const std::size_t n = std::fread(source_.data(), 1, MAX_SOURCE + 1, in);
   at_ = {};
+  atEnd_ = false;
   lastLineBegin_ = 0;
   lastLineEnd_ = -1;
   if (std::ferror(in)) {
@@ -36,6 +37,7 @@ void Reader::read(std::FILE* in) {
   }
   source_[n] = END_MARKER;
   source_[n + 1] = '\0';
+  std::memset(&source_[n + 2], 0, SOURCE_PADDING);
   nextReturn_ = findReturn(0);
 }
 
@@ -45,23 +47,94 @@ int Reader::findReturn(int from) const {
   return cr ? static_cast<int>(static_cast<const char*>(cr) - source_.data()) : NO_RETURN;
 }
 
-inline void Reader::readToken() {
+namespace {
+
+// A bracket is told by its own byte, any other token by 0.
+char bracketOf(unsigned char first) {
+  return first == '(' || first == ')' ? static_cast<char>(first) : 0;
+}
+
+}  // namespace
+
+// Most tokens are a bracket or a name or number of less than a word: their end is found in the
+// word at their first byte, and their field is that word with the bytes from the end on cleared.
+// The first byte begins the token whatever it is, so the end is looked for after it. A byte
+// flagged that does not end the token leaves it to the byte-wise reading.
+[[gnu::always_inline]] inline bool Reader::readToken(int start, unsigned char first) {
+  const char* const text = &source_[static_cast<std::size_t>(start)];
+  if (character::is(first, character::ODD_START)) return readOddStart(start);
+  if (isSpecial(first)) {  // a bracket
+    setField(first);
+    bracket_ = static_cast<char>(first);
+    return tokenRead(start, 1);
+  }
+  const std::uint64_t w = word::at(text);
+  const std::uint64_t flags = word::bytesBelow(w, character::TOKEN_ENDS_BELOW) & ~0x80ull;
+  if (flags == 0) return readLongToken(start);
+  const int length = word::firstFlagged(flags);
+  if (!endsToken(text[length])) return readTokenSlowly(start);
+  setField(word::firstBytes(w, length));
+  bracket_ = 0;
+  return tokenRead(start, length);
+}
+
+// A name or number of a word or more, read a word at a time as far as the field holds it.
+bool Reader::readLongToken(int start) {
+  const char* const text = &source_[static_cast<std::size_t>(start)];
+  for (int k = 1; k < FIELD_WORDS; ++k) {
+    const std::uint64_t flags =
+        word::bytesBelow(word::at(text + k * WORD), character::TOKEN_ENDS_BELOW);
+    if (flags == 0) continue;
+    const int length = k * WORD + word::firstFlagged(flags);
+    if (length >= NAME_FIELD || !endsToken(text[length])) break;
+    std::memcpy(token_.data(), text, WORD);  // a whole word
+    for (int j = 1; j < FIELD_WORDS; ++j) {
+      const std::uint64_t w = word::firstBytes(word::at(text + j * WORD), length - j * WORD);
+      std::memcpy(&token_[static_cast<std::size_t>(j * WORD)], &w, WORD);
+    }
+    bracket_ = 0;
+    return tokenRead(start, length);
+  }
+  return readTokenSlowly(start);
+}
+
+// The token of `length` bytes at `start` is in the field.
+[[gnu::always_inline]] inline bool Reader::tokenRead(int start, int length) {
   odd_ = false;
-  const int start = at_.next;
+  tokenStart_ = start;
+  tokenLength_ = length;
+  at_.next = start + length;
+  if (nextReturn_ < at_.next) return noteOddBytes(start, length);
+  return true;
+}
+
+// The field holds the word's bytes and zeros after them.
+inline void Reader::setField(std::uint64_t first) {
+  constexpr std::uint64_t zero = 0;
+  std::memcpy(token_.data(), &first, WORD);
+  for (int k = 1; k < FIELD_WORDS; ++k)
+    std::memcpy(&token_[static_cast<std::size_t>(k * WORD)], &zero, WORD);
+}
+
+bool Reader::readTokenSlowly(int start) {
+  odd_ = false;
+  bracket_ = 0;
   atEnd_ = start >= end_;
   if (atEnd_) {
     at_.next = end_;
     tokenStart_ = end_;
     tokenLength_ = 1;
     token_ = {END_MARKER};
-    return;
+    return false;
   }
   const char* const text = &source_[static_cast<std::size_t>(start)];
   // The token is measured and copied in one pass, as far as the field holds it.
   token_ = {};
   token_[0] = text[0];
   int length = 1;
-  if (!isSpecial(static_cast<unsigned char>(text[0]))) {
+  if (isSpecial(static_cast<unsigned char>(text[0]))) {
+    bracket_ = bracketOf(static_cast<unsigned char>(text[0]));
+  } else {
     for (; length < NAME_FIELD - 1 && !endsToken(text[length]); ++length)
       token_[static_cast<std::size_t>(length)] = text[length];
     length += runLength(text + length);  // past the field: too long
@@ -72,23 +145,37 @@ inline void Reader::readToken() {
   at_.next = start + length;
   if (nextReturn_ < at_.next || text[0] == '\0') {
     if (text[0] == '\0') token_ = {};  // a NUL byte that begins the token leaves it empty
-    noteOddBytes(start, length);
+    return noteOddBytes(start, length);
   }
+  return true;
 }
 
-// Where no comment comes before the token, nothing is called but on the way out (a token too long
-// throws), so that the common path keeps no registers of its own.
-void Reader::tokenise() {
-  if (skipToComment(source_.data(), at_)) {
-    tokeniseAfterComment();
-    return;
+// Where no comment comes before a plain token, nothing is called, so that the common path keeps no
+// registers of its own. The byte after a token is most often a bracket, a name's first byte or
+// one space before one: only other blanks are left to passBlanks.
+bool Reader::tokenise() {
+  const char* const source = source_.data();
+  int start = at_.next;
+  auto first = static_cast<unsigned char>(source[start]);
+  if (first == ' ') first = static_cast<unsigned char>(source[++start]);
+  if (isBlank(first)) {
+    start = passBlanks(source, start, at_);
+    first = static_cast<unsigned char>(source[start]);
   }
-  readToken();
+  return readToken(start, first);
 }
 
-void Reader::tokeniseAfterComment() {
+// A comment, or a token that begins with a NUL byte, the end marker or the special byte 0xFF.
+bool Reader::readOddStart(int start) {
+  if (source_[static_cast<std::size_t>(start)] != ';') return readTokenSlowly(start);
+  at_.next = start;
+  return tokeniseAfterComment();
+}
+
+bool Reader::tokeniseAfterComment() {
   skipBlanks(source_.data(), end_, at_);
-  readToken();
+  const int start = at_.next;
+  return readToken(start, static_cast<unsigned char>(source_[static_cast<std::size_t>(start)]));
 }
 
 void Reader::tooLong() const {
@@ -102,7 +189,7 @@ void Reader::tooLong() const {
 // string of the token it begins, so the characters after it up to the next delimiter are lost.
 // Each is told once, at the first token that holds one. A carriage return before the token stood
 // in a comment.
-void Reader::noteOddBytes(int start, int length) {
+bool Reader::noteOddBytes(int start, int length) {
   while (nextReturn_ < start) nextReturn_ = findReturn(nextReturn_ + 1);
   returnAt_ = -1;
   beginsWithNul_ = false;
@@ -117,6 +204,7 @@ void Reader::noteOddBytes(int start, int length) {
     beginsWithNul_ = true;
     odd_ = true;
   }
+  return !odd_;
 }
 
 // The messages of a run often stand on one line: the last line found is found again at once.

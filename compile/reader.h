@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -19,30 +20,94 @@ constexpr int MAX_SOURCE = SOURCE_BUFFER - 2;  // the longest source read
 constexpr int NAME_FIELD = pelk::SOURCE_NAME_LENGTH + 1;  // a token or a name and its NUL
 constexpr char END_MARKER = 127;               // stored right after the last character
 
+// The tokeniser reads the source a word of eight bytes at a time: a name field's worth of words
+// from a token's first byte, or a word from any byte up to the NUL. Zero bytes after the NUL
+// keep every such word within the buffer and defined.
+constexpr int WORD = 8;
+constexpr int FIELD_WORDS = (NAME_FIELD + WORD - 1) / WORD;
+constexpr int SOURCE_PADDING = FIELD_WORDS * WORD;
+static_assert(std::endian::native == std::endian::little,
+              "a word's first byte in memory is taken as its low byte");
+
 // Character classes. Specials always form a token of one character; blanks are skipped between
 // tokens (a ";" after them starts a comment); delimiters end a token that began with any other
-// character, and so does a NUL byte.
+// character, and so does a NUL byte. Where a token may begin, a ";", a NUL byte, the end marker and
+// the one special that is no bracket need a closer look (ODD_START): a comment, an odd byte, the
+// end of the source, a 0xFF.
 namespace character {
-constexpr unsigned char SPECIAL = 1, BLANK = 2, DELIMITER = 4, ENDS_TOKEN = 8;
+constexpr unsigned char SPECIAL = 1, BLANK = 2, DELIMITER = 4, ENDS_TOKEN = 8, ODD_START = 16,
+                        NUMBER_START = 32;  // what a number begins with, its end (NUL) included
 // A table: each byte's classes are found with one load, not a chain of comparisons.
 constexpr auto CLASSES = [] {
   std::array<unsigned char, 256> classes{};
   for (unsigned char c : {'(', ')', '\xFF'}) classes[c] |= SPECIAL;
   for (unsigned char c : {' ', '\t', '\n'}) classes[c] |= BLANK;
   for (unsigned char c : {'(', ')', ' ', '\t', '\n'}) classes[c] |= DELIMITER | ENDS_TOKEN;
-  classes[0] |= ENDS_TOKEN;
+  classes[0] |= ENDS_TOKEN | ODD_START;
+  classes[static_cast<unsigned char>(END_MARKER)] |= ODD_START;
+  classes[';'] |= ODD_START;
+  classes[0xFF] |= ODD_START;
+  for (unsigned char c : {'-', '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '\0'})
+    classes[c] |= NUMBER_START;
   return classes;
 }();
+// Every byte that ends a token is below this one, so a word with no byte below it holds no end.
+constexpr unsigned char TOKEN_ENDS_BELOW = ')' + 1;
+static_assert([] {
+  for (int c = TOKEN_ENDS_BELOW; c < 256; ++c)
+    if (CLASSES[static_cast<std::size_t>(c)] & ENDS_TOKEN) return false;
+  return true;
+}());
 inline bool is(unsigned char c, unsigned char kind) { return (CLASSES[c] & kind) != 0; }
 }  // namespace character
+
+// Words of source bytes.
+namespace word {
+constexpr std::uint64_t EACH_BYTE = 0x0101010101010101ull;
+// The WORD bytes from p, the first in the low byte.
+inline std::uint64_t at(const char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, WORD);
+  return w;
+}
+// A flag (its top bit) in each byte of w that is below `bound` (at most 128). The lowest flag is
+// exact; above it, the borrow of the subtraction may flag bytes that are not below.
+inline std::uint64_t bytesBelow(std::uint64_t w, unsigned char bound) {
+  return (w - EACH_BYTE * bound) & ~w & (EACH_BYTE * 0x80);
+}
+// The index of the lowest byte flagged in a mask that is not zero.
+inline int firstFlagged(std::uint64_t flags) { return std::countr_zero(flags) / 8; }
+// The masks that keep the first n bytes of a word, for n from -WORD to 2 * WORD: the bytes of a
+// name that fall in a word of its field, wherever in the field's first two words it ends.
+constexpr auto FIRST_BYTES = [] {
+  std::array<std::uint64_t, 3 * WORD + 1> masks{};
+  for (int n = 1; n <= 2 * WORD; ++n)
+    masks[static_cast<std::size_t>(n + WORD)] = n >= WORD ? ~0ull : ~0ull >> (64 - 8 * n);
+  return masks;
+}();
+// The first n bytes of w (n from -WORD to 2 * WORD), the others zero.
+inline std::uint64_t firstBytes(std::uint64_t w, int n) {
+  const std::uint64_t* const keep = FIRST_BYTES.data() + WORD;  // keep[n] from n = -WORD on
+  return w & keep[n];
+}
+// The spaces from p on, as a line's indentation has them.
+inline int spacesAt(const char* p) {
+  int n = 0;
+  std::uint64_t other;
+  while ((other = at(p + n) ^ (EACH_BYTE * ' ')) == 0) n += WORD;
+  return n + std::countr_zero(other) / 8;
+}
+}  // namespace word
+
 inline bool isSpecial(unsigned char c) { return character::is(c, character::SPECIAL); }
 inline bool isBlank(unsigned char c) { return character::is(c, character::BLANK); }
 inline bool isDelimiter(unsigned char c) { return character::is(c, character::DELIMITER); }
 
 // An optional "-" followed by nothing but digits (the lone "-" included). Inline: the parser
-// asks it of every operand.
+// asks it of every operand, and the first byte of most, a name's, settles it.
 inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
 inline bool isNumber(const char* s) {
+  if (!character::is(static_cast<unsigned char>(*s), character::NUMBER_START)) return false;
   if (*s == '-') ++s;
   while (isDigit(*s)) ++s;
   return *s == '\0';
@@ -93,19 +158,26 @@ struct Cursor {
 // that begins at `start`: a special character alone, any other first character up to the next
 // delimiter or NUL (a token that runs up to the end takes the end marker as its last character).
 // The end marker is no blank, so the scan for blanks stops at the end without a test of its own.
+// The source is followed by zero bytes (SOURCE_PADDING), so words may be read up to the end.
 //
-// skipToComment moves past the blanks up to the next comment or token and tells whether a comment
-// is next; it calls nothing.
-inline bool skipToComment(const char* source, Cursor& at) {
-  int pos = at.next;
+// passBlanks returns the first byte from `pos` on that is no blank, and counts the lines it
+// passes: the one space that most often stands between two tokens is passed with one comparison,
+// and the spaces that indent a line a word at a time. skipToComment moves past the blanks up to
+// the next comment or token and tells whether a comment is next. Neither calls anything.
+inline int passBlanks(const char* source, int pos, Cursor& at) {
+  if (source[pos] == ' ') ++pos;
   for (unsigned char c; isBlank(c = static_cast<unsigned char>(source[pos])); ++pos) {
     if (c == '\n') {
       ++at.line;
       at.lineStart = pos + 1;
+      pos += word::spacesAt(source + pos + 1);
     }
   }
-  at.next = pos;
-  return source[pos] == ';';
+  return pos;
+}
+inline bool skipToComment(const char* source, Cursor& at) {
+  at.next = passBlanks(source, at.next, at);
+  return source[at.next] == ';';
 }
 // A comment's end: its line feed, or the end of the source.
 inline int commentEnd(const char* source, int end, int pos) {
@@ -135,12 +207,17 @@ class Reader {
   // read, is an error.
   void read(std::FILE* in);
 
-  // Reads the next token. At the end of the source the token is the end marker alone, as often as
-  // it is asked for; nothing past the end is ever read.
-  void tokenise();
+  // Reads the next token and tells whether it is a plain one: not the end of the source, and
+  // holding no odd bytes (below). At the end of the source the token is the end marker alone, as
+  // often as it is asked for; nothing past the end is ever taken into a token.
+  bool tokenise();
 
   // The token, zero-padded to NAME_FIELD bytes, as the symbol table holds its names.
   const char* token() const { return token_.data(); }
+  // Whether the token is a bracket, and which.
+  bool isOpen() const { return bracket_ == '('; }
+  bool isClose() const { return bracket_ == ')'; }
+  bool isBracket() const { return bracket_ != 0; }
   // The last token is the end marker met at the end of the source (not a byte 127 within it).
   bool atEnd() const { return atEnd_; }
   int line() const { return at_.line; }
@@ -177,11 +254,19 @@ class Reader {
  private:
   // Moves past the comment that is next and the blanks and comments after it, then reads the
   // token. Kept out of tokenise(), so that the search for a comment's end (a call) stays out of it.
-  [[gnu::noinline]] void tokeniseAfterComment();
-  // Reads the token that begins at at_.next.
-  void readToken();
+  [[gnu::noinline]] bool tokeniseAfterComment();
+  // Reads the token that begins at at_.next: a bracket, or a name or number that a delimiter ends
+  // within the name field, a word of the source at a time. Any other token (the end, an odd
+  // byte, a token too long) is read a byte at a time by readTokenSlowly.
+  bool readToken(int start, unsigned char first);
+  [[gnu::noinline]] bool readOddStart(int start);
+  [[gnu::noinline]] bool readLongToken(int start);
+  [[gnu::noinline]] bool readTokenSlowly(int start);
+  bool tokenRead(int start, int length);
+  void setField(std::uint64_t first);
   [[noreturn]] void tooLong() const;
-  void noteOddBytes(int start, int length);
+  // Whether the token is free of odd bytes, found out.
+  [[gnu::noinline]] bool noteOddBytes(int start, int length);
   // The index of the first carriage return from `from` on, or NO_RETURN.
   int findReturn(int from) const;
   static constexpr int NO_RETURN = INT_MAX;
@@ -189,6 +274,7 @@ class Reader {
   int end_ = 0;       // the index of the end marker: the number of source characters
   Cursor at_;         // the first character not yet consumed; its line is the last token's
   bool atEnd_ = false;
+  char bracket_ = 0;  // '(' or ')' when the token is one, otherwise 0
   int tokenStart_ = 0;
   int tokenLength_ = 0;
   bool odd_ = false;
@@ -202,10 +288,11 @@ class Reader {
   // The line lineText() found last: its first byte and the line feed (or end) after it.
   mutable int lastLineBegin_ = 0;
   mutable int lastLineEnd_ = -1;
-  std::array<char, NAME_FIELD> token_{};  // zero-padded
-  // Only the bytes up to the NUL after the end marker are ever read: the rest is not cleared. It
-  // comes last, so that the fields above share a page with what comes before.
-  std::array<char, SOURCE_BUFFER> source_;
+  // Zero-padded, and written a word at a time.
+  alignas(WORD) std::array<char, FIELD_WORDS * WORD> token_{};
+  // Only the bytes up to the padding after the end marker's NUL are ever read: the rest is not
+  // cleared. It comes last, so that the fields above share a page with what comes before.
+  std::array<char, SOURCE_BUFFER + SOURCE_PADDING> source_;
 };
 
 }  // namespace pelkc

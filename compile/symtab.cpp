@@ -1,5 +1,6 @@
 #include "compile/symtab.h"
 
+#include <bit>
 #include <cstring>
 
 namespace pelkc {
@@ -30,13 +31,12 @@ bool sameName(const char* a, const char* b) {
   return word(a) == word(b) && std::memcmp(a + 8, b + 8, NAME_FIELD - 8) == 0;
 }
 
+// The three words are folded into one, each turned so that no two names that differ in one
+// place only fold alike, and one multiplication spreads the fold into the top bits, the slot.
 std::uint64_t hashOf(const char* key) {
   std::uint64_t last = 0;  // the bytes past 16, up to 8 of them (the assertion above)
   std::memcpy(&last, key + 16, NAME_FIELD - 16);
-  const std::uint64_t h = (word(key) * 0x9E3779B97F4A7C15ull) ^
-                          (word(key + 8) * 0xC2B2AE3D27D4EB4Full) ^
-                          (last * 0x165667B19E3779F9ull);
-  return h ^ (h >> 29);
+  return (word(key) ^ std::rotl(word(key + 8), 21) ^ std::rotl(last, 42)) * 0x9E3779B97F4A7C15ull;
 }
 
 }  // namespace

@@ -12,12 +12,11 @@
 
 namespace pelkc {
 
+// A function's parameters and locals are those of its definition (Definitions).
 struct Symbol {
   char name[NAME_FIELD];  // zero-padded to the full width, so names compare as whole fields
   pelk::SymbolType type;
   int value;              // local number, function list, opcode, keyword value or global number
-  int arity;              // functions: the number of parameters
-  int variables;          // functions: the number of parameters and locals
   int definition;         // the definition it belongs to: a function's latest, a local's own;
                           // 0 for none
 };

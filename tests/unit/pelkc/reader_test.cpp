@@ -55,6 +55,64 @@ TEST(Reader, TokensAndWhatEndsThem) {
   for (const auto& c : cases) EXPECT_EQ(Reading(c.source).tokens(), c.tokens) << c.source;
 }
 
+// The token's field: its bytes and zeros up to NAME_FIELD, after a longer token too.
+std::string fieldOf(const Reader& reader) { return {reader.token(), NAME_FIELD}; }
+std::string padded(const std::string& name) {
+  return name + std::string(NAME_FIELD - name.size(), '\0');
+}
+
+// Names of every length the field holds, ended by every delimiter, each after a long name; and
+// bytes that are no delimiter but lie among them in the character set, at every place in a name.
+TEST(Reader, NamesAreCutAtTheirEndWhereverItFalls) {
+  const std::string longest(NAME_FIELD - 1, 'q');
+  for (int n = 1; n < NAME_FIELD; ++n) {
+    std::string name;
+    for (int k = 0; k < n; ++k) name += static_cast<char>('a' + k);
+    for (const char* end : {" ", "(", ")", "\t", "\n", "\0"}) {
+      Reading r(longest + " " + name + std::string(end, 1) + "z ");
+      r.reader->tokenise();
+      EXPECT_EQ(fieldOf(*r.reader), padded(longest));
+      r.reader->tokenise();
+      EXPECT_EQ(fieldOf(*r.reader), padded(name)) << n << " " << int(*end);
+      EXPECT_EQ(r.reader->tokenLength(), n);
+    }
+    if (n == NAME_FIELD - 1) continue;  // one byte more is too long
+    for (const char odd : {'\x01', '\x08', '\v', '\x1f', '!', '"', '\'', '&', '*', '+'}) {
+      std::string held = name;
+      held[static_cast<std::size_t>(n - 1)] = odd;
+      Reading r(held + "b) ");
+      EXPECT_EQ(r.tokens(), std::vector<std::string>({held + "b", ")"})) << n << " " << int(odd);
+      EXPECT_EQ(Reading(std::string(1, odd) + name + " ").tokens(),
+                std::vector<std::string>({odd + name}));
+    }
+  }
+}
+
+// Lines indented by any number of spaces, up to a token or to the end of the source.
+TEST(Reader, IndentationOfAnyWidth) {
+  for (int n = 0; n <= 3 * NAME_FIELD; ++n) {
+    Reading r("(\n" + std::string(static_cast<std::size_t>(n), ' ') + "x\n" +
+              std::string(static_cast<std::size_t>(n), ' '));
+    r.reader->tokenise();
+    r.reader->tokenise();
+    const Spot s = r.reader->spot();
+    EXPECT_EQ(std::vector<int>({s.line, s.column}), std::vector<int>({2, n + 1})) << n;
+    r.reader->tokenise();
+    EXPECT_TRUE(r.reader->atEnd()) << n;
+    EXPECT_EQ(r.reader->line(), 3);
+  }
+}
+
+// The words read at the end of the longest source stay within the buffer (the sanitizer build
+// would tell), and a name or an indentation that runs up to the end ends there.
+TEST(Reader, WordsAtTheEndOfTheLongestSource) {
+  const std::string name(NAME_FIELD - 2, 'n');
+  const std::size_t lines = MAX_SOURCE - name.size();
+  EXPECT_EQ(Reading(std::string(lines, '\n') + name).tokens(),
+            std::vector<std::string>({name + "\x7f"}));
+  EXPECT_EQ(Reading(std::string(lines, '\n') + std::string(name.size(), ' ')).tokens().size(), 0u);
+}
+
 TEST(Reader, EndMarkerAgainWithoutReadingPastTheEnd) {
   Reading r("(a)");
   EXPECT_EQ(r.tokens().size(), 3u);

@@ -37,6 +37,12 @@ TEST(Run, OutOfMemoryAtTheLineOfTheRequest) {
       {"(def main () ()\n (do 1 2 3 4))\n", 0, "main\n(fun.0.0 (do lit.1 lit.2 lit.3 lit.4 ))\n",
        ""},
       {"(def main () ()\n (do 1 2 3 4 5\n ))\n", 1, "error: out of memory at line 3\n", err},
+      // The form's 7 operands fit, and its head's pair is one too many.
+      {"(def main () ()\n (do 1 2 3 4 5 6 7\n )\n)\n", 1, "error: out of memory at line 3\n",
+       "<stdin>:3:2: error: out of memory: the cell heap holds " + std::to_string(Heap::MAX_PAIRS) +
+           " pairs, and the program needs more\n"
+           "    3 |  )\n"
+           "      |  ^\n"},
   };
   for (const auto& c : cases) {
     pelktest::TempDir dir;
