@@ -19,9 +19,8 @@ void Emitter::startProgram(std::FILE* file) {
 void Emitter::startFunction(int function, int variables) {
   function_ = function;
   variables_ = variables;
-  registerInUse_.fill(false);
-  for (int r = 1; r <= variables && r < pelk::KIV_REGISTERS; ++r)
-    registerInUse_[static_cast<std::size_t>(r)] = true;
+  // r1 to r(variables); a frame holds at most MAX_FRAME_VARIABLES, which leaves the shift in range.
+  registerInUse_ = ((std::uint32_t{1} << variables) - 1) << 1;
 }
 
 void Emitter::noFreeRegister() const {

@@ -7,7 +7,8 @@
 // by one of the emitters here.
 #pragma once
 
-#include <array>
+#include <bit>
+#include <cstdint>
 
 #include "codegen/error.h"
 #include "common/contract.h"
@@ -45,22 +46,18 @@ class Emitter {
   int function() const { return function_; }
   int variables() const { return variables_; }
   // The lowest free register from r1 up, marked in use; an error when r1 to r28 are all taken.
-  // The variables' registers are always in use: the search starts above them.
+  // The variables' registers are always in use, so the lowest free one lies above them.
   int takeRegister() {
-    for (int r = variables_ + 1; r <= HIGHEST_TEMPORARY; ++r) {
-      bool& used = registerInUse_[static_cast<std::size_t>(r)];
-      if (!used) {
-        used = true;
-        return r;
-      }
-    }
-    noFreeRegister();
+    const std::uint32_t free = ~registerInUse_ & TEMPORARIES;
+    if (free == 0) noFreeRegister();
+    const int r = std::countr_zero(free);
+    registerInUse_ |= std::uint32_t{1} << r;
+    return r;
   }
-  // Frees a temporary register; a variable's register, r0 or a number past the table stay as they
-  // are. (A get value serves as a register number unchecked, so r may lie beyond the table.)
+  // Frees a temporary register; a variable's register, r0 or a number past the registers stay as
+  // they are. (A get value serves as a register number unchecked, so r may lie beyond them.)
   void releaseRegister(int r) {
-    if (r > variables_ && r < pelk::KIV_REGISTERS)
-      registerInUse_[static_cast<std::size_t>(r)] = false;
+    if (r > variables_ && r < pelk::KIV_REGISTERS) registerInUse_ &= ~(std::uint32_t{1} << r);
   }
   // Whether e is a literal atom, and its value.
   static bool isLiteral(pelk::Cell e, int& value);
@@ -121,7 +118,10 @@ class Emitter {
   [[noreturn]] void noFreeRegister() const;
 
   const pelk::ObjectFile& obj_;
-  std::array<bool, pelk::KIV_REGISTERS> registerInUse_{};
+  // The registers that takeRegister may hand out: r1 to r28.
+  static constexpr std::uint32_t TEMPORARIES = ((std::uint32_t{1} << HIGHEST_TEMPORARY) - 1) << 1;
+  static_assert(pelk::KIV_REGISTERS <= 32);
+  std::uint32_t registerInUse_ = 0;  // bit r: register r holds a live value
   int variables_ = 0;  // the function's parameters and locals, in r1 to r(variables_)
   int function_ = 0;   // its function number
   int lastLabel_ = 0;
