@@ -30,17 +30,16 @@ static_assert(MAX_FRAME_VARIABLES <= HIGHEST_TEMPORARY);
 // holds.
 [[noreturn]] void tooManyVariables(const pelk::ObjectFile& obj, int list, int variables);
 
-class Emitter {
+// The registers and labels that a pass over the program hands out.
+class Allocator {
  public:
   // The object file names the functions in messages.
-  explicit Emitter(const pelk::ObjectFile& obj) : obj_(obj) {}
+  explicit Allocator(const pelk::ObjectFile& obj) : obj_(obj) {}
 
-  // Starts a pass over the whole output: no label handed out yet, lines go to `file` (nullptr:
-  // nowhere).
-  void startProgram(std::FILE* file);
-  pelk::Out& text() { return text_; }
+  // No label handed out yet.
+  void startProgram();
 
-  // Registers. startFunction frees them all and marks r1 to r(variables) in use for the function's
+  // startFunction frees all registers and marks r1 to r(variables) in use for the function's
   // parameters and locals; those are never released.
   void startFunction(int function, int variables);
   int function() const { return function_; }
@@ -59,72 +58,99 @@ class Emitter {
   void releaseRegister(int r) {
     if (r > variables_ && r < pelk::KIV_REGISTERS) registerInUse_ &= ~(std::uint32_t{1} << r);
   }
-  // Whether e is a literal atom, and its value.
-  static bool isLiteral(pelk::Cell e, int& value);
 
-  // Labels: a number handed out now and placed later, or placed at once.
+  // A label number, handed out now and placed later.
   int reserveLabel() { return ++lastLabel_; }
-  void placeLabel(int label) { text_.append(":L", label, "\n"); }
-  int placeNewLabel();
 
-  // Instructions. Those that take a text are inlined into their callers, so that the length of
-  // the text (a string literal there) is known where it is written.
-  void loadImmediate(int r, int value) { text_.append("ld r", r, " #", value, "\n"); }
+ private:
+  [[noreturn]] void noFreeRegister() const;
+
+  // The registers that takeRegister may hand out: r1 to r28.
+  static constexpr std::uint32_t TEMPORARIES = ((std::uint32_t{1} << HIGHEST_TEMPORARY) - 1) << 1;
+  static_assert(pelk::KIV_REGISTERS <= 32);
+
+  const pelk::ObjectFile& obj_;
+  std::uint32_t registerInUse_ = 0;  // bit r: register r holds a live value
+  int variables_ = 0;  // the function's parameters and locals, in r1 to r(variables_)
+  int function_ = 0;   // its function number
+  int lastLabel_ = 0;
+};
+
+// Whether e is a literal atom, and its value.
+inline bool isLiteral(pelk::Cell e, int& value) {
+  if (!pelk::isAtomOf(e, pelk::Opcode::Literal)) return false;
+  value = pelk::atomValue(e);
+  return true;
+}
+
+// The instructions, and the registers and labels they name. An Emitter<true> prints each line to
+// its text. An Emitter<false> is a checking pass's: it hands out registers and labels as the other
+// does, and its lines are left out when it is compiled, so that the pass costs only the walk.
+template <bool Prints>
+class Emitter : public Allocator {
+ public:
+  using Allocator::Allocator;
+
+  // Where the lines go (nullptr: nowhere).
+  pelk::Out& text() { return text_; }
+
+  // Labels: a number placed now that was handed out before, or placed at once.
+  void placeLabel(int label) { line(":L", label, "\n"); }
+  int placeNewLabel() {
+    const int label = reserveLabel();
+    placeLabel(label);
+    return label;
+  }
+
+  // Instructions. They are inlined into their callers, so that the length of each text (a string
+  // literal there) is known where it is written.
+  void loadImmediate(int r, int value) { line("ld r", r, " #", value, "\n"); }
   [[gnu::always_inline]] void operate(const char* op, int to, int left, int right) {
-    text_.append(op, " r", to, " r", left, " r", right, "\n");
+    line(op, " r", to, " r", left, " r", right, "\n");
   }
   [[gnu::always_inline]] void operateImmediate(const char* op, int to, int left, int value) {
-    text_.append(op, " r", to, " r", left, " #", value, "\n");
+    line(op, " r", to, " r", left, " #", value, "\n");
   }
   void move(int to, int from) { operate("mov", to, from, 0); }
   // Sets the condition for the "neq" jump that follows from the value in r.
   void test(int r) { operate("or", r, r, 0); }
   [[gnu::always_inline]] void jump(const char* condition, int label) {
-    text_.append("jmp ", condition, " L", label, "\n");
+    line("jmp ", condition, " L", label, "\n");
   }
-  void loadGlobal(int r, int global) { text_.append("ld r", r, " G", global, "\n"); }
-  void storeGlobal(int global, int r) { text_.append("st G", global, " r", r, "\n"); }
-  void loadIndexed(int r, int base, int index) {
-    text_.append("ld r", r, " +r", base, " r", index, "\n");
-  }
+  void loadGlobal(int r, int global) { line("ld r", r, " G", global, "\n"); }
+  void storeGlobal(int global, int r) { line("st G", global, " r", r, "\n"); }
+  void loadIndexed(int r, int base, int index) { line("ld r", r, " +r", base, " r", index, "\n"); }
   void storeIndexed(int base, int index, int r) {
-    text_.append("st +r", base, " r", index, " r", r, "\n");
+    line("st +r", base, " r", index, " r", r, "\n");
   }
-  [[gnu::always_inline]] void trap(const char* name, int r) { text_.append("trap ", name, " r", r, "\n"); }
+  [[gnu::always_inline]] void trap(const char* name, int r) { line("trap ", name, " r", r, "\n"); }
 
   // Frames and calls: the words above the stack pointer, the entry labels, the slots F<n>_<k>.
-  void entryLabel(int function) { text_.append(":F", function, "\n"); }
+  void entryLabel(int function) { line(":F", function, "\n"); }
   void saveInFrame(int displacement, int r) {
-    text_.append("st @+", displacement, " r", pelk::STACK_POINTER_REGISTER, " r", r, "\n");
+    line("st @+", displacement, " r", pelk::STACK_POINTER_REGISTER, " r", r, "\n");
   }
   void restoreFromFrame(int r, int displacement) {
-    text_.append("ld r", r, " @-", displacement, " r", pelk::STACK_POINTER_REGISTER, "\n");
+    line("ld r", r, " @-", displacement, " r", pelk::STACK_POINTER_REGISTER, "\n");
   }
   [[gnu::always_inline]] void moveStackPointer(const char* op, int words) {
     operateImmediate(op, pelk::STACK_POINTER_REGISTER, pelk::STACK_POINTER_REGISTER, words);
   }
   void loadParameter(int r, int function, int slot) {
-    text_.append("ld r", r, " F", function, "_", slot, "\n");
+    line("ld r", r, " F", function, "_", slot, "\n");
   }
   void storeArgument(int function, int slot, int r) {
-    text_.append("st F", function, "_", slot, " r", r, "\n");
+    line("st F", function, "_", slot, " r", r, "\n");
   }
-  void call(int function) {
-    text_.append("jal r", pelk::RETURN_ADDRESS_REGISTER, " F", function, "\n");
-  }
-  void returnJump() { text_.append("jr r", pelk::RETURN_ADDRESS_REGISTER, "\n"); }
+  void call(int function) { line("jal r", pelk::RETURN_ADDRESS_REGISTER, " F", function, "\n"); }
+  void returnJump() { line("jr r", pelk::RETURN_ADDRESS_REGISTER, "\n"); }
 
  private:
-  [[noreturn]] void noFreeRegister() const;
+  template <typename... Pieces>
+  [[gnu::always_inline]] void line(const Pieces&... pieces) {
+    if constexpr (Prints) text_.append(pieces...);
+  }
 
-  const pelk::ObjectFile& obj_;
-  // The registers that takeRegister may hand out: r1 to r28.
-  static constexpr std::uint32_t TEMPORARIES = ((std::uint32_t{1} << HIGHEST_TEMPORARY) - 1) << 1;
-  static_assert(pelk::KIV_REGISTERS <= 32);
-  std::uint32_t registerInUse_ = 0;  // bit r: register r holds a live value
-  int variables_ = 0;  // the function's parameters and locals, in r1 to r(variables_)
-  int function_ = 0;   // its function number
-  int lastLabel_ = 0;
   pelk::Out text_;
 };
 

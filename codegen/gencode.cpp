@@ -28,8 +28,9 @@ constexpr int FIRST_DATA_ADDRESS = 100;
 class Generator {
  public:
   void load(std::FILE* in) { obj_.load(in); }
-  // A pass that only meets the faults: an error leaves no partial program behind.
-  void check() { generate(nullptr, nullptr); }
+  // A pass that only meets the faults, in the order that printing would meet them: an error leaves
+  // no partial program behind. It walks the program as printing does and prints nothing.
+  void check();
   // A pass into memory that records which node pair printed each line.
   void record(Trace& trace);
   void toStream(std::FILE* out);
@@ -37,20 +38,43 @@ class Generator {
   void toFile(const char* name);
 
  private:
-  // Prints the whole program to `file` (nullptr: nowhere), recording its lines when asked.
+  // Prints the whole program to `file`, recording its lines when asked. It runs after check():
+  // the faults are met before.
   void generate(std::FILE* file, LineRecorder* recorder);
+  // Calls visit on each function list that becomes a routine: every one up to main's, in the
+  // order of the heap.
+  template <typename Visit>
+  void forEachRoutine(Visit visit) const;
   void dataSection();
   void comment(Cell list);
 
   ObjectFile obj_;
-  Emitter em_{obj_};
+  Emitter<true> em_{obj_};
   // Its constructor writes only the small fields at its two ends, around name buffers that only a
   // run with an output file uses: placed here, those ends lie on pages that the emitter and the
   // translation touch anyway.
   OutputFile file_;
-  Translator translator_{obj_, em_};
+  Emitter<false> checkingEmitter_{obj_};
+  Translator<true> translator_{obj_, em_, pending_};
+  Translator<false> checker_{obj_, checkingEmitter_, pending_};
+  PendingForms pending_;
   ListPrinter printer_{obj_.cells.data(), Dialect::CodeGen};
 };
+
+template <typename Visit>
+void Generator::forEachRoutine(Visit visit) const {
+  const int last = std::min(obj_.start, obj_.heapEnd - 1);
+  for (int i = obj_.nextFunctionList(2); i <= last; i = obj_.nextFunctionList(i + 2)) visit(i);
+}
+
+void Generator::check() {
+  for (int i = 0; i < obj_.symbolCount; ++i) {
+    const ObjectSymbol& s = obj_.symbols[static_cast<std::size_t>(i)];
+    if (s.type == SymbolType::Function && s.variables > MAX_FRAME_VARIABLES)
+      tooManyVariables(obj_, s.value, s.variables);
+  }
+  forEachRoutine([this](int list) { checker_.translate(list); });
+}
 
 // A function's slots F<n>_1 to F<n>_<variables>, a global's word G<g>, in the records' order.
 void Generator::dataSection() {
@@ -60,7 +84,6 @@ void Generator::dataSection() {
   for (int i = 0; i < obj_.symbolCount; ++i) {
     const ObjectSymbol& s = obj_.symbols[static_cast<std::size_t>(i)];
     if (s.type == SymbolType::Function) {
-      if (s.variables > MAX_FRAME_VARIABLES) tooManyVariables(obj_, s.value, s.variables);
       for (int k = 1; k <= s.variables; ++k)
         text.append("F", s.value, "_", k, " ", address++, "\n");
     } else if (s.type == SymbolType::Global) {
@@ -77,21 +100,20 @@ void Generator::comment(Cell list) {
   text.append("\n");
 }
 
-// Every function list up to main's, in the order of the heap, becomes a routine.
 void Generator::generate(std::FILE* file, LineRecorder* recorder) {
-  em_.startProgram(file);
-  translator_.record(recorder);
   Out& text = em_.text();
+  text.setFile(file);
+  em_.startProgram();
+  translator_.record(recorder);
   dataSection();
   text.append(".a 0\n.c\n");
-  const int last = std::min(obj_.start, obj_.heapEnd - 1);
-  for (int i = obj_.nextFunctionList(2); i <= last; i = obj_.nextFunctionList(i + 2)) {
-    if (recorder) recorder->enter(i);
-    if (file) comment(i);
-    translator_.translate(i);
+  forEachRoutine([&](int list) {
+    if (recorder) recorder->enter(list);
+    comment(list);
+    translator_.translate(list);
     if (recorder) recorder->enter(0);
     text.append("\n");
-  }
+  });
   text.append(".e\n");
   text.flush();
   if (recorder) recorder->finish();

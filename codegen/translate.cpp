@@ -5,12 +5,13 @@ namespace pelkgen {
 using namespace pelk;
 
 // Leaves yield their register here; a form is pushed, with its first operand's link in link.
-[[gnu::always_inline]] inline bool Translator::start(Cell& link, int& r) {
+template <bool Prints>
+[[gnu::always_inline]] inline bool Translator<Prints>::start(Cell& link, int& r) {
   r = 0;
   const Cell e = obj_.head(link);
   if (e == NIL) return false;
-  const Cell node = recorder_ ? nodeOf(e, link) : NIL;
-  if (recorder_) recorder_->enter(node);
+  const Cell node = recording() ? nodeOf(e, link) : NIL;
+  if (recording()) recorder_->enter(node);
   // A lone atom has no operand list: its operands are all NIL.
   Cell operands = NIL, atom = e;
   if (!isAtom(e)) {
@@ -63,9 +64,10 @@ using namespace pelk;
   return true;
 }
 
-[[gnu::always_inline]] inline bool Translator::resume(int& r, Cell& link) {
+template <bool Prints>
+[[gnu::always_inline]] inline bool Translator<Prints>::resume(int& r, Cell& link) {
   Pending& f = pending_[depth_ - 1];
-  if (recorder_) recorder_->enter(recorder_->innermost());
+  if (recording()) recorder_->enter(recorder_->innermost());
   switch (static_cast<Opcode>(f.op)) {
     case Opcode::StoreLocalIndexed: case Opcode::StoreGlobalIndexed:
       return indexedStore(f, r, link);
@@ -88,9 +90,10 @@ using namespace pelk;
   }
 }
 
-int Translator::translate(Cell list) {
+template <bool Prints>
+int Translator<Prints>::translate(Cell list) {
   depth_ = 0;
-  if (recorder_) recorder_->enter(list);
+  if (recording()) recorder_->enter(list);
   startFunction(list);
   Cell link = obj_.tail(list);  // the body
   int r = 0;
@@ -104,7 +107,8 @@ int Translator::translate(Cell list) {
 }
 
 // Assignments, vector loads, new and sys, once their operand is in r.
-bool Translator::unary(Pending& f, int& r) {
+template <bool Prints>
+[[gnu::always_inline]] inline bool Translator<Prints>::unary(Pending& f, int& r) {
   int result = 0;
   switch (static_cast<Opcode>(f.op)) {
     case Opcode::SetLocal:
@@ -137,7 +141,8 @@ bool Translator::unary(Pending& f, int& r) {
 }
 
 // setv: the index, then the value, into the local vector (value is its register) or the global one.
-bool Translator::indexedStore(Pending& f, int& r, Cell& link) {
+template <bool Prints>
+[[gnu::always_inline]] inline bool Translator<Prints>::indexedStore(Pending& f, int& r, Cell& link) {
   if (f.step++ == 0) {
     f.left = r;
     link = f.next;
@@ -158,13 +163,14 @@ bool Translator::indexedStore(Pending& f, int& r, Cell& link) {
 }
 
 // Only the right operand can be an immediate; the result register is taken before it is translated.
-bool Translator::arithmetic(Pending& f, int& r, Cell& link) {
+template <bool Prints>
+[[gnu::always_inline]] inline bool Translator<Prints>::arithmetic(Pending& f, int& r, Cell& link) {
   const char* op = f.op == static_cast<std::uint8_t>(Opcode::Add) ? "add" : "sub";
   if (f.step++ == 0) {
     f.left = r;
     f.result = static_cast<std::uint8_t>(em_.takeRegister());
     int value;
-    if (!Emitter::isLiteral(obj_.head(f.next), value)) {
+    if (!isLiteral(obj_.head(f.next), value)) {
       link = f.next;
       return true;
     }
@@ -179,7 +185,8 @@ bool Translator::arithmetic(Pending& f, int& r, Cell& link) {
 }
 
 // Both operands are translated before the result register and the two labels are taken.
-bool Translator::comparison(Pending& f, int& r, Cell& link) {
+template <bool Prints>
+[[gnu::always_inline]] inline bool Translator<Prints>::comparison(Pending& f, int& r, Cell& link) {
   if (f.step++ == 0) {
     f.left = r;
     link = f.next;
@@ -206,7 +213,8 @@ bool Translator::comparison(Pending& f, int& r, Cell& link) {
 // next walks the operands' links from the second on. The result register is taken while the
 // condition's is still in use; the label after the second operand is numbered above every label in
 // it.
-bool Translator::conditional(Pending& f, int& r, Cell& link) {
+template <bool Prints>
+[[gnu::always_inline]] inline bool Translator<Prints>::conditional(Pending& f, int& r, Cell& link) {
   switch (f.step++) {
     case 0:
       f.elseLabel = em_.reserveLabel();
@@ -232,7 +240,8 @@ bool Translator::conditional(Pending& f, int& r, Cell& link) {
   return nextOperand(f, link);
 }
 
-bool Translator::loop(Pending& f, int& r, Cell& link) {
+template <bool Prints>
+[[gnu::always_inline]] inline bool Translator<Prints>::loop(Pending& f, int& r, Cell& link) {
   if (f.step++ == 0) {
     em_.test(r);
     em_.releaseRegister(r);
@@ -249,7 +258,8 @@ bool Translator::loop(Pending& f, int& r, Cell& link) {
 
 // The earlier elements' registers stay in use to the end of the function. An element that is NIL
 // yields no code and no value (r0): a run of them is passed over here, without a start each.
-bool Translator::sequence(Pending& f, int& r, Cell& link) {
+template <bool Prints>
+[[gnu::always_inline]] inline bool Translator<Prints>::sequence(Pending& f, int& r, Cell& link) {
   Cell next = f.next;
   while (next > NIL && obj_.head(next) == NIL) next = obj_.tail(next);
   if (next != f.next) {
@@ -262,5 +272,88 @@ bool Translator::sequence(Pending& f, int& r, Cell& link) {
   }
   return nextOperand(f, link);
 }
+
+// Function frames and calls. A routine saves r1 to r(variables + 2) and the return address above
+// the stack pointer, loads its parameters from its slots F<n>_<k>, leaves its value in r31 and
+// restores what it saved. A call stores each argument in the callee's slot of that parameter.
+
+// The routine's label and entry sequence; its list's frame is the first on the stack.
+template <bool Prints>
+void Translator<Prints>::startFunction(Cell list) {
+  const int arg = atomValue(obj_.head(list));
+  const int variables = funVariables(arg);
+  const int arity = funArity(arg);
+  if (variables > MAX_FRAME_VARIABLES) tooManyVariables(obj_, list, variables);
+  if (arity > variables)
+    generatorError(NOT_FROM_PELKC,
+                   "function %s has more parameters (%d) than parameters and locals (%d)",
+                   FunctionName(obj_, list).text, arity, variables);
+  em_.startFunction(list, variables);
+  em_.entryLabel(list);
+  entrySequence(list, arity, variables);
+  push(Opcode::Function, arg, NIL, list);
+}
+
+// The body's value goes to r31, which the exit sequence leaves alone.
+template <bool Prints>
+[[gnu::always_inline]] inline bool Translator<Prints>::endFunction(int& r) {
+  em_.move(RETURN_VALUE_REGISTER, r);
+  exitSequence(em_.variables());
+  em_.releaseRegister(r);
+  pop(r, RETURN_VALUE_REGISTER);
+  return false;
+}
+
+template <bool Prints>
+void Translator<Prints>::entrySequence(int function, int arity, int variables) {
+  const int saved = variables + 2;
+  for (int i = 1; i <= saved; ++i) em_.saveInFrame(i, i);
+  em_.saveInFrame(saved + 1, RETURN_ADDRESS_REGISTER);
+  em_.moveStackPointer("add", saved + 1);
+  for (int k = variables; k > variables - arity; --k) em_.loadParameter(k, function, k);
+}
+
+template <bool Prints>
+void Translator<Prints>::exitSequence(int variables) {
+  const int saved = variables + 2;
+  em_.restoreFromFrame(RETURN_ADDRESS_REGISTER, 0);
+  for (int i = 1; i <= saved; ++i) em_.restoreFromFrame(i, saved - i + 1);
+  em_.moveStackPointer("sub", saved + 1);
+  em_.returnJump();
+}
+
+// Argument j goes to the callee's slot variables - j + 1, stored as soon as its code has run.
+template <bool Prints>
+[[gnu::always_inline]] inline bool Translator<Prints>::startCall(int callee, Cell args, Cell node, int& r, Cell& link) {
+  const ObjectSymbol* record = obj_.findSymbol(SymbolType::Function, callee);
+  if (!record)
+    generatorError("a function named like a keyword gets no record in a.obj: give it another name",
+                   "function %s calls F%d, which no function record names",
+                   FunctionName(obj_, em_.function()).text, callee);
+  if (args == NIL) {
+    em_.call(callee);
+    r = RETURN_VALUE_REGISTER;
+    return false;
+  }
+  push(Opcode::Call, callee, obj_.tail(args), node).slot = record->variables;
+  link = args;
+  return true;
+}
+
+template <bool Prints>
+[[gnu::always_inline]] inline bool Translator<Prints>::passArgument(Pending& f, int& r, Cell& link) {
+  em_.storeArgument(f.value, f.slot--, r);
+  em_.releaseRegister(r);
+  if (f.next == NIL) {
+    em_.call(f.value);
+    pop(r, RETURN_VALUE_REGISTER);
+    return false;
+  }
+  return nextOperand(f, link);
+}
+
+// The printing pass and the checking pass.
+template class Translator<true>;
+template class Translator<false>;
 
 }  // namespace pelkgen

@@ -8,6 +8,9 @@
 // its register at once, a form is pushed and names its first operand's link. resume() hands the
 // register of the operand just translated to the form on top, which either names its next
 // operand's link or is done and yields its own register in turn.
+//
+// A Translator<false> takes the same steps and prints nothing: a pass that meets every fault
+// before anything is printed (see Emitter).
 #pragma once
 
 #include <array>
@@ -20,9 +23,40 @@
 
 namespace pelkgen {
 
+// A form whose operands are being translated, and what it keeps until the next one yields.
+struct PendingForm {
+  std::uint8_t op;      // the form's Opcode
+  std::uint8_t step;    // its operands that have yielded so far
+  std::uint8_t result;  // +, - and if: the result register, taken before the next operand
+  pelk::Cell next;      // the link of the operand to translate next, or of the rest of them
+  union {
+    int value;      // the atom's value: a local's register, a global's number, a trap, a callee
+    int elseLabel;  // if: the label of its third operand's code
+    int loopLabel;  // while: the label of the loop's head
+  };
+  union {
+    int left;      // +, -, comparisons, setv: the first operand's register, held for the second
+    int endLabel;  // if, while: the label after the form's code
+    int slot;      // call: the callee's slot of the next argument
+  };
+};
+
+// The frames on the stack are for forms whose lists are pairs of the heap, but for the top one,
+// which may be a lone atom's and then translates only NIL operands. Each frame below the top
+// waits on an operand that is the head of another pair, reached from its list through tails,
+// and a loaded head or tail names a lower pair: so the pairs of the frames and of the operands
+// they wait on are all different, two for each frame below the top. The largest heap's pairs
+// thus hold at most this many frames.
+constexpr std::size_t MAX_PAIRS = pelk::MAX_CELLS / 2 - 1;
+constexpr std::size_t MAX_PENDING = (MAX_PAIRS - 1) / 2 + 1;
+// The stack, shared by the passes, which take turns; written before read: not cleared.
+using PendingForms = std::array<PendingForm, MAX_PENDING>;
+
+template <bool Prints>
 class Translator {
  public:
-  Translator(const pelk::ObjectFile& obj, Emitter& em) : obj_(obj), em_(em) {}
+  Translator(const pelk::ObjectFile& obj, Emitter<Prints>& em, PendingForms& pending)
+      : obj_(obj), em_(em), pending_(pending) {}
 
   // The lines printed from now on are recorded (nullptr: not).
   void record(LineRecorder* recorder) { recorder_ = recorder; }
@@ -30,38 +64,14 @@ class Translator {
   int translate(pelk::Cell list);
 
  private:
-  // A form whose operands are being translated, and what it keeps until the next one yields.
-  struct Pending {
-    std::uint8_t op;      // the form's Opcode
-    std::uint8_t step;    // its operands that have yielded so far
-    std::uint8_t result;  // +, - and if: the result register, taken before the next operand
-    pelk::Cell next;      // the link of the operand to translate next, or of the rest of them
-    union {
-      int value;      // the atom's value: a local's register, a global's number, a trap, a callee
-      int elseLabel;  // if: the label of its third operand's code
-      int loopLabel;  // while: the label of the loop's head
-    };
-    union {
-      int left;      // +, -, comparisons, setv: the first operand's register, held for the second
-      int endLabel;  // if, while: the label after the form's code
-      int slot;      // call: the callee's slot of the next argument
-    };
-  };
+  using Pending = PendingForm;
 
-  // The frames on the stack are for forms whose lists are pairs of the heap, but for the top one,
-  // which may be a lone atom's and then translates only NIL operands. Each frame below the top
-  // waits on an operand that is the head of another pair, reached from its list through tails,
-  // and a loaded head or tail names a lower pair: so the pairs of the frames and of the operands
-  // they wait on are all different, two for each frame below the top. The largest heap's pairs
-  // thus hold at most this many frames.
-  static constexpr std::size_t MAX_PAIRS = pelk::MAX_CELLS / 2 - 1;
-  static constexpr std::size_t MAX_PENDING = (MAX_PAIRS - 1) / 2 + 1;
-
+  bool recording() const { return Prints && recorder_; }
   bool start(pelk::Cell& link, int& r);
   bool resume(int& r, pelk::Cell& link);
   [[gnu::always_inline]] Pending& push(pelk::Opcode op, int value, pelk::Cell next,
                                        pelk::Cell node) {
-    if (recorder_) recorder_->push(node);
+    if (recording()) recorder_->push(node);
     Pending& f = pending_[depth_++];
     f.op = static_cast<std::uint8_t>(op);
     f.step = 0;
@@ -72,7 +82,7 @@ class Translator {
   [[gnu::always_inline]] void pop(int& r, int result) {
     --depth_;
     r = result;
-    if (recorder_) recorder_->pop();
+    if (recording()) recorder_->pop();
   }
   // Names the form's next operand in link and steps past it; true, as a step that goes on returns.
   bool nextOperand(Pending& f, pelk::Cell& link) const {
@@ -96,7 +106,7 @@ class Translator {
   bool loop(Pending& f, int& r, pelk::Cell& link);
   bool sequence(Pending& f, int& r, pelk::Cell& link);
 
-  // Functions and calls (frame.cpp).
+  // Functions and calls.
   void startFunction(pelk::Cell list);
   bool endFunction(int& r);
   bool startCall(int callee, pelk::Cell args, pelk::Cell node, int& r, pelk::Cell& link);
@@ -105,10 +115,10 @@ class Translator {
   void exitSequence(int variables);
 
   const pelk::ObjectFile& obj_;
-  Emitter& em_;
+  Emitter<Prints>& em_;
+  PendingForms& pending_;
   LineRecorder* recorder_ = nullptr;
   std::size_t depth_ = 0;  // the frames in use
-  std::array<Pending, MAX_PENDING> pending_;  // written before read: not cleared
 };
 
 }  // namespace pelkgen
