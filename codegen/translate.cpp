@@ -261,7 +261,13 @@ template <bool Prints>
 template <bool Prints>
 [[gnu::always_inline]] inline bool Translator<Prints>::sequence(Pending& f, int& r, Cell& link) {
   Cell next = f.next;
-  while (next > NIL && obj_.head(next) == NIL) next = obj_.tail(next);
+  // One load of a pair's head and of its tail for each NIL; an index that is positive needs no
+  // widening of its sign.
+  while (next > NIL) {
+    const Cell* pair = &obj_.cells[static_cast<std::uint32_t>(next)];
+    if (pair[0] != NIL) break;
+    next = pair[1];
+  }
   if (next != f.next) {
     r = 0;
     f.next = next;
