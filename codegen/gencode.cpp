@@ -38,9 +38,10 @@ class Generator {
   void toFile(const char* name);
 
  private:
-  // Prints the whole program to `file`, recording its lines when asked. It runs after check():
-  // the faults are met before.
-  void generate(std::FILE* file, LineRecorder* recorder);
+  // Prints the whole program to `file` in pass P, whose translator is `translator`; a recording
+  // pass records the lines with `recorder`. It runs after check(): the faults are met before.
+  template <Pass P>
+  void generate(Translator<P>& translator, std::FILE* file, LineRecorder* recorder = nullptr);
   // Calls visit on each function list that becomes a routine: every one up to main's, in the
   // order of the heap.
   template <typename Visit>
@@ -55,8 +56,9 @@ class Generator {
   // translation touch anyway.
   OutputFile file_;
   Emitter<false> checkingEmitter_{obj_};
-  Translator<true> translator_{obj_, em_, pending_};
-  Translator<false> checker_{obj_, checkingEmitter_, pending_};
+  Translator<Pass::Check> checker_{obj_, checkingEmitter_, pending_};
+  Translator<Pass::Print> translator_{obj_, em_, pending_};
+  Translator<Pass::Record> recordingTranslator_{obj_, em_, pending_};
   PendingForms pending_;
   ListPrinter printer_{obj_.cells.data(), Dialect::CodeGen};
 };
@@ -100,24 +102,23 @@ void Generator::comment(Cell list) {
   text.append("\n");
 }
 
-void Generator::generate(std::FILE* file, LineRecorder* recorder) {
+template <Pass P>
+void Generator::generate(Translator<P>& translator, std::FILE* file, LineRecorder* recorder) {
   Out& text = em_.text();
   text.setFile(file);
   em_.startProgram();
-  translator_.record(recorder);
   dataSection();
   text.append(".a 0\n.c\n");
   forEachRoutine([&](int list) {
     if (recorder) recorder->enter(list);
     comment(list);
-    translator_.translate(list);
+    translator.translate(list);
     if (recorder) recorder->enter(0);
     text.append("\n");
   });
   text.append(".e\n");
   text.flush();
   if (recorder) recorder->finish();
-  translator_.record(nullptr);
 }
 
 void Generator::record(Trace& trace) {
@@ -129,13 +130,14 @@ void Generator::record(Trace& trace) {
     Out& text;
     ~Detach() { text.setFile(nullptr); }
   } detach{em_.text()};
-  generate(recorder.file(), &recorder);
+  recordingTranslator_.record(&recorder);
+  generate(recordingTranslator_, recorder.file(), &recorder);
   // The text goes nowhere but into the recorder: a write that failed there found no memory.
   if (em_.text().error() != 0 || std::fflush(recorder.file()) != 0) throw std::bad_alloc();
 }
 
 void Generator::toStream(std::FILE* out) {
-  generate(out, nullptr);
+  generate(translator_, out);
   int error = em_.text().error();
   if (error == 0) error = flushError(out);
   if (error != 0) generatorError("", "cannot write standard output: %s", std::strerror(error));
@@ -143,7 +145,7 @@ void Generator::toStream(std::FILE* out) {
 
 void Generator::toFile(const char* name) {
   if (!file_.open(name)) generatorError("", "cannot write %s: %s", name, file_.reason());
-  generate(file_.file(), nullptr);
+  generate(translator_, file_.file());
   em_.text().setFile(nullptr);  // the file is closed next
   if (!file_.commit(em_.text().error()))
     generatorError("", "cannot write %s: %s", name, file_.reason());

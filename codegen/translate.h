@@ -9,8 +9,9 @@
 // register of the operand just translated to the form on top, which either names its next
 // operand's link or is done and yields its own register in turn.
 //
-// A Translator<false> takes the same steps and prints nothing: a pass that meets every fault
-// before anything is printed (see Emitter).
+// Each pass over the program takes the same steps over the same registers and labels: so the pass
+// that checks meets every fault that printing would meet, in the same order, before anything is
+// printed.
 #pragma once
 
 #include <array>
@@ -52,13 +53,20 @@ constexpr std::size_t MAX_PENDING = (MAX_PAIRS - 1) / 2 + 1;
 // The stack, shared by the passes, which take turns; written before read: not cleared.
 using PendingForms = std::array<PendingForm, MAX_PENDING>;
 
-template <bool Prints>
+// What a pass does: meets the faults and prints nothing (its emitter's lines are left out when it is
+// compiled), prints, or prints and records which node printed each line (for the playground). Each
+// is compiled apart, so that the passes of a plain run test nothing for what they do not do.
+enum class Pass { Check, Print, Record };
+
+template <Pass P>
 class Translator {
  public:
-  Translator(const pelk::ObjectFile& obj, Emitter<Prints>& em, PendingForms& pending)
+  static constexpr bool PRINTS = P != Pass::Check;
+
+  Translator(const pelk::ObjectFile& obj, Emitter<PRINTS>& em, PendingForms& pending)
       : obj_(obj), em_(em), pending_(pending) {}
 
-  // The lines printed from now on are recorded (nullptr: not).
+  // The recorder of a recording pass, set before it starts.
   void record(LineRecorder* recorder) { recorder_ = recorder; }
   // Prints the routine of the function whose list is at `list`; returns the register of its value.
   int translate(pelk::Cell list);
@@ -66,7 +74,7 @@ class Translator {
  private:
   using Pending = PendingForm;
 
-  bool recording() const { return Prints && recorder_; }
+  static constexpr bool recording() { return P == Pass::Record; }
   bool start(pelk::Cell& link, int& r);
   bool resume(int& r, pelk::Cell& link);
   [[gnu::always_inline]] Pending& push(pelk::Opcode op, int value, pelk::Cell next,
@@ -115,7 +123,7 @@ class Translator {
   void exitSequence(int variables);
 
   const pelk::ObjectFile& obj_;
-  Emitter<Prints>& em_;
+  Emitter<PRINTS>& em_;
   PendingForms& pending_;
   LineRecorder* recorder_ = nullptr;
   std::size_t depth_ = 0;  // the frames in use

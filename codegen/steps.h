@@ -1,0 +1,365 @@
+// The steps of the translation, for the files that compile its passes: translate.cpp the passes
+// of a plain run, record.cpp the recording pass.
+#pragma once
+
+#include "codegen/translate.h"
+
+namespace pelkgen {
+
+using namespace pelk;
+
+// Leaves yield their register here; a form is pushed, with its first operand's link in link.
+template <Pass P>
+[[gnu::always_inline]] inline bool Translator<P>::start(Cell& link, int& r) {
+  r = 0;
+  const Cell e = obj_.head(link);
+  if (e == NIL) return false;
+  const Cell node = recording() ? nodeOf(e, link) : NIL;
+  if (recording()) recorder_->enter(node);
+  // A lone atom has no operand list: its operands are all NIL.
+  Cell operands = NIL, atom = e;
+  if (!isAtom(e)) {
+    operands = obj_.tail(e);
+    atom = obj_.head(e);
+  }
+  const Opcode op = static_cast<Opcode>(atomOp(atom));  // a head that is NIL or a list: 0
+  const int arg = atomValue(atom);
+  switch (op) {
+    case Opcode::GetLocal:
+      r = arg;
+      return false;
+    case Opcode::Literal:
+      r = em_.takeRegister();
+      em_.loadImmediate(r, arg);
+      return false;
+    case Opcode::LoadGlobal:
+      r = em_.takeRegister();
+      em_.loadGlobal(r, arg);
+      return false;
+    case Opcode::SetLocal: case Opcode::StoreGlobal:
+    case Opcode::LoadLocalIndexed: case Opcode::LoadGlobalIndexed:
+    case Opcode::New: case Opcode::Sys:
+      push(op, arg, NIL, node);
+      break;
+    case Opcode::StoreLocalIndexed: case Opcode::StoreGlobalIndexed:
+    case Opcode::Add: case Opcode::Subtract:
+    case Opcode::Equal: case Opcode::Less: case Opcode::Greater:
+    case Opcode::If:
+      push(op, arg, obj_.tail(operands), node);
+      break;
+    case Opcode::While: {
+      const int head = em_.placeNewLabel();
+      push(op, head, obj_.tail(operands), node).endLabel = em_.reserveLabel();
+      break;
+    }
+    case Opcode::Do:
+      if (operands == NIL) return false;  // no element: no value
+      push(op, arg, obj_.tail(operands), node);
+      break;
+    case Opcode::Function:
+      generatorError(NOT_FROM_PELKC, "function %s holds a fun atom in its body",
+                     FunctionName(obj_, em_.function()).text);
+    case Opcode::Call:
+      return startCall(arg, operands, node, r, link);
+    default:
+      return false;  // not an opcode, or a keyword value: no code, no value
+  }
+  link = operands;
+  return true;
+}
+
+template <Pass P>
+[[gnu::always_inline]] inline bool Translator<P>::resume(int& r, Cell& link) {
+  Pending& f = pending_[depth_ - 1];
+  if (recording()) recorder_->enter(recorder_->innermost());
+  switch (static_cast<Opcode>(f.op)) {
+    case Opcode::StoreLocalIndexed: case Opcode::StoreGlobalIndexed:
+      return indexedStore(f, r, link);
+    case Opcode::Add: case Opcode::Subtract:
+      return arithmetic(f, r, link);
+    case Opcode::Equal: case Opcode::Less: case Opcode::Greater:
+      return comparison(f, r, link);
+    case Opcode::If:
+      return conditional(f, r, link);
+    case Opcode::While:
+      return loop(f, r, link);
+    case Opcode::Do:
+      return sequence(f, r, link);
+    case Opcode::Function:
+      return endFunction(r);
+    case Opcode::Call:
+      return passArgument(f, r, link);
+    default:
+      return unary(f, r);
+  }
+}
+
+template <Pass P>
+int Translator<P>::translate(Cell list) {
+  depth_ = 0;
+  if (recording()) recorder_->enter(list);
+  startFunction(list);
+  Cell link = obj_.tail(list);  // the body
+  int r = 0;
+  for (;;) {
+    while (start(link, r)) {
+    }
+    do {
+      if (depth_ == 0) return r;
+    } while (!resume(r, link));
+  }
+}
+
+// Assignments, vector loads, new and sys, once their operand is in r.
+template <Pass P>
+[[gnu::always_inline]] inline bool Translator<P>::unary(Pending& f, int& r) {
+  int result = 0;
+  switch (static_cast<Opcode>(f.op)) {
+    case Opcode::SetLocal:
+      em_.move(f.value, r);
+      break;
+    case Opcode::StoreGlobal:
+      em_.storeGlobal(f.value, r);
+      break;
+    case Opcode::LoadLocalIndexed:
+      result = em_.takeRegister();
+      em_.loadIndexed(result, f.value, r);
+      break;
+    case Opcode::LoadGlobalIndexed:
+      result = em_.takeRegister();
+      em_.loadGlobal(result, f.value);
+      em_.loadIndexed(result, result, r);
+      break;
+    case Opcode::New:  // the vector's register is the size's, neither copied nor released
+      em_.trap("new", r);
+      pop(r, r);
+      return false;
+    default:  // sys
+      if (f.value == 1) em_.trap("print", r);
+      if (f.value == 2) em_.trap("printc", r);
+      break;
+  }
+  em_.releaseRegister(r);
+  pop(r, result);
+  return false;
+}
+
+// setv: the index, then the value, into the local vector (value is its register) or the global one.
+template <Pass P>
+[[gnu::always_inline]] inline bool Translator<P>::indexedStore(Pending& f, int& r, Cell& link) {
+  if (f.step++ == 0) {
+    f.left = r;
+    link = f.next;
+    return true;
+  }
+  if (f.op == static_cast<std::uint8_t>(Opcode::StoreLocalIndexed)) {
+    em_.storeIndexed(f.value, f.left, r);
+  } else {
+    const int base = em_.takeRegister();
+    em_.loadGlobal(base, f.value);
+    em_.storeIndexed(base, f.left, r);
+    em_.releaseRegister(base);
+  }
+  em_.releaseRegister(f.left);
+  em_.releaseRegister(r);
+  pop(r, 0);
+  return false;
+}
+
+// Only the right operand can be an immediate; the result register is taken before it is translated.
+template <Pass P>
+[[gnu::always_inline]] inline bool Translator<P>::arithmetic(Pending& f, int& r, Cell& link) {
+  const char* op = f.op == static_cast<std::uint8_t>(Opcode::Add) ? "add" : "sub";
+  if (f.step++ == 0) {
+    f.left = r;
+    f.result = static_cast<std::uint8_t>(em_.takeRegister());
+    int value;
+    if (!isLiteral(obj_.head(f.next), value)) {
+      link = f.next;
+      return true;
+    }
+    em_.operateImmediate(op, f.result, f.left, value);
+  } else {
+    em_.operate(op, f.result, f.left, r);
+    em_.releaseRegister(r);
+  }
+  em_.releaseRegister(f.left);
+  pop(r, f.result);
+  return false;
+}
+
+// Both operands are translated before the result register and the two labels are taken.
+template <Pass P>
+[[gnu::always_inline]] inline bool Translator<P>::comparison(Pending& f, int& r, Cell& link) {
+  if (f.step++ == 0) {
+    f.left = r;
+    link = f.next;
+    return true;
+  }
+  const Opcode op = static_cast<Opcode>(f.op);
+  const char* condition = op == Opcode::Equal ? "eq" : op == Opcode::Less ? "lt" : "gt";
+  const int result = em_.takeRegister();
+  const int yes = em_.reserveLabel();
+  const int done = em_.reserveLabel();
+  em_.operate("sub", result, f.left, r);
+  em_.releaseRegister(f.left);
+  em_.releaseRegister(r);
+  em_.jump(condition, yes);
+  em_.loadImmediate(result, 0);
+  em_.jump("always", done);
+  em_.placeLabel(yes);
+  em_.loadImmediate(result, 1);
+  em_.placeLabel(done);
+  pop(r, result);
+  return false;
+}
+
+// next walks the operands' links from the second on. The result register is taken while the
+// condition's is still in use; the label after the second operand is numbered above every label in
+// it.
+template <Pass P>
+[[gnu::always_inline]] inline bool Translator<P>::conditional(Pending& f, int& r, Cell& link) {
+  switch (f.step++) {
+    case 0:
+      f.elseLabel = em_.reserveLabel();
+      f.result = static_cast<std::uint8_t>(em_.takeRegister());
+      em_.test(r);
+      em_.releaseRegister(r);
+      em_.jump("neq", f.elseLabel);
+      break;
+    case 1:
+      em_.move(f.result, r);
+      em_.releaseRegister(r);
+      f.endLabel = em_.reserveLabel();
+      em_.jump("always", f.endLabel);
+      em_.placeLabel(f.elseLabel);
+      break;
+    default:
+      em_.move(f.result, r);
+      em_.placeLabel(f.endLabel);
+      em_.releaseRegister(r);
+      pop(r, f.result);
+      return false;
+  }
+  return nextOperand(f, link);
+}
+
+template <Pass P>
+[[gnu::always_inline]] inline bool Translator<P>::loop(Pending& f, int& r, Cell& link) {
+  if (f.step++ == 0) {
+    em_.test(r);
+    em_.releaseRegister(r);
+    em_.jump("neq", f.endLabel);
+    link = f.next;
+    return true;
+  }
+  em_.jump("always", f.loopLabel);
+  em_.placeLabel(f.endLabel);
+  em_.releaseRegister(r);
+  pop(r, 0);
+  return false;
+}
+
+// The earlier elements' registers stay in use to the end of the function. An element that is NIL
+// yields no code and no value (r0): a run of them is passed over here, without a start each.
+template <Pass P>
+[[gnu::always_inline]] inline bool Translator<P>::sequence(Pending& f, int& r, Cell& link) {
+  Cell next = f.next;
+  // One load of a pair's head and of its tail for each NIL; an index that is positive needs no
+  // widening of its sign.
+  while (next > NIL) {
+    const Cell* pair = &obj_.cells[static_cast<std::uint32_t>(next)];
+    if (pair[0] != NIL) break;
+    next = pair[1];
+  }
+  if (next != f.next) {
+    r = 0;
+    f.next = next;
+  }
+  if (f.next == NIL) {
+    pop(r, r);
+    return false;
+  }
+  return nextOperand(f, link);
+}
+
+// Function frames and calls. A routine saves r1 to r(variables + 2) and the return address above
+// the stack pointer, loads its parameters from its slots F<n>_<k>, leaves its value in r31 and
+// restores what it saved. A call stores each argument in the callee's slot of that parameter.
+
+// The routine's label and entry sequence; its list's frame is the first on the stack.
+template <Pass P>
+void Translator<P>::startFunction(Cell list) {
+  const int arg = atomValue(obj_.head(list));
+  const int variables = funVariables(arg);
+  const int arity = funArity(arg);
+  if (variables > MAX_FRAME_VARIABLES) tooManyVariables(obj_, list, variables);
+  if (arity > variables)
+    generatorError(NOT_FROM_PELKC,
+                   "function %s has more parameters (%d) than parameters and locals (%d)",
+                   FunctionName(obj_, list).text, arity, variables);
+  em_.startFunction(list, variables);
+  em_.entryLabel(list);
+  entrySequence(list, arity, variables);
+  push(Opcode::Function, arg, NIL, list);
+}
+
+// The body's value goes to r31, which the exit sequence leaves alone.
+template <Pass P>
+[[gnu::always_inline]] inline bool Translator<P>::endFunction(int& r) {
+  em_.move(RETURN_VALUE_REGISTER, r);
+  exitSequence(em_.variables());
+  em_.releaseRegister(r);
+  pop(r, RETURN_VALUE_REGISTER);
+  return false;
+}
+
+template <Pass P>
+void Translator<P>::entrySequence(int function, int arity, int variables) {
+  const int saved = variables + 2;
+  for (int i = 1; i <= saved; ++i) em_.saveInFrame(i, i);
+  em_.saveInFrame(saved + 1, RETURN_ADDRESS_REGISTER);
+  em_.moveStackPointer("add", saved + 1);
+  for (int k = variables; k > variables - arity; --k) em_.loadParameter(k, function, k);
+}
+
+template <Pass P>
+void Translator<P>::exitSequence(int variables) {
+  const int saved = variables + 2;
+  em_.restoreFromFrame(RETURN_ADDRESS_REGISTER, 0);
+  for (int i = 1; i <= saved; ++i) em_.restoreFromFrame(i, saved - i + 1);
+  em_.moveStackPointer("sub", saved + 1);
+  em_.returnJump();
+}
+
+// Argument j goes to the callee's slot variables - j + 1, stored as soon as its code has run.
+template <Pass P>
+[[gnu::always_inline]] inline bool Translator<P>::startCall(int callee, Cell args, Cell node, int& r, Cell& link) {
+  const ObjectSymbol* record = obj_.findSymbol(SymbolType::Function, callee);
+  if (!record)
+    generatorError("a function named like a keyword gets no record in a.obj: give it another name",
+                   "function %s calls F%d, which no function record names",
+                   FunctionName(obj_, em_.function()).text, callee);
+  if (args == NIL) {
+    em_.call(callee);
+    r = RETURN_VALUE_REGISTER;
+    return false;
+  }
+  push(Opcode::Call, callee, obj_.tail(args), node).slot = record->variables;
+  link = args;
+  return true;
+}
+
+template <Pass P>
+[[gnu::always_inline]] inline bool Translator<P>::passArgument(Pending& f, int& r, Cell& link) {
+  em_.storeArgument(f.value, f.slot--, r);
+  em_.releaseRegister(r);
+  if (f.next == NIL) {
+    em_.call(f.value);
+    pop(r, RETURN_VALUE_REGISTER);
+    return false;
+  }
+  return nextOperand(f, link);
+}
+
+}  // namespace pelkgen
