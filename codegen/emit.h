@@ -125,31 +125,62 @@ class Emitter : public Allocator {
   }
   [[gnu::always_inline]] void trap(const char* name, int r) { line("trap ", name, " r", r, "\n"); }
 
-  // Frames and calls: the words above the stack pointer, the entry labels, the slots F<n>_<k>.
-  void entryLabel(int function) { line(":F", function, "\n"); }
-  void saveInFrame(int displacement, int r) {
-    line("st @+", displacement, " r", pelk::STACK_POINTER_REGISTER, " r", r, "\n");
+  // Frames and calls. A routine saves r1 to r(variables + 2) and the return address in the words
+  // above the stack pointer, loads its parameters from its slots F<n>_<k>, leaves its value in r31
+  // and restores what it saved. Its entry and its exit are each written in one piece, into room
+  // taken once.
+  void routineEntry(int function, int arity, int variables) {
+    if constexpr (Prints) {
+      constexpr int sp = pelk::STACK_POINTER_REGISTER;
+      const int saved = variables + 2;
+      char* o = text_.room(FRAME_TEXT_MOST);
+      o = put(o, ":F", function, "\n");
+      for (int i = 1; i <= saved; ++i) o = put(o, "st @+", i, " r", sp, " r", i, "\n");
+      o = put(o, "st @+", saved + 1, " r", sp, " r", pelk::RETURN_ADDRESS_REGISTER, "\n");
+      o = put(o, "add r", sp, " r", sp, " #", saved + 1, "\n");
+      for (int k = variables; k > variables - arity; --k)
+        o = put(o, "ld r", k, " F", function, "_", k, "\n");
+      text_.done(o);
+    }
   }
-  void restoreFromFrame(int r, int displacement) {
-    line("ld r", r, " @-", displacement, " r", pelk::STACK_POINTER_REGISTER, "\n");
-  }
-  [[gnu::always_inline]] void moveStackPointer(const char* op, int words) {
-    operateImmediate(op, pelk::STACK_POINTER_REGISTER, pelk::STACK_POINTER_REGISTER, words);
-  }
-  void loadParameter(int r, int function, int slot) {
-    line("ld r", r, " F", function, "_", slot, "\n");
+  // The value in r goes to r31, which the rest leaves alone.
+  void routineExit(int r) {
+    if constexpr (Prints) {
+      constexpr int sp = pelk::STACK_POINTER_REGISTER;
+      const int saved = variables() + 2;
+      char* o = text_.room(FRAME_TEXT_MOST);
+      o = put(o, "mov r", pelk::RETURN_VALUE_REGISTER, " r", r, " r0\n");
+      o = put(o, "ld r", pelk::RETURN_ADDRESS_REGISTER, " @-0 r", sp, "\n");
+      for (int i = 1; i <= saved; ++i) o = put(o, "ld r", i, " @-", saved - i + 1, " r", sp, "\n");
+      o = put(o, "sub r", sp, " r", sp, " #", saved + 1, "\n");
+      o = put(o, "jr r", pelk::RETURN_ADDRESS_REGISTER, "\n");
+      text_.done(o);
+    }
   }
   void storeArgument(int function, int slot, int r) {
     line("st F", function, "_", slot, " r", r, "\n");
   }
   void call(int function) { line("jal r", pelk::RETURN_ADDRESS_REGISTER, " F", function, "\n"); }
-  void returnJump() { line("jr r", pelk::RETURN_ADDRESS_REGISTER, "\n"); }
 
  private:
   template <typename... Pieces>
   [[gnu::always_inline]] void line(const Pieces&... pieces) {
     if constexpr (Prints) text_.append(pieces...);
   }
+  // Writes the pieces at o as append writes them; returns their end.
+  template <typename... Pieces>
+  [[gnu::always_inline]] static char* put(char* o, const Pieces&... pieces) {
+    ((o = pelk::piece::put(o, pieces)), ...);
+    return o;
+  }
+
+  // The most bytes of a line of an entry or an exit, each number counted at its longest, and the
+  // most of the whole: at most a line for each variable and the two registers saved besides them,
+  // and five more.
+  static constexpr std::size_t FRAME_LINE_MOST = 4 + 2 * pelk::DECIMAL_LENGTH + 2 + 1 +
+                                                 pelk::DECIMAL_LENGTH + 1;  // "ld rK FN_K\n"
+  static constexpr std::size_t FRAME_TEXT_MOST = (MAX_FRAME_VARIABLES + 2 + 5) * FRAME_LINE_MOST;
+  static_assert(FRAME_TEXT_MOST <= pelk::Out::MOST_ROOM);
 
   pelk::Out text_;
 };

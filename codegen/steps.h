@@ -283,9 +283,8 @@ template <Pass P>
   return nextOperand(f, link);
 }
 
-// Function frames and calls. A routine saves r1 to r(variables + 2) and the return address above
-// the stack pointer, loads its parameters from its slots F<n>_<k>, leaves its value in r31 and
-// restores what it saved. A call stores each argument in the callee's slot of that parameter.
+// Function frames and calls (see Emitter::routineEntry). A call stores each argument in the
+// callee's slot of that parameter.
 
 // The routine's label and entry sequence; its list's frame is the first on the stack.
 template <Pass P>
@@ -299,37 +298,17 @@ void Translator<P>::startFunction(Cell list) {
                    "function %s has more parameters (%d) than parameters and locals (%d)",
                    FunctionName(obj_, list).text, arity, variables);
   em_.startFunction(list, variables);
-  em_.entryLabel(list);
-  entrySequence(list, arity, variables);
+  em_.routineEntry(list, arity, variables);
   push(Opcode::Function, arg, NIL, list);
 }
 
-// The body's value goes to r31, which the exit sequence leaves alone.
+// The body's value is the routine's.
 template <Pass P>
 [[gnu::always_inline]] inline bool Translator<P>::endFunction(int& r) {
-  em_.move(RETURN_VALUE_REGISTER, r);
-  exitSequence(em_.variables());
+  em_.routineExit(r);
   em_.releaseRegister(r);
   pop(r, RETURN_VALUE_REGISTER);
   return false;
-}
-
-template <Pass P>
-void Translator<P>::entrySequence(int function, int arity, int variables) {
-  const int saved = variables + 2;
-  for (int i = 1; i <= saved; ++i) em_.saveInFrame(i, i);
-  em_.saveInFrame(saved + 1, RETURN_ADDRESS_REGISTER);
-  em_.moveStackPointer("add", saved + 1);
-  for (int k = variables; k > variables - arity; --k) em_.loadParameter(k, function, k);
-}
-
-template <Pass P>
-void Translator<P>::exitSequence(int variables) {
-  const int saved = variables + 2;
-  em_.restoreFromFrame(RETURN_ADDRESS_REGISTER, 0);
-  for (int i = 1; i <= saved; ++i) em_.restoreFromFrame(i, saved - i + 1);
-  em_.moveStackPointer("sub", saved + 1);
-  em_.returnJump();
 }
 
 // Argument j goes to the callee's slot variables - j + 1, stored as soon as its code has run.

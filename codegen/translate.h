@@ -119,8 +119,6 @@ class Translator {
   bool endFunction(int& r);
   bool startCall(int callee, pelk::Cell args, pelk::Cell node, int& r, pelk::Cell& link);
   bool passArgument(Pending& f, int& r, pelk::Cell& link);
-  void entrySequence(int function, int arity, int variables);
-  void exitSequence(int variables);
 
   const pelk::ObjectFile& obj_;
   Emitter<PRINTS>& em_;
