@@ -95,32 +95,34 @@ class Emitter : public Allocator {
   pelk::Out& text() { return text_; }
 
   // Labels: a number placed now that was handed out before, or placed at once.
-  void placeLabel(int label) { line(":L", label, "\n"); }
+  [[gnu::noinline]] void placeLabel(int label) { line(":L", label, "\n"); }
   int placeNewLabel() {
     const int label = reserveLabel();
     placeLabel(label);
     return label;
   }
 
-  // Instructions. They are inlined into their callers, so that the length of each text (a string
-  // literal there) is known where it is written.
-  void loadImmediate(int r, int value) { line("ld r", r, " #", value, "\n"); }
+  // Instructions. Those that take a text are inlined into their callers, so that the length of the
+  // text (a string literal there) is known where it is written. The others are not: inlined into
+  // the walk of the expressions, they made it too large for the compiler to inline the writing of
+  // the numbers as well.
+  [[gnu::noinline]] void loadImmediate(int r, int value) { line("ld r", r, " #", value, "\n"); }
   [[gnu::always_inline]] void operate(const char* op, int to, int left, int right) {
     line(op, " r", to, " r", left, " r", right, "\n");
   }
   [[gnu::always_inline]] void operateImmediate(const char* op, int to, int left, int value) {
     line(op, " r", to, " r", left, " #", value, "\n");
   }
-  void move(int to, int from) { operate("mov", to, from, 0); }
+  [[gnu::noinline]] void move(int to, int from) { operate("mov", to, from, 0); }
   // Sets the condition for the "neq" jump that follows from the value in r.
-  void test(int r) { operate("or", r, r, 0); }
+  [[gnu::noinline]] void test(int r) { operate("or", r, r, 0); }
   [[gnu::always_inline]] void jump(const char* condition, int label) {
     line("jmp ", condition, " L", label, "\n");
   }
-  void loadGlobal(int r, int global) { line("ld r", r, " G", global, "\n"); }
-  void storeGlobal(int global, int r) { line("st G", global, " r", r, "\n"); }
-  void loadIndexed(int r, int base, int index) { line("ld r", r, " +r", base, " r", index, "\n"); }
-  void storeIndexed(int base, int index, int r) {
+  [[gnu::noinline]] void loadGlobal(int r, int global) { line("ld r", r, " G", global, "\n"); }
+  [[gnu::noinline]] void storeGlobal(int global, int r) { line("st G", global, " r", r, "\n"); }
+  [[gnu::noinline]] void loadIndexed(int r, int base, int index) { line("ld r", r, " +r", base, " r", index, "\n"); }
+  [[gnu::noinline]] void storeIndexed(int base, int index, int r) {
     line("st +r", base, " r", index, " r", r, "\n");
   }
   [[gnu::always_inline]] void trap(const char* name, int r) { line("trap ", name, " r", r, "\n"); }
@@ -157,10 +159,10 @@ class Emitter : public Allocator {
       text_.done(o);
     }
   }
-  void storeArgument(int function, int slot, int r) {
+  [[gnu::noinline]] void storeArgument(int function, int slot, int r) {
     line("st F", function, "_", slot, " r", r, "\n");
   }
-  void call(int function) { line("jal r", pelk::RETURN_ADDRESS_REGISTER, " F", function, "\n"); }
+  [[gnu::noinline]] void call(int function) { line("jal r", pelk::RETURN_ADDRESS_REGISTER, " F", function, "\n"); }
 
  private:
   template <typename... Pieces>
