@@ -8,9 +8,10 @@ namespace pelkgen {
 
 using namespace pelk;
 
-// Leaves yield their register here; a form is pushed, with its first operand's link in link.
+// Leaves yield their register here; a form is pushed into the frame `above`, with its first
+// operand's link in link.
 template <Pass P>
-[[gnu::always_inline]] inline bool Translator<P>::start(Cell& link, int& r) {
+[[gnu::always_inline]] inline bool Translator<P>::start(Cell& link, int& r, Pending* above) {
   r = 0;
   const Cell e = obj_.head(link);
   if (e == NIL) return false;
@@ -39,28 +40,28 @@ template <Pass P>
     case Opcode::SetLocal: case Opcode::StoreGlobal:
     case Opcode::LoadLocalIndexed: case Opcode::LoadGlobalIndexed:
     case Opcode::New: case Opcode::Sys:
-      push(op, arg, NIL, node);
+      push(above, op, arg, NIL, node);
       break;
     case Opcode::StoreLocalIndexed: case Opcode::StoreGlobalIndexed:
     case Opcode::Add: case Opcode::Subtract:
     case Opcode::Equal: case Opcode::Less: case Opcode::Greater:
     case Opcode::If:
-      push(op, arg, obj_.tail(operands), node);
+      push(above, op, arg, obj_.tail(operands), node);
       break;
     case Opcode::While: {
       const int head = em_.placeNewLabel();
-      push(op, head, obj_.tail(operands), node).endLabel = em_.reserveLabel();
+      push(above, op, head, obj_.tail(operands), node).endLabel = em_.reserveLabel();
       break;
     }
     case Opcode::Do:
       if (operands == NIL) return false;  // no element: no value
-      push(op, arg, obj_.tail(operands), node);
+      push(above, op, arg, obj_.tail(operands), node);
       break;
     case Opcode::Function:
       generatorError(NOT_FROM_PELKC, "function %s holds a fun atom in its body",
                      FunctionName(obj_, em_.function()).text);
     case Opcode::Call:
-      return startCall(arg, operands, node, r, link);
+      return startCall(arg, operands, node, r, link, above);
     default:
       return false;  // not an opcode, or a keyword value: no code, no value
   }
@@ -69,8 +70,7 @@ template <Pass P>
 }
 
 template <Pass P>
-[[gnu::always_inline]] inline bool Translator<P>::resume(int& r, Cell& link) {
-  Pending& f = pending_[depth_ - 1];
+[[gnu::always_inline]] inline bool Translator<P>::resume(Pending& f, int& r, Cell& link) {
   if (recording()) recorder_->enter(recorder_->innermost());
   switch (static_cast<Opcode>(f.op)) {
     case Opcode::StoreLocalIndexed: case Opcode::StoreGlobalIndexed:
@@ -94,19 +94,22 @@ template <Pass P>
   }
 }
 
+// The frame on top is `top`, the function's own is at the bottom of the stack. A step that does not
+// go on has popped its frame: the form below it resumes with its register.
 template <Pass P>
 int Translator<P>::translate(Cell list) {
-  depth_ = 0;
   if (recording()) recorder_->enter(list);
-  startFunction(list);
+  Pending* const bottom = pending_.data();
+  startFunction(list, bottom);
+  Pending* top = bottom;
   Cell link = obj_.tail(list);  // the body
   int r = 0;
   for (;;) {
-    while (start(link, r)) {
+    while (start(link, r, top + 1)) ++top;
+    while (!resume(*top, r, link)) {
+      if (top == bottom) return r;
+      --top;
     }
-    do {
-      if (depth_ == 0) return r;
-    } while (!resume(r, link));
   }
 }
 
@@ -288,7 +291,7 @@ template <Pass P>
 
 // The routine's label and entry sequence; its list's frame is the first on the stack.
 template <Pass P>
-void Translator<P>::startFunction(Cell list) {
+void Translator<P>::startFunction(Cell list, Pending* bottom) {
   const int arg = atomValue(obj_.head(list));
   const int variables = funVariables(arg);
   const int arity = funArity(arg);
@@ -299,7 +302,7 @@ void Translator<P>::startFunction(Cell list) {
                    FunctionName(obj_, list).text, arity, variables);
   em_.startFunction(list, variables);
   em_.routineEntry(list, arity, variables);
-  push(Opcode::Function, arg, NIL, list);
+  push(bottom, Opcode::Function, arg, NIL, list);
 }
 
 // The body's value is the routine's.
@@ -313,7 +316,8 @@ template <Pass P>
 
 // Argument j goes to the callee's slot variables - j + 1, stored as soon as its code has run.
 template <Pass P>
-[[gnu::always_inline]] inline bool Translator<P>::startCall(int callee, Cell args, Cell node, int& r, Cell& link) {
+[[gnu::always_inline]] inline bool Translator<P>::startCall(int callee, Cell args, Cell node, int& r, Cell& link,
+                                                            Pending* above) {
   const ObjectSymbol* record = obj_.findSymbol(SymbolType::Function, callee);
   if (!record)
     generatorError("a function named like a keyword gets no record in a.obj: give it another name",
@@ -324,7 +328,7 @@ template <Pass P>
     r = RETURN_VALUE_REGISTER;
     return false;
   }
-  push(Opcode::Call, callee, obj_.tail(args), node).slot = record->variables;
+  push(above, Opcode::Call, callee, obj_.tail(args), node).slot = record->variables;
   link = args;
   return true;
 }

@@ -75,12 +75,14 @@ class Translator {
   using Pending = PendingForm;
 
   static constexpr bool recording() { return P == Pass::Record; }
-  bool start(pelk::Cell& link, int& r);
-  bool resume(int& r, pelk::Cell& link);
-  [[gnu::always_inline]] Pending& push(pelk::Opcode op, int value, pelk::Cell next,
-                                       pelk::Cell node) {
+  bool start(pelk::Cell& link, int& r, Pending* above);
+  bool resume(Pending& f, int& r, pelk::Cell& link);
+  // The walk in translate keeps the top of the stack; a step only fills the frame it is given, or
+  // says that its own is done.
+  [[gnu::always_inline]] Pending& push(Pending* frame, pelk::Opcode op, int value,
+                                       pelk::Cell next, pelk::Cell node) {
     if (recording()) recorder_->push(node);
-    Pending& f = pending_[depth_++];
+    Pending& f = *frame;
     f.op = static_cast<std::uint8_t>(op);
     f.step = 0;
     f.next = next;
@@ -88,7 +90,6 @@ class Translator {
     return f;
   }
   [[gnu::always_inline]] void pop(int& r, int result) {
-    --depth_;
     r = result;
     if (recording()) recorder_->pop();
   }
@@ -115,16 +116,16 @@ class Translator {
   bool sequence(Pending& f, int& r, pelk::Cell& link);
 
   // Functions and calls.
-  void startFunction(pelk::Cell list);
+  void startFunction(pelk::Cell list, Pending* bottom);
   bool endFunction(int& r);
-  bool startCall(int callee, pelk::Cell args, pelk::Cell node, int& r, pelk::Cell& link);
+  bool startCall(int callee, pelk::Cell args, pelk::Cell node, int& r, pelk::Cell& link,
+                 Pending* above);
   bool passArgument(Pending& f, int& r, pelk::Cell& link);
 
   const pelk::ObjectFile& obj_;
   Emitter<PRINTS>& em_;
   PendingForms& pending_;
   LineRecorder* recorder_ = nullptr;
-  std::size_t depth_ = 0;  // the frames in use
 };
 
 }  // namespace pelkgen
