@@ -177,11 +177,11 @@ class Emitter : public Allocator {
   }
 
   // The most bytes of a line of an entry or an exit, each number counted at its longest, and the
-  // most of the whole: at most a line for each variable and the two registers saved besides them,
-  // and five more.
+  // most of the whole. An entry is the longer: a save for each variable and the two registers
+  // above them, a load for each parameter (at most one a variable) and three lines more.
   static constexpr std::size_t FRAME_LINE_MOST = 4 + 2 * pelk::DECIMAL_LENGTH + 2 + 1 +
                                                  pelk::DECIMAL_LENGTH + 1;  // "ld rK FN_K\n"
-  static constexpr std::size_t FRAME_TEXT_MOST = (MAX_FRAME_VARIABLES + 2 + 5) * FRAME_LINE_MOST;
+  static constexpr std::size_t FRAME_TEXT_MOST = (2 * MAX_FRAME_VARIABLES + 5) * FRAME_LINE_MOST;
   static_assert(FRAME_TEXT_MOST <= pelk::Out::MOST_ROOM);
 
   pelk::Out text_;
