@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <ostream>
 #include <cstdio>
 #include <random>
 #include <set>
@@ -14,6 +15,7 @@
 
 #include "codegen/emit.h"
 #include "codegen/gencode.h"
+#include "common/data.h"
 #include "tests/support/capture.h"
 
 namespace pelkgen {
@@ -260,6 +262,70 @@ TEST(Output, FailedRunLeavesTheOlderFile) {
   EXPECT_EQ(pelktest::fileText("prog.s"), "older\n");
   EXPECT_EQ(pelktest::filesIn(), std::set<std::string>{"prog.s"});
 }
+
+// main's body (do ...) with elements that are NIL (written NIL here) or literals, and a literal
+// atom in the last tail where `tail` is not NIL: runs of NIL elements at the start, between
+// values and at the end, passed over as a whole. The code of the body and the move of its value.
+constexpr int NIL_ELEMENT = -1;
+
+struct Elements {
+  const char* name;
+  std::vector<int> elements;
+  int tail;  // a literal's value, or NIL_ELEMENT for none
+  const char* code;
+};
+
+const Elements doElements[] = {
+    {"nils-alone", {NIL_ELEMENT, NIL_ELEMENT}, NIL_ELEMENT, "mov r31 r0 r0\n"},
+    {"nils-around-values", {NIL_ELEMENT, 5, NIL_ELEMENT, NIL_ELEMENT, 6, NIL_ELEMENT}, NIL_ELEMENT,
+     "ld r1 #5\nld r2 #6\nmov r31 r0 r0\n"},
+    {"value-last", {NIL_ELEMENT, NIL_ELEMENT, 5}, NIL_ELEMENT, "ld r1 #5\nmov r31 r1 r0\n"},
+    {"nils-then-atom-tail", {NIL_ELEMENT, NIL_ELEMENT}, 7, "ld r1 #7\nmov r31 r1 r0\n"},
+    {"value-nils-atom-tail", {5, NIL_ELEMENT, NIL_ELEMENT}, 7,
+     "ld r1 #5\nld r2 #7\nmov r31 r2 r0\n"},
+};
+
+void PrintTo(const Elements& e, std::ostream* os) { *os << e.name; }
+
+std::string doOf(const std::vector<int>& elements, int tail) {
+  const int n = static_cast<int>(elements.size());
+  const int list = 2 * n + 2, body = list + 2, main = body + 2;
+  std::string text = std::to_string(main) + " " + std::to_string(main + 2) + "\n";
+  // The last element's pair is the lowest; each names the one after it in its tail.
+  for (int j = n - 1; j >= 0; --j) {
+    const int at = 2 + 2 * (n - 1 - j);
+    const int next = j == n - 1 ? (tail == NIL_ELEMENT ? 0 : pelk::makeAtom(pelk::Opcode::Literal, tail))
+                                : at - 2;
+    text += std::to_string(at) +
+            (elements[j] == NIL_ELEMENT ? " 0 0 0 " : " 1 16 " + std::to_string(elements[j]) + " ") +
+            std::to_string(next) + "\n";
+  }
+  text += std::to_string(list) + " 1 3 0 " + std::to_string(list - 2) + "\n";
+  text += std::to_string(body) + " 0 0 " + std::to_string(list) + " 0\n";
+  text += std::to_string(main) + " 1 19 0 " + std::to_string(body) + "\n";
+  return text + "1\nmain 3 " + std::to_string(main) + " 0 0\n";
+}
+
+class DoElements : public testing::TestWithParam<Elements> {};
+
+TEST_P(DoElements, NilsYieldNothing) {
+  const Elements& e = GetParam();
+  const Captured run = runOn(doOf(e.elements, e.tail));
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string entryEnd = "add r30 r30 #3\n";
+  const std::size_t from = run.out.find(entryEnd);
+  ASSERT_NE(from, std::string::npos) << run.out;
+  const std::size_t body = from + entryEnd.size();
+  EXPECT_EQ(run.out.substr(body, run.out.find("ld r29 @-0 r30\n") - body), e.code);
+}
+
+INSTANTIATE_TEST_SUITE_P(Run, DoElements, testing::ValuesIn(doElements),
+                         [](const testing::TestParamInfo<Elements>& info) {
+                           std::string name = info.param.name;
+                           for (char& ch : name)
+                             if (ch == '-') ch = '_';
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace pelkgen
