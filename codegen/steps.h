@@ -150,11 +150,7 @@ template <Pass P>
 // setv: the index, then the value, into the local vector (value is its register) or the global one.
 template <Pass P>
 [[gnu::always_inline]] inline bool Translator<P>::indexedStore(Pending& f, int& r, Cell& link) {
-  if (f.step++ == 0) {
-    f.left = r;
-    link = f.next;
-    return true;
-  }
+  if (f.step++ == 0) return holdFirst(f, r, link);
   if (f.op == static_cast<std::uint8_t>(Opcode::StoreLocalIndexed)) {
     em_.storeIndexed(f.value, f.left, r);
   } else {
@@ -194,11 +190,7 @@ template <Pass P>
 // Both operands are translated before the result register and the two labels are taken.
 template <Pass P>
 [[gnu::always_inline]] inline bool Translator<P>::comparison(Pending& f, int& r, Cell& link) {
-  if (f.step++ == 0) {
-    f.left = r;
-    link = f.next;
-    return true;
-  }
+  if (f.step++ == 0) return holdFirst(f, r, link);
   const Opcode op = static_cast<Opcode>(f.op);
   const char* condition = op == Opcode::Equal ? "eq" : op == Opcode::Less ? "lt" : "gt";
   const int result = em_.takeRegister();

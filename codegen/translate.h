@@ -99,6 +99,13 @@ class Translator {
     f.next = obj_.tail(f.next);
     return true;
   }
+  // Holds the register of a form's first operand for the second, whose link it names; true, as a
+  // step that goes on returns.
+  bool holdFirst(Pending& f, int r, pelk::Cell& link) const {
+    f.left = r;
+    link = f.next;
+    return true;
+  }
   // The node pair of the expression at link, as the trace names it: a form by its list, a leaf by
   // its link, an atom that stands in a tail by the form it belongs to.
   pelk::Cell nodeOf(pelk::Cell e, pelk::Cell link) const {

@@ -240,6 +240,15 @@ const Refusal refusals[] = {
      "name\n"},
 };
 
+// A case's name as a test's: its dashes become underscores.
+template <typename Case>
+std::string caseName(const testing::TestParamInfo<Case>& info) {
+  std::string name = info.param.name;
+  for (char& ch : name)
+    if (ch == '-') ch = '_';
+  return name;
+}
+
 class Refused : public testing::TestWithParam<Refusal> {};
 
 TEST_P(Refused, WithItsMessageAndNoProgram) {
@@ -250,13 +259,7 @@ TEST_P(Refused, WithItsMessageAndNoProgram) {
   EXPECT_EQ(run.err, c.err);
 }
 
-INSTANTIATE_TEST_SUITE_P(File, Refused, testing::ValuesIn(refusals),
-                         [](const testing::TestParamInfo<Refusal>& info) {
-                           std::string name = info.param.name;
-                           for (char& ch : name)
-                             if (ch == '-') ch = '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(File, Refused, testing::ValuesIn(refusals), caseName<Refusal>);
 
 // The faults of the translation in main, the last routine, after so many routines that their text
 // alone is longer than the output's buffer: the check meets each one before anything is printed,
@@ -367,11 +370,6 @@ TEST_P(RefusedLate, BeforeAnythingIsPrinted) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LastRoutine, RefusedLate, testing::ValuesIn(lateFaults),
-                         [](const testing::TestParamInfo<LateFault>& info) {
-                           std::string name = info.param.name;
-                           for (char& ch : name)
-                             if (ch == '-') ch = '_';
-                           return name;
-                         });
+                         caseName<LateFault>);
 
 }  // namespace

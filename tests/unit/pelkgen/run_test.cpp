@@ -276,12 +276,12 @@ struct Elements {
 };
 
 const Elements doElements[] = {
-    {"nils-alone", {NIL_ELEMENT, NIL_ELEMENT}, NIL_ELEMENT, "mov r31 r0 r0\n"},
-    {"nils-around-values", {NIL_ELEMENT, 5, NIL_ELEMENT, NIL_ELEMENT, 6, NIL_ELEMENT}, NIL_ELEMENT,
+    {"nils_alone", {NIL_ELEMENT, NIL_ELEMENT}, NIL_ELEMENT, "mov r31 r0 r0\n"},
+    {"nils_around_values", {NIL_ELEMENT, 5, NIL_ELEMENT, NIL_ELEMENT, 6, NIL_ELEMENT}, NIL_ELEMENT,
      "ld r1 #5\nld r2 #6\nmov r31 r0 r0\n"},
-    {"value-last", {NIL_ELEMENT, NIL_ELEMENT, 5}, NIL_ELEMENT, "ld r1 #5\nmov r31 r1 r0\n"},
-    {"nils-then-atom-tail", {NIL_ELEMENT, NIL_ELEMENT}, 7, "ld r1 #7\nmov r31 r1 r0\n"},
-    {"value-nils-atom-tail", {5, NIL_ELEMENT, NIL_ELEMENT}, 7,
+    {"value_last", {NIL_ELEMENT, NIL_ELEMENT, 5}, NIL_ELEMENT, "ld r1 #5\nmov r31 r1 r0\n"},
+    {"nils_then_atom_tail", {NIL_ELEMENT, NIL_ELEMENT}, 7, "ld r1 #7\nmov r31 r1 r0\n"},
+    {"value_nils_atom_tail", {5, NIL_ELEMENT, NIL_ELEMENT}, 7,
      "ld r1 #5\nld r2 #7\nmov r31 r2 r0\n"},
 };
 
@@ -321,10 +321,7 @@ TEST_P(DoElements, NilsYieldNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Run, DoElements, testing::ValuesIn(doElements),
                          [](const testing::TestParamInfo<Elements>& info) {
-                           std::string name = info.param.name;
-                           for (char& ch : name)
-                             if (ch == '-') ch = '_';
-                           return name;
+                           return std::string(info.param.name);
                          });
 
 }  // namespace
