@@ -56,9 +56,10 @@ class Generator {
   // translation touch anyway.
   OutputFile file_;
   Emitter<false> checkingEmitter_{obj_};
-  Translator<Pass::Check> checker_{obj_, checkingEmitter_, pending_};
-  Translator<Pass::Print> translator_{obj_, em_, pending_};
-  Translator<Pass::Record> recordingTranslator_{obj_, em_, pending_};
+  NilRuns nilRuns_;
+  Translator<Pass::Check> checker_{obj_, checkingEmitter_, pending_, nilRuns_};
+  Translator<Pass::Print> translator_{obj_, em_, pending_, nilRuns_};
+  Translator<Pass::Record> recordingTranslator_{obj_, em_, pending_, nilRuns_};
   PendingForms pending_;
   ListPrinter printer_{obj_.cells.data(), Dialect::CodeGen};
 };
@@ -75,6 +76,7 @@ void Generator::check() {
     if (s.type == SymbolType::Function && s.variables > MAX_FRAME_VARIABLES)
       tooManyVariables(obj_, s.value, s.variables);
   }
+  nilRuns_.startCheck();
   forEachRoutine([this](int list) { checker_.translate(list); });
 }
 
@@ -107,6 +109,7 @@ void Generator::generate(Translator<P>& translator, std::FILE* file, LineRecorde
   Out& text = em_.text();
   text.setFile(file);
   em_.startProgram();
+  nilRuns_.startPrinting();
   dataSection();
   text.append(".a 0\n.c\n");
   forEachRoutine([&](int list) {

@@ -256,16 +256,17 @@ template <Pass P>
 }
 
 // The earlier elements' registers stay in use to the end of the function. An element that is NIL
-// yields no code and no value (r0): a run of them is passed over here, without a start each.
+// yields no code and no value (r0): a run of them is passed over here, without a start each, and
+// the printing passes step over the long runs that the check met (NilRuns).
 template <Pass P>
 [[gnu::always_inline]] inline bool Translator<P>::sequence(Pending& f, int& r, Cell& link) {
   Cell next = f.next;
-  // One load of a pair's head and of its tail for each NIL; an index that is positive needs no
-  // widening of its sign.
-  while (next > NIL) {
-    const Cell* pair = &obj_.cells[static_cast<std::uint32_t>(next)];
-    if (pair[0] != NIL) break;
-    next = pair[1];
+  if (nilElement(next)) {
+    if constexpr (PRINTS) next = nilRuns_.passOver(next);
+    int nils = 0;
+    for (; nilElement(next); ++nils) next = obj_.cells[static_cast<std::uint32_t>(next) + 1];
+    if constexpr (!PRINTS)
+      if (nils >= NilRuns::LONG_NIL_RUN) nilRuns_.keep(f.next, next);
   }
   if (next != f.next) {
     r = 0;

@@ -53,6 +53,36 @@ constexpr std::size_t MAX_PENDING = (MAX_PAIRS - 1) / 2 + 1;
 // The stack, shared by the passes, which take turns; written before read: not cleared.
 using PendingForms = std::array<PendingForm, MAX_PENDING>;
 
+// The long runs of NIL elements of do forms that the check passed over, in the order it met them,
+// for the printing passes, which meet them in the same order: each of those steps from a run's
+// first link straight to the link after it. A pass meets a link once, so a run is known by its
+// first link. Only runs of LONG_NIL_RUN elements or more are kept, and at most NIL_RUNS of them;
+// the others are passed over again.
+class NilRuns {
+ public:
+  static constexpr int LONG_NIL_RUN = 32;
+  static constexpr std::size_t NIL_RUNS = 64;
+
+  void startCheck() { count_ = 0; }
+  void startPrinting() { next_ = 0; }
+  void keep(pelk::Cell first, pelk::Cell after) {
+    if (count_ < NIL_RUNS) runs_[count_++] = {first, after};
+  }
+  // The link after the run that starts at `link` when the check kept it, else `link`.
+  pelk::Cell passOver(pelk::Cell link) {
+    if (next_ == count_ || runs_[next_].first != link) return link;
+    return runs_[next_++].after;
+  }
+
+ private:
+  struct Run {
+    pelk::Cell first, after;
+  };
+  std::array<Run, NIL_RUNS> runs_;
+  std::size_t count_ = 0;  // the runs the check kept
+  std::size_t next_ = 0;   // the first of them that the printing pass has not met yet
+};
+
 // What a pass does: meets the faults and prints nothing (its emitter's lines are left out when it is
 // compiled), prints, or prints and records which node printed each line (for the playground). Each
 // is compiled apart, so that the passes of a plain run test nothing for what they do not do.
@@ -63,8 +93,9 @@ class Translator {
  public:
   static constexpr bool PRINTS = P != Pass::Check;
 
-  Translator(const pelk::ObjectFile& obj, Emitter<PRINTS>& em, PendingForms& pending)
-      : obj_(obj), em_(em), pending_(pending) {}
+  Translator(const pelk::ObjectFile& obj, Emitter<PRINTS>& em, PendingForms& pending,
+             NilRuns& nilRuns)
+      : obj_(obj), em_(em), pending_(pending), nilRuns_(nilRuns) {}
 
   // The recorder of a recording pass, set before it starts.
   void record(LineRecorder* recorder) { recorder_ = recorder; }
@@ -99,6 +130,11 @@ class Translator {
     f.next = obj_.tail(f.next);
     return true;
   }
+  // Whether the element at link is NIL: a pair whose head is NIL. (An index that is positive needs
+  // no widening of its sign.)
+  bool nilElement(pelk::Cell link) const {
+    return link > pelk::NIL && obj_.cells[static_cast<std::uint32_t>(link)] == pelk::NIL;
+  }
   // Holds the register of a form's first operand for the second, whose link it names; true, as a
   // step that goes on returns.
   bool holdFirst(Pending& f, int r, pelk::Cell& link) const {
@@ -132,6 +168,7 @@ class Translator {
   const pelk::ObjectFile& obj_;
   Emitter<PRINTS>& em_;
   PendingForms& pending_;
+  NilRuns& nilRuns_;
   LineRecorder* recorder_ = nullptr;
 };
 

@@ -15,6 +15,7 @@
 
 #include "codegen/emit.h"
 #include "codegen/gencode.h"
+#include "codegen/translate.h"
 #include "common/data.h"
 #include "tests/support/capture.h"
 
@@ -323,6 +324,46 @@ INSTANTIATE_TEST_SUITE_P(Run, DoElements, testing::ValuesIn(doElements),
                          [](const testing::TestParamInfo<Elements>& info) {
                            return std::string(info.param.name);
                          });
+
+// main's body, a do whose elements are `runs` runs of NILs, long and a little shorter by turns,
+// each followed by (put.1 lit.k) for its k, from 1 on: more long runs than the check keeps for the
+// printing pass to step over, so that the later ones are passed over again, as the short ones are.
+std::string nilRunsThenSets(int runs) {
+  std::vector<std::string> lines;  // the pairs from the last element's on
+  int at = 2, link = 0;            // the next free pair, the link of the elements after
+  for (int k = runs; k >= 1; --k) {
+    const int value = at, set = at + 2, element = at + 4;
+    lines.push_back(std::to_string(value) + " 1 16 " + std::to_string(k) + " 0");
+    lines.push_back(std::to_string(set) + " 1 15 1 " + std::to_string(value));
+    lines.push_back(std::to_string(element) + " 0 0 " + std::to_string(set) + " " +
+                    std::to_string(link));
+    link = element;
+    at = element + 2;
+    const int nils = NilRuns::LONG_NIL_RUN - (k % 2);
+    for (int j = 0; j < nils; ++j, at += 2) {
+      lines.push_back(std::to_string(at) + " 0 0 0 " + std::to_string(link));
+      link = at;
+    }
+  }
+  const int list = at, body = at + 2, main = at + 4;
+  lines.push_back(std::to_string(list) + " 1 3 0 " + std::to_string(link));
+  lines.push_back(std::to_string(body) + " 0 0 " + std::to_string(list) + " 0");
+  lines.push_back(std::to_string(main) + " 1 19 1 " + std::to_string(body));
+  std::string text = std::to_string(main) + " " + std::to_string(main + 2) + "\n";
+  for (const std::string& l : lines) text += l + "\n";
+  return text + "1\nmain 3 " + std::to_string(main) + " 0 1\n";
+}
+
+TEST(DoElements, LongNilRunsBeyondThoseKept) {
+  const int runs = 2 * static_cast<int>(NilRuns::NIL_RUNS) + 4;
+  const Captured run = runOn(nilRunsThenSets(runs));
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::string code;
+  for (int k = 1; k <= runs; ++k) code += "ld r2 #" + std::to_string(k) + "\nmov r1 r2 r0\n";
+  const std::string exitStart = "ld r29 @-0 r30\n";
+  const std::size_t from = run.out.find("add r30 r30 #4\n") + 15;
+  EXPECT_EQ(run.out.substr(from, run.out.find(exitStart) - from), code + "mov r31 r0 r0\n");
+}
 
 }  // namespace
 }  // namespace pelkgen
