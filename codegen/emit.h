@@ -121,7 +121,9 @@ class Emitter : public Allocator {
   }
   [[gnu::noinline]] void loadGlobal(int r, int global) { line("ld r", r, " G", global, "\n"); }
   [[gnu::noinline]] void storeGlobal(int global, int r) { line("st G", global, " r", r, "\n"); }
-  [[gnu::noinline]] void loadIndexed(int r, int base, int index) { line("ld r", r, " +r", base, " r", index, "\n"); }
+  [[gnu::noinline]] void loadIndexed(int r, int base, int index) {
+    line("ld r", r, " +r", base, " r", index, "\n");
+  }
   [[gnu::noinline]] void storeIndexed(int base, int index, int r) {
     line("st +r", base, " r", index, " r", r, "\n");
   }
@@ -162,7 +164,9 @@ class Emitter : public Allocator {
   [[gnu::noinline]] void storeArgument(int function, int slot, int r) {
     line("st F", function, "_", slot, " r", r, "\n");
   }
-  [[gnu::noinline]] void call(int function) { line("jal r", pelk::RETURN_ADDRESS_REGISTER, " F", function, "\n"); }
+  [[gnu::noinline]] void call(int function) {
+    line("jal r", pelk::RETURN_ADDRESS_REGISTER, " F", function, "\n");
+  }
 
  private:
   template <typename... Pieces>
@@ -176,11 +180,11 @@ class Emitter : public Allocator {
     return o;
   }
 
-  // The most bytes of a line of an entry or an exit, each number counted at its longest, and the
-  // most of the whole. An entry is the longer: a save for each variable and the two registers
-  // above them, a load for each parameter (at most one a variable) and three lines more.
-  static constexpr std::size_t FRAME_LINE_MOST = 4 + 2 * pelk::DECIMAL_LENGTH + 2 + 1 +
-                                                 pelk::DECIMAL_LENGTH + 1;  // "ld rK FN_K\n"
+  // The most bytes of a line of an entry or an exit: at most three numbers, each counted at its
+  // longest, and ten bytes of text ("st @+N rN rN\n"). And the most of the whole: an entry is the
+  // longer, a save for each variable and the two registers above them, a load for each parameter
+  // (at most one a variable) and three lines more.
+  static constexpr std::size_t FRAME_LINE_MOST = 3 * pelk::DECIMAL_LENGTH + 10;
   static constexpr std::size_t FRAME_TEXT_MOST = (2 * MAX_FRAME_VARIABLES + 5) * FRAME_LINE_MOST;
   static_assert(FRAME_TEXT_MOST <= pelk::Out::MOST_ROOM);
 

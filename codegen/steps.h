@@ -309,8 +309,8 @@ template <Pass P>
 
 // Argument j goes to the callee's slot variables - j + 1, stored as soon as its code has run.
 template <Pass P>
-[[gnu::always_inline]] inline bool Translator<P>::startCall(int callee, Cell args, Cell node, int& r, Cell& link,
-                                                            Pending* above) {
+[[gnu::always_inline]] inline bool Translator<P>::startCall(int callee, Cell args, Cell node,
+                                                            int& r, Cell& link, Pending* above) {
   const ObjectSymbol* record = obj_.findSymbol(SymbolType::Function, callee);
   if (!record)
     generatorError("a function named like a keyword gets no record in a.obj: give it another name",

@@ -83,9 +83,9 @@ class NilRuns {
   std::size_t next_ = 0;   // the first of them that the printing pass has not met yet
 };
 
-// What a pass does: meets the faults and prints nothing (its emitter's lines are left out when it is
-// compiled), prints, or prints and records which node printed each line (for the playground). Each
-// is compiled apart, so that the passes of a plain run test nothing for what they do not do.
+// What a pass does: meets the faults and prints nothing (its emitter's lines are left out when it
+// is compiled), prints, or prints and records which node printed each line (for the playground).
+// Each is compiled apart, so that the passes of a plain run test nothing for what they do not do.
 enum class Pass { Check, Print, Record };
 
 template <Pass P>

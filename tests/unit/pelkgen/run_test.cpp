@@ -295,11 +295,10 @@ std::string doOf(const std::vector<int>& elements, int tail) {
   // The last element's pair is the lowest; each names the one after it in its tail.
   for (int j = n - 1; j >= 0; --j) {
     const int at = 2 + 2 * (n - 1 - j);
-    const int next = j == n - 1 ? (tail == NIL_ELEMENT ? 0 : pelk::makeAtom(pelk::Opcode::Literal, tail))
-                                : at - 2;
-    text += std::to_string(at) +
-            (elements[j] == NIL_ELEMENT ? " 0 0 0 " : " 1 16 " + std::to_string(elements[j]) + " ") +
-            std::to_string(next) + "\n";
+    const int last = tail == NIL_ELEMENT ? 0 : pelk::makeAtom(pelk::Opcode::Literal, tail);
+    const std::string head =
+        elements[j] == NIL_ELEMENT ? " 0 0 0 " : " 1 16 " + std::to_string(elements[j]) + " ";
+    text += std::to_string(at) + head + std::to_string(j == n - 1 ? last : at - 2) + "\n";
   }
   text += std::to_string(list) + " 1 3 0 " + std::to_string(list - 2) + "\n";
   text += std::to_string(body) + " 0 0 " + std::to_string(list) + " 0\n";
