@@ -95,7 +95,9 @@ class Emitter : public Allocator {
   pelk::Out& text() { return text_; }
 
   // Labels: a number placed now that was handed out before, or placed at once.
-  [[gnu::noinline]] void placeLabel(int label) { line(":L", label, "\n"); }
+  [[gnu::noinline]] void placeLabel(int label) {
+    lines(1, [&](char* o) { return labelText(o, label); });
+  }
   int placeNewLabel() {
     const int label = reserveLabel();
     placeLabel(label);
@@ -106,9 +108,11 @@ class Emitter : public Allocator {
   // text (a string literal there) is known where it is written. The others are not: inlined into
   // the walk of the expressions, they made it too large for the compiler to inline the writing of
   // the numbers as well.
-  [[gnu::noinline]] void loadImmediate(int r, int value) { line("ld r", r, " #", value, "\n"); }
+  [[gnu::noinline]] void loadImmediate(int r, int value) {
+    lines(1, [&](char* o) { return loadImmediateText(o, r, value); });
+  }
   [[gnu::always_inline]] void operate(const char* op, int to, int left, int right) {
-    line(op, " r", to, " r", left, " r", right, "\n");
+    lines(1, [&](char* o) { return operationText(o, op, to, left, right); });
   }
   [[gnu::always_inline]] void operateImmediate(const char* op, int to, int left, int value) {
     line(op, " r", to, " r", left, " #", value, "\n");
@@ -117,7 +121,21 @@ class Emitter : public Allocator {
   // Sets the condition for the "neq" jump that follows from the value in r.
   [[gnu::noinline]] void test(int r) { operate("or", r, r, 0); }
   [[gnu::always_inline]] void jump(const char* condition, int label) {
-    line("jmp ", condition, " L", label, "\n");
+    lines(1, [&](char* o) { return jumpText(o, condition, label); });
+  }
+  // A comparison's value in result: 1 when left - right meets the condition, else 0. Its seven
+  // lines are written in one piece; it is inlined, as jump is.
+  [[gnu::always_inline]] void compare(const char* condition, int result, int left, int right,
+                                      int yes, int done) {
+    lines(7, [&](char* o) {
+      o = operationText(o, "sub", result, left, right);
+      o = jumpText(o, condition, yes);
+      o = loadImmediateText(o, result, 0);
+      o = jumpText(o, "always", done);
+      o = labelText(o, yes);
+      o = loadImmediateText(o, result, 1);
+      return labelText(o, done);
+    });
   }
   [[gnu::noinline]] void loadGlobal(int r, int global) { line("ld r", r, " G", global, "\n"); }
   [[gnu::noinline]] void storeGlobal(int global, int r) { line("st G", global, " r", r, "\n"); }
@@ -173,6 +191,27 @@ class Emitter : public Allocator {
   [[gnu::always_inline]] void line(const Pieces&... pieces) {
     if constexpr (Prints) text_.append(pieces...);
   }
+  // Writes up to `count` lines in one piece: `write` puts them at the room it is given and returns
+  // their end.
+  template <typename Write>
+  [[gnu::always_inline]] void lines(int count, Write write) {
+    if constexpr (Prints)
+      text_.done(write(text_.room(static_cast<std::size_t>(count) * LINE_MOST)));
+  }
+  // The texts of the instructions that are written alone and with others.
+  [[gnu::always_inline]] static char* labelText(char* o, int label) {
+    return put(o, ":L", label, "\n");
+  }
+  [[gnu::always_inline]] static char* loadImmediateText(char* o, int r, int value) {
+    return put(o, "ld r", r, " #", value, "\n");
+  }
+  [[gnu::always_inline]] static char* operationText(char* o, const char* op, int to, int left,
+                                                    int right) {
+    return put(o, op, " r", to, " r", left, " r", right, "\n");
+  }
+  [[gnu::always_inline]] static char* jumpText(char* o, const char* condition, int label) {
+    return put(o, "jmp ", condition, " L", label, "\n");
+  }
   // Writes the pieces at o as append writes them; returns their end.
   template <typename... Pieces>
   [[gnu::always_inline]] static char* put(char* o, const Pieces&... pieces) {
@@ -180,12 +219,12 @@ class Emitter : public Allocator {
     return o;
   }
 
-  // The most bytes of a line of an entry or an exit: at most three numbers, each counted at its
-  // longest, and ten bytes of text ("st @+N rN rN\n"). And the most of the whole: an entry is the
-  // longer, a save for each variable and the two registers above them, a load for each parameter
-  // (at most one a variable) and three lines more.
-  static constexpr std::size_t FRAME_LINE_MOST = 3 * pelk::DECIMAL_LENGTH + 10;
-  static constexpr std::size_t FRAME_TEXT_MOST = (2 * MAX_FRAME_VARIABLES + 5) * FRAME_LINE_MOST;
+  // The most bytes of a line: at most three numbers, each counted at its longest, and ten bytes of
+  // text ("st @+N rN rN\n", "mov rN rN rN\n"). And the most of an entry or an exit: an entry is
+  // the longer, a save for each variable and the two registers above them, a load for each
+  // parameter (at most one a variable) and three lines more.
+  static constexpr std::size_t LINE_MOST = 3 * pelk::DECIMAL_LENGTH + 10;
+  static constexpr std::size_t FRAME_TEXT_MOST = (2 * MAX_FRAME_VARIABLES + 5) * LINE_MOST;
   static_assert(FRAME_TEXT_MOST <= pelk::Out::MOST_ROOM);
 
   pelk::Out text_;

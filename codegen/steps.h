@@ -196,15 +196,9 @@ template <Pass P>
   const int result = em_.takeRegister();
   const int yes = em_.reserveLabel();
   const int done = em_.reserveLabel();
-  em_.operate("sub", result, f.left, r);
+  em_.compare(condition, result, f.left, r, yes, done);
   em_.releaseRegister(f.left);
   em_.releaseRegister(r);
-  em_.jump(condition, yes);
-  em_.loadImmediate(result, 0);
-  em_.jump("always", done);
-  em_.placeLabel(yes);
-  em_.loadImmediate(result, 1);
-  em_.placeLabel(done);
   pop(r, result);
   return false;
 }
