@@ -22,6 +22,9 @@ namespace {
 
 // The data section gives the first slot or global this address, the next one the next, and so on.
 constexpr int FIRST_DATA_ADDRESS = 100;
+// The bytes of "F<n>_" at most, copied whole into each slot's line.
+constexpr std::size_t NAME_COPY = 16;
+static_assert(NAME_COPY >= 1 + DECIMAL_LENGTH + 1);
 
 // The state of one run: the loaded object file, the registers and labels, the translation, the
 // file written. It is large, and allocated once.
@@ -88,8 +91,22 @@ void Generator::dataSection() {
   for (int i = 0; i < obj_.symbolCount; ++i) {
     const ObjectSymbol& s = obj_.symbols[static_cast<std::size_t>(i)];
     if (s.type == SymbolType::Function) {
-      for (int k = 1; k <= s.variables; ++k)
-        text.append("F", s.value, "_", k, " ", address++, "\n");
+      // The slots' names differ only in k: "F<n>_" is written once, and copied into each line in
+      // a copy of fixed size, past its end into the room taken for the line.
+      char name[NAME_COPY];
+      name[0] = 'F';
+      char* end = writeDecimal(name + 1, s.value);
+      *end++ = '_';
+      const std::size_t length = static_cast<std::size_t>(end - name);
+      for (int k = 1; k <= s.variables; ++k) {
+        char* o = text.room(NAME_COPY + 2 * DECIMAL_LENGTH + 2);
+        std::memcpy(o, name, NAME_COPY);
+        o = writeDecimal(o + length, k);
+        *o++ = ' ';
+        o = writeDecimal(o, address++);
+        *o++ = '\n';
+        text.done(o);
+      }
     } else if (s.type == SymbolType::Global) {
       text.append("G", s.value, " ", address++, "\n");
     }
