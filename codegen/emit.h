@@ -7,7 +7,8 @@
 // by one of the emitters here.
 #pragma once
 
-#include <array>
+#include <bit>
+#include <cstdint>
 
 #include "codegen/error.h"
 #include "common/contract.h"
@@ -29,102 +30,203 @@ static_assert(MAX_FRAME_VARIABLES <= HIGHEST_TEMPORARY);
 // holds.
 [[noreturn]] void tooManyVariables(const pelk::ObjectFile& obj, int list, int variables);
 
-class Emitter {
+// The registers and labels that a pass over the program hands out.
+class Allocator {
  public:
   // The object file names the functions in messages.
-  explicit Emitter(const pelk::ObjectFile& obj) : obj_(obj) {}
+  explicit Allocator(const pelk::ObjectFile& obj) : obj_(obj) {}
 
-  // Starts a pass over the whole output: no label handed out yet, lines go to `file` (nullptr:
-  // nowhere).
-  void startProgram(std::FILE* file);
-  pelk::Out& text() { return text_; }
+  // No label handed out yet.
+  void startProgram();
 
-  // Registers. startFunction frees them all and marks r1 to r(variables) in use for the function's
+  // startFunction frees all registers and marks r1 to r(variables) in use for the function's
   // parameters and locals; those are never released.
   void startFunction(int function, int variables);
   int function() const { return function_; }
   int variables() const { return variables_; }
   // The lowest free register from r1 up, marked in use; an error when r1 to r28 are all taken.
-  // The variables' registers are always in use: the search starts above them.
+  // The variables' registers are always in use, so the lowest free one lies above them.
   int takeRegister() {
-    for (int r = variables_ + 1; r <= HIGHEST_TEMPORARY; ++r) {
-      bool& used = registerInUse_[static_cast<std::size_t>(r)];
-      if (!used) {
-        used = true;
-        return r;
-      }
-    }
-    noFreeRegister();
+    const std::uint32_t free = ~registerInUse_ & TEMPORARIES;
+    if (free == 0) noFreeRegister();
+    const int r = std::countr_zero(free);
+    registerInUse_ |= std::uint32_t{1} << r;
+    return r;
   }
-  // Frees a temporary register; a variable's register, r0 or a number past the table stay as they
-  // are. (A get value serves as a register number unchecked, so r may lie beyond the table.)
+  // Frees a temporary register; a variable's register, r0 or a number past the registers stay as
+  // they are. (A get value serves as a register number unchecked, so r may lie beyond them.)
   void releaseRegister(int r) {
-    if (r > variables_ && r < pelk::KIV_REGISTERS)
-      registerInUse_[static_cast<std::size_t>(r)] = false;
+    if (r > variables_ && r < pelk::KIV_REGISTERS) registerInUse_ &= ~(std::uint32_t{1} << r);
   }
-  // Whether e is a literal atom, and its value.
-  static bool isLiteral(pelk::Cell e, int& value);
 
-  // Labels: a number handed out now and placed later, or placed at once.
+  // A label number, handed out now and placed later.
   int reserveLabel() { return ++lastLabel_; }
-  void placeLabel(int label) { text_.append(":L", label, "\n"); }
-  int placeNewLabel();
-
-  // Instructions. Those that take a text are inlined into their callers, so that the length of
-  // the text (a string literal there) is known where it is written.
-  void loadImmediate(int r, int value) { text_.append("ld r", r, " #", value, "\n"); }
-  [[gnu::always_inline]] void operate(const char* op, int to, int left, int right) {
-    text_.append(op, " r", to, " r", left, " r", right, "\n");
-  }
-  [[gnu::always_inline]] void operateImmediate(const char* op, int to, int left, int value) {
-    text_.append(op, " r", to, " r", left, " #", value, "\n");
-  }
-  void move(int to, int from) { operate("mov", to, from, 0); }
-  // Sets the condition for the "neq" jump that follows from the value in r.
-  void test(int r) { operate("or", r, r, 0); }
-  [[gnu::always_inline]] void jump(const char* condition, int label) {
-    text_.append("jmp ", condition, " L", label, "\n");
-  }
-  void loadGlobal(int r, int global) { text_.append("ld r", r, " G", global, "\n"); }
-  void storeGlobal(int global, int r) { text_.append("st G", global, " r", r, "\n"); }
-  void loadIndexed(int r, int base, int index) {
-    text_.append("ld r", r, " +r", base, " r", index, "\n");
-  }
-  void storeIndexed(int base, int index, int r) {
-    text_.append("st +r", base, " r", index, " r", r, "\n");
-  }
-  [[gnu::always_inline]] void trap(const char* name, int r) { text_.append("trap ", name, " r", r, "\n"); }
-
-  // Frames and calls: the words above the stack pointer, the entry labels, the slots F<n>_<k>.
-  void entryLabel(int function) { text_.append(":F", function, "\n"); }
-  void saveInFrame(int displacement, int r) {
-    text_.append("st @+", displacement, " r", pelk::STACK_POINTER_REGISTER, " r", r, "\n");
-  }
-  void restoreFromFrame(int r, int displacement) {
-    text_.append("ld r", r, " @-", displacement, " r", pelk::STACK_POINTER_REGISTER, "\n");
-  }
-  [[gnu::always_inline]] void moveStackPointer(const char* op, int words) {
-    operateImmediate(op, pelk::STACK_POINTER_REGISTER, pelk::STACK_POINTER_REGISTER, words);
-  }
-  void loadParameter(int r, int function, int slot) {
-    text_.append("ld r", r, " F", function, "_", slot, "\n");
-  }
-  void storeArgument(int function, int slot, int r) {
-    text_.append("st F", function, "_", slot, " r", r, "\n");
-  }
-  void call(int function) {
-    text_.append("jal r", pelk::RETURN_ADDRESS_REGISTER, " F", function, "\n");
-  }
-  void returnJump() { text_.append("jr r", pelk::RETURN_ADDRESS_REGISTER, "\n"); }
 
  private:
   [[noreturn]] void noFreeRegister() const;
 
+  // The registers that takeRegister may hand out: r1 to r28.
+  static constexpr std::uint32_t TEMPORARIES = ((std::uint32_t{1} << HIGHEST_TEMPORARY) - 1) << 1;
+  static_assert(pelk::KIV_REGISTERS <= 32);
+
   const pelk::ObjectFile& obj_;
-  std::array<bool, pelk::KIV_REGISTERS> registerInUse_{};
+  std::uint32_t registerInUse_ = 0;  // bit r: register r holds a live value
   int variables_ = 0;  // the function's parameters and locals, in r1 to r(variables_)
   int function_ = 0;   // its function number
   int lastLabel_ = 0;
+};
+
+// Whether e is a literal atom, and its value.
+inline bool isLiteral(pelk::Cell e, int& value) {
+  if (!pelk::isAtomOf(e, pelk::Opcode::Literal)) return false;
+  value = pelk::atomValue(e);
+  return true;
+}
+
+// The instructions, and the registers and labels they name. An Emitter<true> prints each line to
+// its text. An Emitter<false> is a checking pass's: it hands out registers and labels as the other
+// does, and its lines are left out when it is compiled, so that the pass costs only the walk.
+template <bool Prints>
+class Emitter : public Allocator {
+ public:
+  using Allocator::Allocator;
+
+  // Where the lines go (nullptr: nowhere).
+  pelk::Out& text() { return text_; }
+
+  // Labels: a number placed now that was handed out before, or placed at once.
+  [[gnu::noinline]] void placeLabel(int label) {
+    lines(1, [&](char* o) { return labelText(o, label); });
+  }
+  int placeNewLabel() {
+    const int label = reserveLabel();
+    placeLabel(label);
+    return label;
+  }
+
+  // Instructions. Those that take a text are inlined into their callers, so that the length of the
+  // text (a string literal there) is known where it is written. The others are not: inlined into
+  // the walk of the expressions, they made it too large for the compiler to inline the writing of
+  // the numbers as well.
+  [[gnu::noinline]] void loadImmediate(int r, int value) {
+    lines(1, [&](char* o) { return loadImmediateText(o, r, value); });
+  }
+  [[gnu::always_inline]] void operate(const char* op, int to, int left, int right) {
+    lines(1, [&](char* o) { return operationText(o, op, to, left, right); });
+  }
+  [[gnu::always_inline]] void operateImmediate(const char* op, int to, int left, int value) {
+    line(op, " r", to, " r", left, " #", value, "\n");
+  }
+  [[gnu::noinline]] void move(int to, int from) { operate("mov", to, from, 0); }
+  // Sets the condition for the "neq" jump that follows from the value in r.
+  [[gnu::noinline]] void test(int r) { operate("or", r, r, 0); }
+  [[gnu::always_inline]] void jump(const char* condition, int label) {
+    lines(1, [&](char* o) { return jumpText(o, condition, label); });
+  }
+  // A comparison's value in result: 1 when left - right meets the condition, else 0. Its seven
+  // lines are written in one piece; it is inlined, as jump is.
+  [[gnu::always_inline]] void compare(const char* condition, int result, int left, int right,
+                                      int yes, int done) {
+    lines(7, [&](char* o) {
+      o = operationText(o, "sub", result, left, right);
+      o = jumpText(o, condition, yes);
+      o = loadImmediateText(o, result, 0);
+      o = jumpText(o, "always", done);
+      o = labelText(o, yes);
+      o = loadImmediateText(o, result, 1);
+      return labelText(o, done);
+    });
+  }
+  [[gnu::noinline]] void loadGlobal(int r, int global) { line("ld r", r, " G", global, "\n"); }
+  [[gnu::noinline]] void storeGlobal(int global, int r) { line("st G", global, " r", r, "\n"); }
+  [[gnu::noinline]] void loadIndexed(int r, int base, int index) {
+    line("ld r", r, " +r", base, " r", index, "\n");
+  }
+  [[gnu::noinline]] void storeIndexed(int base, int index, int r) {
+    line("st +r", base, " r", index, " r", r, "\n");
+  }
+  [[gnu::always_inline]] void trap(const char* name, int r) { line("trap ", name, " r", r, "\n"); }
+
+  // Frames and calls. A routine saves r1 to r(variables + 2) and the return address in the words
+  // above the stack pointer, loads its parameters from its slots F<n>_<k>, leaves its value in r31
+  // and restores what it saved. Its entry and its exit are each written in one piece, into room
+  // taken once.
+  void routineEntry(int function, int arity, int variables) {
+    if constexpr (Prints) {
+      constexpr int sp = pelk::STACK_POINTER_REGISTER;
+      const int saved = variables + 2;
+      char* o = text_.room(FRAME_TEXT_MOST);
+      o = put(o, ":F", function, "\n");
+      for (int i = 1; i <= saved; ++i) o = put(o, "st @+", i, " r", sp, " r", i, "\n");
+      o = put(o, "st @+", saved + 1, " r", sp, " r", pelk::RETURN_ADDRESS_REGISTER, "\n");
+      o = put(o, "add r", sp, " r", sp, " #", saved + 1, "\n");
+      for (int k = variables; k > variables - arity; --k)
+        o = put(o, "ld r", k, " F", function, "_", k, "\n");
+      text_.done(o);
+    }
+  }
+  // The value in r goes to r31, which the rest leaves alone.
+  void routineExit(int r) {
+    if constexpr (Prints) {
+      constexpr int sp = pelk::STACK_POINTER_REGISTER;
+      const int saved = variables() + 2;
+      char* o = text_.room(FRAME_TEXT_MOST);
+      o = put(o, "mov r", pelk::RETURN_VALUE_REGISTER, " r", r, " r0\n");
+      o = put(o, "ld r", pelk::RETURN_ADDRESS_REGISTER, " @-0 r", sp, "\n");
+      for (int i = 1; i <= saved; ++i) o = put(o, "ld r", i, " @-", saved - i + 1, " r", sp, "\n");
+      o = put(o, "sub r", sp, " r", sp, " #", saved + 1, "\n");
+      o = put(o, "jr r", pelk::RETURN_ADDRESS_REGISTER, "\n");
+      text_.done(o);
+    }
+  }
+  [[gnu::noinline]] void storeArgument(int function, int slot, int r) {
+    line("st F", function, "_", slot, " r", r, "\n");
+  }
+  [[gnu::noinline]] void call(int function) {
+    line("jal r", pelk::RETURN_ADDRESS_REGISTER, " F", function, "\n");
+  }
+
+ private:
+  template <typename... Pieces>
+  [[gnu::always_inline]] void line(const Pieces&... pieces) {
+    if constexpr (Prints) text_.append(pieces...);
+  }
+  // Writes up to `count` lines in one piece: `write` puts them at the room it is given and returns
+  // their end.
+  template <typename Write>
+  [[gnu::always_inline]] void lines(int count, Write write) {
+    if constexpr (Prints)
+      text_.done(write(text_.room(static_cast<std::size_t>(count) * LINE_MOST)));
+  }
+  // The texts of the instructions that are written alone and with others.
+  [[gnu::always_inline]] static char* labelText(char* o, int label) {
+    return put(o, ":L", label, "\n");
+  }
+  [[gnu::always_inline]] static char* loadImmediateText(char* o, int r, int value) {
+    return put(o, "ld r", r, " #", value, "\n");
+  }
+  [[gnu::always_inline]] static char* operationText(char* o, const char* op, int to, int left,
+                                                    int right) {
+    return put(o, op, " r", to, " r", left, " r", right, "\n");
+  }
+  [[gnu::always_inline]] static char* jumpText(char* o, const char* condition, int label) {
+    return put(o, "jmp ", condition, " L", label, "\n");
+  }
+  // Writes the pieces at o as append writes them; returns their end.
+  template <typename... Pieces>
+  [[gnu::always_inline]] static char* put(char* o, const Pieces&... pieces) {
+    ((o = pelk::piece::put(o, pieces)), ...);
+    return o;
+  }
+
+  // The most bytes of a line: at most three numbers, each counted at its longest, and ten bytes of
+  // text ("st @+N rN rN\n", "mov rN rN rN\n"). And the most of an entry or an exit: an entry is
+  // the longer, a save for each variable and the two registers above them, a load for each
+  // parameter (at most one a variable) and three lines more.
+  static constexpr std::size_t LINE_MOST = 3 * pelk::DECIMAL_LENGTH + 10;
+  static constexpr std::size_t FRAME_TEXT_MOST = (2 * MAX_FRAME_VARIABLES + 5) * LINE_MOST;
+  static_assert(FRAME_TEXT_MOST <= pelk::Out::MOST_ROOM);
+
   pelk::Out text_;
 };
 

@@ -22,14 +22,18 @@ namespace {
 
 // The data section gives the first slot or global this address, the next one the next, and so on.
 constexpr int FIRST_DATA_ADDRESS = 100;
+// The bytes of "F<n>_" at most, copied whole into each slot's line.
+constexpr std::size_t NAME_COPY = 16;
+static_assert(NAME_COPY >= 1 + DECIMAL_LENGTH + 1);
 
 // The state of one run: the loaded object file, the registers and labels, the translation, the
 // file written. It is large, and allocated once.
 class Generator {
  public:
   void load(std::FILE* in) { obj_.load(in); }
-  // A pass that only meets the faults: an error leaves no partial program behind.
-  void check() { generate(nullptr, nullptr); }
+  // A pass that only meets the faults, in the order that printing would meet them: an error leaves
+  // no partial program behind. It walks the program as printing does and prints nothing.
+  void check();
   // A pass into memory that records which node pair printed each line.
   void record(Trace& trace);
   void toStream(std::FILE* out);
@@ -37,20 +41,47 @@ class Generator {
   void toFile(const char* name);
 
  private:
-  // Prints the whole program to `file` (nullptr: nowhere), recording its lines when asked.
-  void generate(std::FILE* file, LineRecorder* recorder);
+  // Prints the whole program to `file` in pass P, whose translator is `translator`; a recording
+  // pass records the lines with `recorder`. It runs after check(): the faults are met before.
+  template <Pass P>
+  void generate(Translator<P>& translator, std::FILE* file, LineRecorder* recorder = nullptr);
+  // Calls visit on each function list that becomes a routine: every one up to main's, in the
+  // order of the heap.
+  template <typename Visit>
+  void forEachRoutine(Visit visit) const;
   void dataSection();
   void comment(Cell list);
 
   ObjectFile obj_;
-  Emitter em_{obj_};
+  Emitter<true> em_{obj_};
   // Its constructor writes only the small fields at its two ends, around name buffers that only a
   // run with an output file uses: placed here, those ends lie on pages that the emitter and the
   // translation touch anyway.
   OutputFile file_;
-  Translator translator_{obj_, em_};
+  Emitter<false> checkingEmitter_{obj_};
+  NilRuns nilRuns_;
+  Translator<Pass::Check> checker_{obj_, checkingEmitter_, pending_, nilRuns_};
+  Translator<Pass::Print> translator_{obj_, em_, pending_, nilRuns_};
+  Translator<Pass::Record> recordingTranslator_{obj_, em_, pending_, nilRuns_};
+  PendingForms pending_;
   ListPrinter printer_{obj_.cells.data(), Dialect::CodeGen};
 };
+
+template <typename Visit>
+void Generator::forEachRoutine(Visit visit) const {
+  const int last = std::min(obj_.start, obj_.heapEnd - 1);
+  for (int i = obj_.nextFunctionList(2); i <= last; i = obj_.nextFunctionList(i + 2)) visit(i);
+}
+
+void Generator::check() {
+  for (int i = 0; i < obj_.symbolCount; ++i) {
+    const ObjectSymbol& s = obj_.symbols[static_cast<std::size_t>(i)];
+    if (s.type == SymbolType::Function && s.variables > MAX_FRAME_VARIABLES)
+      tooManyVariables(obj_, s.value, s.variables);
+  }
+  nilRuns_.startCheck();
+  forEachRoutine([this](int list) { checker_.translate(list); });
+}
 
 // A function's slots F<n>_1 to F<n>_<variables>, a global's word G<g>, in the records' order.
 void Generator::dataSection() {
@@ -60,9 +91,22 @@ void Generator::dataSection() {
   for (int i = 0; i < obj_.symbolCount; ++i) {
     const ObjectSymbol& s = obj_.symbols[static_cast<std::size_t>(i)];
     if (s.type == SymbolType::Function) {
-      if (s.variables > MAX_FRAME_VARIABLES) tooManyVariables(obj_, s.value, s.variables);
-      for (int k = 1; k <= s.variables; ++k)
-        text.append("F", s.value, "_", k, " ", address++, "\n");
+      // The slots' names differ only in k: "F<n>_" is written once, and copied into each line in
+      // a copy of fixed size, past its end into the room taken for the line.
+      char name[NAME_COPY];
+      name[0] = 'F';
+      char* end = writeDecimal(name + 1, s.value);
+      *end++ = '_';
+      const std::size_t length = static_cast<std::size_t>(end - name);
+      for (int k = 1; k <= s.variables; ++k) {
+        char* o = text.room(NAME_COPY + 2 * DECIMAL_LENGTH + 2);
+        std::memcpy(o, name, NAME_COPY);
+        o = writeDecimal(o + length, k);
+        *o++ = ' ';
+        o = writeDecimal(o, address++);
+        *o++ = '\n';
+        text.done(o);
+      }
     } else if (s.type == SymbolType::Global) {
       text.append("G", s.value, " ", address++, "\n");
     }
@@ -77,25 +121,24 @@ void Generator::comment(Cell list) {
   text.append("\n");
 }
 
-// Every function list up to main's, in the order of the heap, becomes a routine.
-void Generator::generate(std::FILE* file, LineRecorder* recorder) {
-  em_.startProgram(file);
-  translator_.record(recorder);
+template <Pass P>
+void Generator::generate(Translator<P>& translator, std::FILE* file, LineRecorder* recorder) {
   Out& text = em_.text();
+  text.setFile(file);
+  em_.startProgram();
+  nilRuns_.startPrinting();
   dataSection();
   text.append(".a 0\n.c\n");
-  const int last = std::min(obj_.start, obj_.heapEnd - 1);
-  for (int i = obj_.nextFunctionList(2); i <= last; i = obj_.nextFunctionList(i + 2)) {
-    if (recorder) recorder->enter(i);
-    if (file) comment(i);
-    translator_.translate(i);
+  forEachRoutine([&](int list) {
+    if (recorder) recorder->enter(list);
+    comment(list);
+    translator.translate(list);
     if (recorder) recorder->enter(0);
     text.append("\n");
-  }
+  });
   text.append(".e\n");
   text.flush();
   if (recorder) recorder->finish();
-  translator_.record(nullptr);
 }
 
 void Generator::record(Trace& trace) {
@@ -107,13 +150,14 @@ void Generator::record(Trace& trace) {
     Out& text;
     ~Detach() { text.setFile(nullptr); }
   } detach{em_.text()};
-  generate(recorder.file(), &recorder);
+  recordingTranslator_.record(&recorder);
+  generate(recordingTranslator_, recorder.file(), &recorder);
   // The text goes nowhere but into the recorder: a write that failed there found no memory.
   if (em_.text().error() != 0 || std::fflush(recorder.file()) != 0) throw std::bad_alloc();
 }
 
 void Generator::toStream(std::FILE* out) {
-  generate(out, nullptr);
+  generate(translator_, out);
   int error = em_.text().error();
   if (error == 0) error = flushError(out);
   if (error != 0) generatorError("", "cannot write standard output: %s", std::strerror(error));
@@ -121,7 +165,7 @@ void Generator::toStream(std::FILE* out) {
 
 void Generator::toFile(const char* name) {
   if (!file_.open(name)) generatorError("", "cannot write %s: %s", name, file_.reason());
-  generate(file_.file(), nullptr);
+  generate(translator_, file_.file());
   em_.text().setFile(nullptr);  // the file is closed next
   if (!file_.commit(em_.text().error()))
     generatorError("", "cannot write %s: %s", name, file_.reason());

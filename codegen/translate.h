@@ -8,6 +8,10 @@
 // its register at once, a form is pushed and names its first operand's link. resume() hands the
 // register of the operand just translated to the form on top, which either names its next
 // operand's link or is done and yields its own register in turn.
+//
+// Each pass over the program takes the same steps over the same registers and labels: so the pass
+// that checks meets every fault that printing would meet, in the same order, before anything is
+// printed.
 #pragma once
 
 #include <array>
@@ -20,49 +24,96 @@
 
 namespace pelkgen {
 
+// A form whose operands are being translated, and what it keeps until the next one yields.
+struct PendingForm {
+  std::uint8_t op;      // the form's Opcode
+  std::uint8_t step;    // its operands that have yielded so far
+  std::uint8_t result;  // +, - and if: the result register, taken before the next operand
+  pelk::Cell next;      // the link of the operand to translate next, or of the rest of them
+  union {
+    int value;      // the atom's value: a local's register, a global's number, a trap, a callee
+    int elseLabel;  // if: the label of its third operand's code
+    int loopLabel;  // while: the label of the loop's head
+  };
+  union {
+    int left;      // +, -, comparisons, setv: the first operand's register, held for the second
+    int endLabel;  // if, while: the label after the form's code
+    int slot;      // call: the callee's slot of the next argument
+  };
+};
+
+// The frames on the stack are for forms whose lists are pairs of the heap, but for the top one,
+// which may be a lone atom's and then translates only NIL operands. Each frame below the top
+// waits on an operand that is the head of another pair, reached from its list through tails,
+// and a loaded head or tail names a lower pair: so the pairs of the frames and of the operands
+// they wait on are all different, two for each frame below the top. The largest heap's pairs
+// thus hold at most this many frames.
+constexpr std::size_t MAX_PAIRS = pelk::MAX_CELLS / 2 - 1;
+constexpr std::size_t MAX_PENDING = (MAX_PAIRS - 1) / 2 + 1;
+// The stack, shared by the passes, which take turns; written before read: not cleared.
+using PendingForms = std::array<PendingForm, MAX_PENDING>;
+
+// The long runs of NIL elements of do forms that the check passed over, in the order it met them,
+// for the printing passes, which meet them in the same order: each of those steps from a run's
+// first link straight to the link after it. A pass meets a link once, so a run is known by its
+// first link. Only runs of LONG_NIL_RUN elements or more are kept, and at most NIL_RUNS of them;
+// the others are passed over again.
+class NilRuns {
+ public:
+  static constexpr int LONG_NIL_RUN = 32;
+  static constexpr std::size_t NIL_RUNS = 64;
+
+  void startCheck() { count_ = 0; }
+  void startPrinting() { next_ = 0; }
+  void keep(pelk::Cell first, pelk::Cell after) {
+    if (count_ < NIL_RUNS) runs_[count_++] = {first, after};
+  }
+  // The link after the run that starts at `link` when the check kept it, else `link`.
+  pelk::Cell passOver(pelk::Cell link) {
+    if (next_ == count_ || runs_[next_].first != link) return link;
+    return runs_[next_++].after;
+  }
+
+ private:
+  struct Run {
+    pelk::Cell first, after;
+  };
+  std::array<Run, NIL_RUNS> runs_;
+  std::size_t count_ = 0;  // the runs the check kept
+  std::size_t next_ = 0;   // the first of them that the printing pass has not met yet
+};
+
+// What a pass does: meets the faults and prints nothing (its emitter's lines are left out when it
+// is compiled), prints, or prints and records which node printed each line (for the playground).
+// Each is compiled apart, so that the passes of a plain run test nothing for what they do not do.
+enum class Pass { Check, Print, Record };
+
+template <Pass P>
 class Translator {
  public:
-  Translator(const pelk::ObjectFile& obj, Emitter& em) : obj_(obj), em_(em) {}
+  static constexpr bool PRINTS = P != Pass::Check;
 
-  // The lines printed from now on are recorded (nullptr: not).
+  Translator(const pelk::ObjectFile& obj, Emitter<PRINTS>& em, PendingForms& pending,
+             NilRuns& nilRuns)
+      : obj_(obj), em_(em), pending_(pending), nilRuns_(nilRuns) {}
+
+  // The recorder of a recording pass, set before it starts.
   void record(LineRecorder* recorder) { recorder_ = recorder; }
   // Prints the routine of the function whose list is at `list`; returns the register of its value.
   int translate(pelk::Cell list);
 
  private:
-  // A form whose operands are being translated, and what it keeps until the next one yields.
-  struct Pending {
-    std::uint8_t op;      // the form's Opcode
-    std::uint8_t step;    // its operands that have yielded so far
-    std::uint8_t result;  // +, - and if: the result register, taken before the next operand
-    pelk::Cell next;      // the link of the operand to translate next, or of the rest of them
-    union {
-      int value;      // the atom's value: a local's register, a global's number, a trap, a callee
-      int elseLabel;  // if: the label of its third operand's code
-      int loopLabel;  // while: the label of the loop's head
-    };
-    union {
-      int left;      // +, -, comparisons, setv: the first operand's register, held for the second
-      int endLabel;  // if, while: the label after the form's code
-      int slot;      // call: the callee's slot of the next argument
-    };
-  };
+  using Pending = PendingForm;
 
-  // The frames on the stack are for forms whose lists are pairs of the heap, but for the top one,
-  // which may be a lone atom's and then translates only NIL operands. Each frame below the top
-  // waits on an operand that is the head of another pair, reached from its list through tails,
-  // and a loaded head or tail names a lower pair: so the pairs of the frames and of the operands
-  // they wait on are all different, two for each frame below the top. The largest heap's pairs
-  // thus hold at most this many frames.
-  static constexpr std::size_t MAX_PAIRS = pelk::MAX_CELLS / 2 - 1;
-  static constexpr std::size_t MAX_PENDING = (MAX_PAIRS - 1) / 2 + 1;
-
-  bool start(pelk::Cell& link, int& r);
-  bool resume(int& r, pelk::Cell& link);
-  [[gnu::always_inline]] Pending& push(pelk::Opcode op, int value, pelk::Cell next,
-                                       pelk::Cell node) {
-    if (recorder_) recorder_->push(node);
-    Pending& f = pending_[depth_++];
+  static constexpr bool recording() { return P == Pass::Record; }
+  bool start(pelk::Cell& link, int& r, Pending* above);
+  bool resume(Pending& f, int& r, pelk::Cell& link);
+  // The walk in translate keeps the top of the stack; a step only fills the frame it is given, or
+  // says that its own is done.
+  [[gnu::always_inline]] Pending& push(Pending* frame, pelk::Opcode op, int value,
+                                       pelk::Cell next, pelk::Cell node) {
+    if (recording()) recorder_->push(node);
+    Pending& f = *frame;
     f.op = static_cast<std::uint8_t>(op);
     f.step = 0;
     f.next = next;
@@ -70,14 +121,25 @@ class Translator {
     return f;
   }
   [[gnu::always_inline]] void pop(int& r, int result) {
-    --depth_;
     r = result;
-    if (recorder_) recorder_->pop();
+    if (recording()) recorder_->pop();
   }
   // Names the form's next operand in link and steps past it; true, as a step that goes on returns.
   bool nextOperand(Pending& f, pelk::Cell& link) const {
     link = f.next;
     f.next = obj_.tail(f.next);
+    return true;
+  }
+  // Whether the element at link is NIL: a pair whose head is NIL. (An index that is positive needs
+  // no widening of its sign.)
+  bool nilElement(pelk::Cell link) const {
+    return link > pelk::NIL && obj_.cells[static_cast<std::uint32_t>(link)] == pelk::NIL;
+  }
+  // Holds the register of a form's first operand for the second, whose link it names; true, as a
+  // step that goes on returns.
+  bool holdFirst(Pending& f, int r, pelk::Cell& link) const {
+    f.left = r;
+    link = f.next;
     return true;
   }
   // The node pair of the expression at link, as the trace names it: a form by its list, a leaf by
@@ -96,19 +158,18 @@ class Translator {
   bool loop(Pending& f, int& r, pelk::Cell& link);
   bool sequence(Pending& f, int& r, pelk::Cell& link);
 
-  // Functions and calls (frame.cpp).
-  void startFunction(pelk::Cell list);
+  // Functions and calls.
+  void startFunction(pelk::Cell list, Pending* bottom);
   bool endFunction(int& r);
-  bool startCall(int callee, pelk::Cell args, pelk::Cell node, int& r, pelk::Cell& link);
+  bool startCall(int callee, pelk::Cell args, pelk::Cell node, int& r, pelk::Cell& link,
+                 Pending* above);
   bool passArgument(Pending& f, int& r, pelk::Cell& link);
-  void entrySequence(int function, int arity, int variables);
-  void exitSequence(int variables);
 
   const pelk::ObjectFile& obj_;
-  Emitter& em_;
+  Emitter<PRINTS>& em_;
+  PendingForms& pending_;
+  NilRuns& nilRuns_;
   LineRecorder* recorder_ = nullptr;
-  std::size_t depth_ = 0;  // the frames in use
-  std::array<Pending, MAX_PENDING> pending_;  // written before read: not cleared
 };
 
 }  // namespace pelkgen

@@ -4,11 +4,13 @@
 // output and ends with status 1.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 
 #include "codegen/emit.h"
 #include "codegen/gencode.h"
+#include "common/out.h"
 #include "tests/support/capture.h"
 
 namespace {
@@ -238,6 +240,15 @@ const Refusal refusals[] = {
      "name\n"},
 };
 
+// A case's name as a test's: its dashes become underscores.
+template <typename Case>
+std::string caseName(const testing::TestParamInfo<Case>& info) {
+  std::string name = info.param.name;
+  for (char& ch : name)
+    if (ch == '-') ch = '_';
+  return name;
+}
+
 class Refused : public testing::TestWithParam<Refusal> {};
 
 TEST_P(Refused, WithItsMessageAndNoProgram) {
@@ -248,12 +259,117 @@ TEST_P(Refused, WithItsMessageAndNoProgram) {
   EXPECT_EQ(run.err, c.err);
 }
 
-INSTANTIATE_TEST_SUITE_P(File, Refused, testing::ValuesIn(refusals),
-                         [](const testing::TestParamInfo<Refusal>& info) {
-                           std::string name = info.param.name;
-                           for (char& ch : name)
-                             if (ch == '-') ch = '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(File, Refused, testing::ValuesIn(refusals), caseName<Refusal>);
+
+// The faults of the translation in main, the last routine, after so many routines that their text
+// alone is longer than the output's buffer: the check meets each one before anything is printed,
+// and a fault of a record before one that a walk meets.
+struct LateFault {
+  const char* name;
+  // main's pairs from index `first` on, its list last; its record's variables.
+  std::string (*pairs)(int first);
+  int recordVariables;
+  // The message, with main's list at `list`.
+  std::string (*err)(int list);
+};
+
+std::string pairLine(int index, bool atom, int opcode, int value, int tail) {
+  return std::to_string(index) + (atom ? " 1 " : " 0 ") + std::to_string(opcode) + " " +
+         std::to_string(value) + " " + std::to_string(tail) + "\n";
+}
+
+std::string mainName(int list) { return "function main (F" + std::to_string(list) + ")"; }
+
+constexpr int FUN = 19, DO = 3, LITERAL = 16, CALL = 13;
+
+const LateFault lateFaults[] = {
+    {"registers",  // (do 1 1 ... 1), one literal more than there are registers
+     [](int first) {
+       std::string text;
+       const int elements = pelkgen::HIGHEST_TEMPORARY + 1;
+       for (int j = 0; j < elements; ++j)
+         text += pairLine(first + 2 * j, true, LITERAL, 1, j == 0 ? 0 : first + 2 * j - 2);
+       const int list = first + 2 * elements;
+       text += pairLine(list, true, DO, 0, list - 2);
+       text += pairLine(list + 2, false, 0, list, 0);
+       return text + pairLine(list + 4, true, FUN, 0, list + 2);
+     },
+     0,
+     [](int list) {
+       return "pelkgen: error: " + mainName(list) +
+              " needs more registers than r1 to r28 hold at once\n"
+              "      = fix: keep part of the expression in a local with set, or nest it less "
+              "deeply\n";
+     }},
+    {"call-unknown",
+     [](int first) {
+       return pairLine(first, true, CALL, 99, 0) + pairLine(first + 2, true, FUN, 0, first);
+     },
+     0,
+     [](int list) {
+       return "pelkgen: error: " + mainName(list) +
+              " calls F99, which no function record names\n"
+              "      = fix: a function named like a keyword gets no record in a.obj: give it "
+              "another name\n";
+     }},
+    {"fun-inside",  // (do (fun)): the inner list is a routine of its own, printed before main
+     [](int first) {
+       return pairLine(first, true, FUN, 0, 0) + pairLine(first + 2, false, 0, first, 0) +
+              pairLine(first + 4, true, DO, 0, first + 2) +
+              pairLine(first + 6, false, 0, first + 4, 0) +
+              pairLine(first + 8, true, FUN, 0, first + 6);
+     },
+     0,
+     [](int list) {
+       return "pelkgen: error: " + mainName(list) + " holds a fun atom in its body\n" EDITED;
+     }},
+    {"record-before-call",
+     [](int first) {
+       return pairLine(first, true, CALL, 99, 0) + pairLine(first + 2, true, FUN, 0, first);
+     },
+     pelkgen::MAX_FRAME_VARIABLES + 1,
+     [](int list) {
+       return "pelkgen: error: " + mainName(list) + " has " + frameTooLarge +
+              " parameters and locals, more than the " +
+              std::to_string(pelkgen::MAX_FRAME_VARIABLES) +
+              " a routine's frame holds\n"
+              "      = fix: give it fewer parameters and locals, and keep other values in "
+              "global variables\n";
+     }},
+};
+
+void PrintTo(const LateFault& f, std::ostream* os) { *os << f.name; }
+
+// Routines (fun.0.0 . lit.7) at pairs 2 to 4 * count, then main from `pairs`.
+std::string afterRoutines(int count, const std::string& mainPairs, int mainList, int variables) {
+  std::string text = std::to_string(mainList) + " " + std::to_string(mainList + 2) + "\n";
+  for (int i = 0; i < count; ++i)
+    text += pairLine(4 * i + 2, true, LITERAL, 7, 0) + pairLine(4 * i + 4, true, FUN, 0, 4 * i + 2);
+  return text + mainPairs + "1\nmain 3 " + std::to_string(mainList) + " 0 " +
+         std::to_string(variables) + "\n";
+}
+
+class RefusedLate : public testing::TestWithParam<LateFault> {};
+
+TEST_P(RefusedLate, BeforeAnythingIsPrinted) {
+  const LateFault& f = GetParam();
+  constexpr int ROUTINES = 1000;
+  const int first = 4 * ROUTINES + 2;
+  const std::string pairs = f.pairs(first);
+  const int list = first + static_cast<int>(std::count(pairs.begin(), pairs.end(), '\n')) * 2 - 2;
+  // Without main, the routines translate, into more text than the buffer holds.
+  const pelktest::Captured routines =
+      pelktest::runCaptured(pelkgen::run, afterRoutines(ROUTINES, "", first - 2, 0));
+  ASSERT_EQ(routines.status, 0) << routines.err;
+  ASSERT_GT(routines.out.size(), pelk::Out::CAPACITY);
+  const pelktest::Captured run = pelktest::runCaptured(
+      pelkgen::run, afterRoutines(ROUTINES, pairs, list, f.recordVariables));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, f.err(list));
+}
+
+INSTANTIATE_TEST_SUITE_P(LastRoutine, RefusedLate, testing::ValuesIn(lateFaults),
+                         caseName<LateFault>);
 
 }  // namespace

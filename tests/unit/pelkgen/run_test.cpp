@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <ostream>
 #include <cstdio>
 #include <random>
 #include <set>
@@ -14,6 +15,8 @@
 
 #include "codegen/emit.h"
 #include "codegen/gencode.h"
+#include "codegen/translate.h"
+#include "common/data.h"
 #include "tests/support/capture.h"
 
 namespace pelkgen {
@@ -259,6 +262,106 @@ TEST(Output, FailedRunLeavesTheOlderFile) {
             "name\n");
   EXPECT_EQ(pelktest::fileText("prog.s"), "older\n");
   EXPECT_EQ(pelktest::filesIn(), std::set<std::string>{"prog.s"});
+}
+
+// main's body (do ...) with elements that are NIL (written NIL here) or literals, and a literal
+// atom in the last tail where `tail` is not NIL: runs of NIL elements at the start, between
+// values and at the end, passed over as a whole. The code of the body and the move of its value.
+constexpr int NIL_ELEMENT = -1;
+
+struct Elements {
+  const char* name;
+  std::vector<int> elements;
+  int tail;  // a literal's value, or NIL_ELEMENT for none
+  const char* code;
+};
+
+const Elements doElements[] = {
+    {"nils_alone", {NIL_ELEMENT, NIL_ELEMENT}, NIL_ELEMENT, "mov r31 r0 r0\n"},
+    {"nils_around_values", {NIL_ELEMENT, 5, NIL_ELEMENT, NIL_ELEMENT, 6, NIL_ELEMENT}, NIL_ELEMENT,
+     "ld r1 #5\nld r2 #6\nmov r31 r0 r0\n"},
+    {"value_last", {NIL_ELEMENT, NIL_ELEMENT, 5}, NIL_ELEMENT, "ld r1 #5\nmov r31 r1 r0\n"},
+    {"nils_then_atom_tail", {NIL_ELEMENT, NIL_ELEMENT}, 7, "ld r1 #7\nmov r31 r1 r0\n"},
+    {"value_nils_atom_tail", {5, NIL_ELEMENT, NIL_ELEMENT}, 7,
+     "ld r1 #5\nld r2 #7\nmov r31 r2 r0\n"},
+};
+
+void PrintTo(const Elements& e, std::ostream* os) { *os << e.name; }
+
+std::string doOf(const std::vector<int>& elements, int tail) {
+  const int n = static_cast<int>(elements.size());
+  const int list = 2 * n + 2, body = list + 2, main = body + 2;
+  std::string text = std::to_string(main) + " " + std::to_string(main + 2) + "\n";
+  // The last element's pair is the lowest; each names the one after it in its tail.
+  for (int j = n - 1; j >= 0; --j) {
+    const int at = 2 + 2 * (n - 1 - j);
+    const int last = tail == NIL_ELEMENT ? 0 : pelk::makeAtom(pelk::Opcode::Literal, tail);
+    const std::string head =
+        elements[j] == NIL_ELEMENT ? " 0 0 0 " : " 1 16 " + std::to_string(elements[j]) + " ";
+    text += std::to_string(at) + head + std::to_string(j == n - 1 ? last : at - 2) + "\n";
+  }
+  text += std::to_string(list) + " 1 3 0 " + std::to_string(list - 2) + "\n";
+  text += std::to_string(body) + " 0 0 " + std::to_string(list) + " 0\n";
+  text += std::to_string(main) + " 1 19 0 " + std::to_string(body) + "\n";
+  return text + "1\nmain 3 " + std::to_string(main) + " 0 0\n";
+}
+
+class DoElements : public testing::TestWithParam<Elements> {};
+
+TEST_P(DoElements, NilsYieldNothing) {
+  const Elements& e = GetParam();
+  const Captured run = runOn(doOf(e.elements, e.tail));
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string entryEnd = "add r30 r30 #3\n";
+  const std::size_t from = run.out.find(entryEnd);
+  ASSERT_NE(from, std::string::npos) << run.out;
+  const std::size_t body = from + entryEnd.size();
+  EXPECT_EQ(run.out.substr(body, run.out.find("ld r29 @-0 r30\n") - body), e.code);
+}
+
+INSTANTIATE_TEST_SUITE_P(Run, DoElements, testing::ValuesIn(doElements),
+                         [](const testing::TestParamInfo<Elements>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// main's body, a do whose elements are `runs` runs of NILs, long and a little shorter by turns,
+// each followed by (put.1 lit.k) for its k, from 1 on: more long runs than the check keeps for the
+// printing pass to step over, so that the later ones are passed over again, as the short ones are.
+std::string nilRunsThenSets(int runs) {
+  std::vector<std::string> lines;  // the pairs from the last element's on
+  int at = 2, link = 0;            // the next free pair, the link of the elements after
+  for (int k = runs; k >= 1; --k) {
+    const int value = at, set = at + 2, element = at + 4;
+    lines.push_back(std::to_string(value) + " 1 16 " + std::to_string(k) + " 0");
+    lines.push_back(std::to_string(set) + " 1 15 1 " + std::to_string(value));
+    lines.push_back(std::to_string(element) + " 0 0 " + std::to_string(set) + " " +
+                    std::to_string(link));
+    link = element;
+    at = element + 2;
+    const int nils = NilRuns::LONG_NIL_RUN - (k % 2);
+    for (int j = 0; j < nils; ++j, at += 2) {
+      lines.push_back(std::to_string(at) + " 0 0 0 " + std::to_string(link));
+      link = at;
+    }
+  }
+  const int list = at, body = at + 2, main = at + 4;
+  lines.push_back(std::to_string(list) + " 1 3 0 " + std::to_string(link));
+  lines.push_back(std::to_string(body) + " 0 0 " + std::to_string(list) + " 0");
+  lines.push_back(std::to_string(main) + " 1 19 1 " + std::to_string(body));
+  std::string text = std::to_string(main) + " " + std::to_string(main + 2) + "\n";
+  for (const std::string& l : lines) text += l + "\n";
+  return text + "1\nmain 3 " + std::to_string(main) + " 0 1\n";
+}
+
+TEST(DoElements, LongNilRunsBeyondThoseKept) {
+  const int runs = 2 * static_cast<int>(NilRuns::NIL_RUNS) + 4;
+  const Captured run = runOn(nilRunsThenSets(runs));
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::string code;
+  for (int k = 1; k <= runs; ++k) code += "ld r2 #" + std::to_string(k) + "\nmov r1 r2 r0\n";
+  const std::string exitStart = "ld r29 @-0 r30\n";
+  const std::size_t from = run.out.find("add r30 r30 #4\n") + 15;
+  EXPECT_EQ(run.out.substr(from, run.out.find(exitStart) - from), code + "mov r31 r0 r0\n");
 }
 
 }  // namespace
