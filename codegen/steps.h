@@ -250,17 +250,15 @@ template <Pass P>
 }
 
 // The earlier elements' registers stay in use to the end of the function. An element that is NIL
-// yields no code and no value (r0): a run of them is passed over here, without a start each, and
-// the printing passes step over the long runs that the check met (NilRuns).
+// yields no code and no value (r0): a run of them is passed over here at once, without a start
+// each, and the printing passes step over the long runs that the check met (NilRuns).
 template <Pass P>
 [[gnu::always_inline]] inline bool Translator<P>::sequence(Pending& f, int& r, Cell& link) {
   Cell next = f.next;
   if (nilElement(next)) {
     if constexpr (PRINTS) next = nilRuns_.passOver(next);
-    int nils = 0;
-    for (; nilElement(next); ++nils) next = obj_.cells[static_cast<std::uint32_t>(next) + 1];
-    if constexpr (!PRINTS)
-      if (nils >= NilRuns::LONG_NIL_RUN) nilRuns_.keep(f.next, next);
+    next = pelk::pastNilElements(obj_.cells.data(), next);
+    if constexpr (!PRINTS) nilRuns_.keep(f.next, next);
   }
   if (next != f.next) {
     r = 0;

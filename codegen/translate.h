@@ -56,8 +56,9 @@ using PendingForms = std::array<PendingForm, MAX_PENDING>;
 // The long runs of NIL elements of do forms that the check passed over, in the order it met them,
 // for the printing passes, which meet them in the same order: each of those steps from a run's
 // first link straight to the link after it. A pass meets a link once, so a run is known by its
-// first link. Only runs of LONG_NIL_RUN elements or more are kept, and at most NIL_RUNS of them;
-// the others are passed over again.
+// first link. Only long runs are kept, those whose first link lies LONG_NIL_RUN pairs or more above
+// the link after them (as a run of that many pairs laid out one below the other does), and at most
+// NIL_RUNS of them; the others are passed over again.
 class NilRuns {
  public:
   static constexpr int LONG_NIL_RUN = 32;
@@ -66,7 +67,8 @@ class NilRuns {
   void startCheck() { count_ = 0; }
   void startPrinting() { next_ = 0; }
   void keep(pelk::Cell first, pelk::Cell after) {
-    if (count_ < NIL_RUNS) runs_[count_++] = {first, after};
+    const bool isLong = std::int64_t{first} - after >= 2 * LONG_NIL_RUN;  // `after` may be an atom
+    if (isLong && count_ < NIL_RUNS) runs_[count_++] = {first, after};
   }
   // The link after the run that starts at `link` when the check kept it, else `link`.
   pelk::Cell passOver(pelk::Cell link) {

@@ -72,6 +72,18 @@ constexpr int atomOp(Cell a) { return (a >> 24) & OPCODE_MASK; }
 constexpr int atomValue(Cell a) { return a & VALUE_MASK; }
 constexpr bool isAtomOf(Cell a, Opcode op) { return isAtom(a) && atomOp(a) == number(op); }
 
+// The link after the NIL elements that `link` begins with: past each pair whose head is NIL, along
+// its tail. Such pairs mostly lie one just below the other (the tail is the pair two cells down):
+// those are checked where they are expected to be, so that no load waits for the one before it.
+// Any other tail is followed.
+constexpr Cell pastNilElements(const Cell* cells, Cell link) {
+  for (;;) {
+    while (link >= 4 && cells[link] == NIL && cells[link + 1] == link - 2) link -= 2;
+    if (link <= NIL || cells[link] != NIL) return link;
+    link = cells[link + 1];
+  }
+}
+
 // The value of a Function atom: the function's arity (its parameters) in bits 8 to 23, and its
 // variables (parameters plus locals, modulo 256) in bits 0 to 7.
 constexpr int funValue(int arity, int variables) { return arity * 256 + (variables & 255); }

@@ -217,7 +217,11 @@ void ListPrinter::walk(Cell e, AtomPiece atom, BracketPiece bracket) {
         rest = head;
         continue;
       }
-      if (head != NIL) atom(head);
+      if (head == NIL) {
+        rest = pastNilElements(cells, rest);
+        continue;
+      }
+      atom(head);
       rest = tail;
     }
     bracket(')');

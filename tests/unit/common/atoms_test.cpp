@@ -1,6 +1,9 @@
 // What an atom keeps of what it is made from, and how a word that is no atom reads: the object file
-// writes every head word as these three fields, and the printer shows them.
+// writes every head word as these three fields, and the printer shows them. And where a run of NIL
+// elements ends, which the printer and the code generator pass over at once.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "common/data.h"
 
@@ -55,4 +58,36 @@ TEST(Atoms, AFunValueHoldsTheArityAndTheVariablesModulo256) {
 }
 
 }  // namespace
+// Heaps of NIL elements laid out one pair below the other, and otherwise: the link after them is
+// the same either way. Each heap is a list of pairs {index, head, tail}.
+TEST(NilElements, TheLinkAfterThemWhereverTheyLie) {
+  const Cell a = makeAtom(Opcode::Literal, 7);
+  struct Pair {
+    Cell index, head, tail;
+  };
+  const struct {
+    const char* what;
+    std::vector<Pair> pairs;
+    Cell start, after;
+  } cases[] = {
+      {"down to pair 2, then NIL", {{2, NIL, NIL}, {4, NIL, 2}, {6, NIL, 4}, {8, NIL, 6}}, 8, NIL},
+      {"down to an element", {{2, a, NIL}, {4, NIL, 2}, {6, NIL, 4}, {8, NIL, 6}}, 8, 2},
+      {"down to an element, more below it", {{2, NIL, NIL}, {4, a, 2}, {6, NIL, 4}}, 6, 4},
+      {"a pair passed over", {{2, a, NIL}, {4, NIL, 2}, {6, a, NIL}, {8, NIL, 4}, {10, NIL, 8}},
+       10, 2},
+      {"up again, then down", {{2, NIL, 6}, {4, NIL, 2}, {6, NIL, NIL}, {8, a, NIL}}, 4, NIL},
+      {"an atom in the last tail", {{2, a, NIL}, {4, NIL, a}, {6, NIL, 4}}, 6, a},
+      {"the next is not the pair below", {{2, NIL, NIL}, {4, NIL, NIL}, {6, NIL, 2}}, 6, NIL},
+      {"a list as the next element", {{2, a, NIL}, {4, 2, NIL}, {6, NIL, 4}}, 6, 4},
+  };
+  for (const auto& c : cases) {
+    std::vector<Cell> cells(12, a);  // words a pair of no case holds
+    for (const Pair& p : c.pairs) {
+      cells[static_cast<std::size_t>(p.index)] = p.head;
+      cells[static_cast<std::size_t>(p.index) + 1] = p.tail;
+    }
+    EXPECT_EQ(pastNilElements(cells.data(), c.start), c.after) << c.what;
+  }
+}
+
 }  // namespace pelk
