@@ -39,19 +39,12 @@ uint32_t Assembler::packedName(Token name) {
   return static_cast<uint32_t>(packed & (uint64_t{UINT32_MAX} >> unused));
 }
 
-// Where the cache keeps a mnemonic: the top bits of a multiplicative hash of its bytes.
-int Assembler::mnemonicHome(uint32_t name) {
-  return static_cast<int>((name * 2654435761u) >> (32 - MNEMONIC_CACHE_BITS));
-}
-
-// The slot of the name in mnemonic position: a mnemonic's from its cache, any other from the
+// The slot of the name in mnemonic position: a mnemonic's from its home, any other from the
 // symbol table.
 inline int Assembler::mnemonicSlot(Token mnemonic) const {
   const uint32_t name = packedName(mnemonic);
-  if (name != 0) {
-    for (int k = mnemonicHome(name); mnemonics_[k].name != 0; k = (k + 1) % MNEMONIC_CACHE)
-      if (mnemonics_[k].name == name) return mnemonics_[k].slot;
-  }
+  const MnemonicEntry& entry = mnemonics_[mnemonicHome(name, MNEMONIC_MULTIPLIER)];
+  if (name != 0 && entry.name == name) return entry.slot;
   return symbols_.find(mnemonic.text, static_cast<std::size_t>(mnemonic.length));
 }
 
