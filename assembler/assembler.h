@@ -164,8 +164,7 @@ class Assembler {
   void readMemory(InstructionRecord& record, int operand);
   void readRegisterOrImmediate(InstructionRecord& record, int operand);
   Operand operandOf(Token text);
-  int slotOf(Token name);
-  [[gnu::noinline]] int slotOfOther(Token name);  // out of line: slotOf stays short for registers
+  [[gnu::noinline]] int slotOfOther(Token name);  // out of line: operandOf stays short
   void noteFirstUse(int slot, Token name);
   int32_t parseNumber(Token text);
   void checkName(Token name);

@@ -320,6 +320,21 @@ TEST(Cases, EveryMnemonicAndItsNearMisses) {
   }
 }
 
+// An operand that is a sign alone, or nothing after its "#", "@" or "+", is the number 0, in
+// every place an operand stands.
+TEST(Cases, SignsAndPrefixesAloneAreZero) {
+  const std::string lines[] = {"ld r1 #",     "ld r2 @ r3",  "st + r4 r5",
+                               "add r1 r2 #", "ld r1 -",     "jmp always +"};
+  std::string input = sections, listing = sectionsListed;
+  for (int k = 0; k < 6; k++) {
+    input += lines[k] + "\n";
+    listing += "   " + std::to_string(k) + " " + lines[k] + "\n";
+  }
+  expectRun({"signs and prefixes alone", input + ".e\n",
+             "a 0\nL 2 1 0\nD 1 2 3 0\nX 31 5 0 4 10\nD 7 1 2 0\nL 0 1 0\nL 5 0 0\ne\n", "",
+             listing + "   6 .e\n", 0});
+}
+
 // A name is defined by a data line or a label whatever its value, the value a name has while it
 // is undefined included; an undefined one is named where it was first used.
 TEST(Cases, DefinedWhateverTheValue) {
