@@ -157,7 +157,9 @@ class Assembler {
 
   // pass1.cpp: the data section, the start address, labels and instruction records.
   void readProgram();
-  void readInstruction(Token mnemonic);
+  // Inside the statement loop: a call per instruction, saving and restoring the registers it
+  // uses, costs more than the loop's own work.
+  [[gnu::always_inline]] void readInstruction(Token mnemonic);
   static uint32_t packedName(Token name);
   int mnemonicSlot(Token mnemonic) const;
   Operand readPlain(Part part = Part::Whole);
