@@ -243,31 +243,14 @@ TEST(Cases, PredefinedNames) {
   for (const Case& k : cases) expectRun(k);
 }
 
-// Operands that a row's reads take: a register, a condition, a target, a trap, an address.
+// Operands that a row's reads take: a register, a condition, a target, a trap, an address, a
+// register (by role, in the order OperandRole lists them).
 std::string operandsOf(const Instruction& row) {
+  constexpr const char* byRole[] = {" r1", " eq", " 7", " print", " 5", " r3"};
+  static_assert(std::size(byRole) == static_cast<int>(OperandRole::RegisterOrImmediate) + 1);
   std::string text;
-  for (int i = 0; i < row.shape.count; i++) {
-    switch (row.shape.reads[i].role) {
-      case OperandRole::Register:
-        text += " r1";
-        break;
-      case OperandRole::Condition:
-        text += " eq";
-        break;
-      case OperandRole::Target:
-        text += " 7";
-        break;
-      case OperandRole::TrapName:
-        text += " print";
-        break;
-      case OperandRole::Memory:
-        text += " 5";
-        break;
-      case OperandRole::RegisterOrImmediate:
-        text += " r3";
-        break;
-    }
-  }
+  for (int i = 0; i < row.shape.count; i++)
+    text += byRole[static_cast<int>(row.shape.reads[i].role)];
   return text;
 }
 
