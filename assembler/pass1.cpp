@@ -21,8 +21,8 @@ constexpr std::array<OperandStart, 256> OPERAND_STARTS = [] {
 }();
 
 // The number of a name that begins with "R", as the predefined register names are written, "R0"
-// to "R31"; else -1.
-int registerNumber(Assembler::Token name) {
+// to "R31"; else -1. Asked of most operands: made part of the loop that reads them, not a call.
+[[gnu::always_inline]] inline int registerNumber(Assembler::Token name) {
   static_assert(REGISTERS <= 100);  // one or two digits
   if (name.length < 2 || name.length > 3) return -1;
   const unsigned first = static_cast<unsigned char>(name.text[1]) - unsigned{'0'};
