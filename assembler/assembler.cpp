@@ -60,13 +60,9 @@ int Assembler::assemble() {
 void Assembler::findPredefinedSlots() {
   for (int r = 0; r < REGISTERS; r++) registerSlots_[r] = symbols_.find(REGISTER_NAMES[r].data());
   const auto enter = [&](const char* mnemonic) {
-    std::array<char, NAME_FIELD> text{};  // readable for MNEMONIC_BYTES bytes, as packedName needs
-    std::strncpy(text.data(), mnemonic, NAME_LENGTH);
-    const uint32_t name = packedName({text.data(), static_cast<int>(std::strlen(text.data()))});
-    if (name == 0) return;
-    int k = mnemonicHome(name);
-    while (mnemonics_[k].name != 0) k = (k + 1) % MNEMONIC_CACHE;
-    mnemonics_[k] = {name, symbols_.find(mnemonic)};
+    const uint32_t name = packedText(mnemonic);
+    if (name != 0)
+      mnemonics_[mnemonicHome(name, MNEMONIC_MULTIPLIER)] = {name, symbols_.find(mnemonic)};
   };
   for (const Instruction& row : INSTRUCTIONS) {
     enter(row.mnemonic);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
@@ -79,6 +80,51 @@ constexpr int MESSAGE_SPACE = std::max(2 * LINE_BUFFER, pelk::PATH_LENGTH) + 256
 // be shown in its line. Lines beyond this space are named by their number alone.
 constexpr int FIRST_USE_LINES_SPACE = 128 * 1024;
 
+// The mnemonics' slots are kept under their names' bytes as one number, for a name of at most
+// MNEMONIC_BYTES bytes: the bytes as the machine loads them, those past the name cleared.
+constexpr int MNEMONIC_BYTES = 4;
+constexpr int MNEMONIC_CACHE_BITS = 6;
+constexpr int MNEMONIC_CACHE = 1 << MNEMONIC_CACHE_BITS;
+
+// The bytes of a text as one number, as the assembler packs a token; 0 for a longer text.
+constexpr uint32_t packedText(const char* text) {
+  int length = 0;
+  while (text[length] != '\0') length++;
+  if (length > MNEMONIC_BYTES) return 0;
+  uint32_t packed = 0;
+  for (int i = 0; i < length; i++) {
+    const int shift = std::endian::native == std::endian::big ? 8 * (length - 1 - i) : 8 * i;
+    packed |= uint32_t{static_cast<unsigned char>(text[i])} << shift;
+  }
+  return packed;
+}
+
+// A name's home among the mnemonics: the top bits of its number times the multiplier.
+constexpr int mnemonicHome(uint32_t name, uint32_t multiplier) {
+  return static_cast<int>((name * multiplier) >> (32 - MNEMONIC_CACHE_BITS));
+}
+
+// A multiplier that gives every mnemonic a home of its own, found when the program is compiled:
+// a lookup compares one entry, and a name that is no mnemonic ends there too. 0: none found.
+constexpr uint32_t MNEMONIC_MULTIPLIER = [] {
+  for (uint32_t multiplier = 2654435761u; multiplier < 2654435761u + 2 * 4096; multiplier += 2) {
+    std::array<bool, MNEMONIC_CACHE> taken{};
+    bool clash = false;
+    for (const Instruction& row : INSTRUCTIONS) {
+      for (const char* mnemonic : {row.mnemonic, row.secondMnemonic}) {
+        const uint32_t name = mnemonic ? packedText(mnemonic) : 0;
+        if (name == 0) continue;
+        const int home = mnemonicHome(name, multiplier);
+        clash = clash || taken[home];
+        taken[home] = true;
+      }
+    }
+    if (!clash) return multiplier;
+  }
+  return 0u;
+}();
+static_assert(MNEMONIC_MULTIPLIER != 0);
+
 class Assembler {
  public:
   // A token as pass 1 takes it.
@@ -111,16 +157,16 @@ class Assembler {
 
   // pass1.cpp: the data section, the start address, labels and instruction records.
   void readProgram();
-  void readInstruction(Token mnemonic);
+  // Inside the statement loop: a call per instruction, saving and restoring the registers it
+  // uses, costs more than the loop's own work.
+  [[gnu::always_inline]] void readInstruction(Token mnemonic);
   static uint32_t packedName(Token name);
-  static int mnemonicHome(uint32_t name);
   int mnemonicSlot(Token mnemonic) const;
   Operand readPlain(Part part = Part::Whole);
   void readMemory(InstructionRecord& record, int operand);
   void readRegisterOrImmediate(InstructionRecord& record, int operand);
   Operand operandOf(Token text);
-  int slotOf(Token name);
-  [[gnu::noinline]] int slotOfOther(Token name);  // out of line: slotOf stays short for registers
+  [[gnu::noinline]] int slotOfOther(Token name);  // out of line: operandOf stays short
   void noteFirstUse(int slot, Token name);
   int32_t parseNumber(Token text);
   void checkName(Token name);
@@ -184,13 +230,9 @@ class Assembler {
   int32_t location_ = 0;  // the address of the next instruction
   int32_t start_ = 0;
   std::array<int, REGISTERS> registerSlots_{};  // the slots of "R0" to "R31"
-  // The slots of the mnemonics, each under its name's bytes as one number: after the registers
-  // the most frequent names, found without the symbol table's lookup (their entries never move).
-  // A mnemonic longer than MNEMONIC_BYTES is left to the lookup.
-  static constexpr int MNEMONIC_CACHE_BITS = 6;
-  static constexpr int MNEMONIC_CACHE = 1 << MNEMONIC_CACHE_BITS;
-  static constexpr int MNEMONIC_BYTES = 4;
-  static_assert(2 * (INSTRUCTION_COUNT + secondMnemonics()) <= MNEMONIC_CACHE);
+  // The slots of the mnemonics, each at its name's home (see MNEMONIC_MULTIPLIER): after the
+  // registers the most frequent names, found without the symbol table's lookup (their entries
+  // never move). A mnemonic longer than MNEMONIC_BYTES is left to the lookup.
   struct MnemonicEntry {
     uint32_t name;  // 0: none
     int slot;

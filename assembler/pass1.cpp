@@ -1,4 +1,5 @@
 // Pass 1: data names, the start address, labels, and one record per instruction.
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -8,10 +9,22 @@ namespace kivasm {
 
 namespace {
 
-// The number of a register name as the predefined names are written, "R0" to "R31"; else -1.
-int registerNumber(Assembler::Token name) {
+// What an operand's first byte says it may be: a number (a sign, a digit, or an empty operand),
+// a register name, or else a name.
+enum class OperandStart : uint8_t { Name, Number, Register };
+constexpr std::array<OperandStart, 256> OPERAND_STARTS = [] {
+  std::array<OperandStart, 256> starts{};
+  for (int c = '0'; c <= '9'; c++) starts[c] = OperandStart::Number;
+  starts['-'] = starts['+'] = starts['\0'] = OperandStart::Number;
+  starts['R'] = OperandStart::Register;
+  return starts;
+}();
+
+// The number of a name that begins with "R", as the predefined register names are written, "R0"
+// to "R31"; else -1. Asked of most operands: made part of the loop that reads them, not a call.
+[[gnu::always_inline]] inline int registerNumber(Assembler::Token name) {
   static_assert(REGISTERS <= 100);  // one or two digits
-  if (name.text[0] != 'R' || name.length < 2 || name.length > 3) return -1;
+  if (name.length < 2 || name.length > 3) return -1;
   const unsigned first = static_cast<unsigned char>(name.text[1]) - unsigned{'0'};
   if (first > 9) return -1;
   if (name.length == 2) return static_cast<int>(first) < REGISTERS ? static_cast<int>(first) : -1;
@@ -39,19 +52,12 @@ uint32_t Assembler::packedName(Token name) {
   return static_cast<uint32_t>(packed & (uint64_t{UINT32_MAX} >> unused));
 }
 
-// Where the cache keeps a mnemonic: the top bits of a multiplicative hash of its bytes.
-int Assembler::mnemonicHome(uint32_t name) {
-  return static_cast<int>((name * 2654435761u) >> (32 - MNEMONIC_CACHE_BITS));
-}
-
-// The slot of the name in mnemonic position: a mnemonic's from its cache, any other from the
+// The slot of the name in mnemonic position: a mnemonic's from its home, any other from the
 // symbol table.
 inline int Assembler::mnemonicSlot(Token mnemonic) const {
   const uint32_t name = packedName(mnemonic);
-  if (name != 0) {
-    for (int k = mnemonicHome(name); mnemonics_[k].name != 0; k = (k + 1) % MNEMONIC_CACHE)
-      if (mnemonics_[k].name == name) return mnemonics_[k].slot;
-  }
+  const MnemonicEntry& entry = mnemonics_[mnemonicHome(name, MNEMONIC_MULTIPLIER)];
+  if (name != 0 && entry.name == name) return entry.slot;
   return symbols_.find(mnemonic.text, static_cast<std::size_t>(mnemonic.length));
 }
 
@@ -170,21 +176,23 @@ inline void Assembler::readRegisterOrImmediate(InstructionRecord& record, int op
   record.setOperand(operand, operandOf(immediate ? afterFirst(t) : t));
 }
 
-// Most operands are names, which the first byte tells apart from most numbers.
+// The first byte tells most names apart from numbers, and most other names from registers. A
+// register name is the most frequent operand; its slot, that of its predefined entry, never
+// changes. Any other name's slot is stored first when absent.
 inline Operand Assembler::operandOf(Token text) {
-  const char first = text.text[0];
-  const bool mayBeNumber =
-      (first >= '0' && first <= '9') || first == '-' || first == '+' || first == '\0';
-  if (mayBeNumber && isNumber(text.text)) return {OperandKind::Number, parseNumber(text)};
+  switch (OPERAND_STARTS[static_cast<unsigned char>(text.text[0])]) {
+    case OperandStart::Number:
+      if (isNumber(text.text)) return {OperandKind::Number, parseNumber(text)};
+      break;
+    case OperandStart::Register:
+      if (const int r = registerNumber(text); r >= 0)
+        return {OperandKind::Symbol, registerSlots_[r]};
+      break;
+    case OperandStart::Name:
+      break;
+  }
   checkName(text);
-  return {OperandKind::Symbol, slotOf(text)};
-}
-
-// The symbol table's slot for an operand name, stored first when absent. A register name is the
-// most frequent operand; its slot, that of its predefined entry, never changes.
-inline int Assembler::slotOf(Token name) {
-  const int r = registerNumber(name);
-  return r >= 0 ? registerSlots_[r] : slotOfOther(name);
+  return {OperandKind::Symbol, slotOfOther(text)};
 }
 
 int Assembler::slotOfOther(Token name) {

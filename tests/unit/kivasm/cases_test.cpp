@@ -243,6 +243,81 @@ TEST(Cases, PredefinedNames) {
   for (const Case& k : cases) expectRun(k);
 }
 
+// Operands that a row's reads take: a register, a condition, a target, a trap, an address, a
+// register (by role, in the order OperandRole lists them).
+std::string operandsOf(const Instruction& row) {
+  constexpr const char* byRole[] = {" r1", " eq", " 7", " print", " 5", " r3"};
+  static_assert(std::size(byRole) == static_cast<int>(OperandRole::RegisterOrImmediate) + 1);
+  std::string text;
+  for (int i = 0; i < row.shape.count; i++)
+    text += byRole[static_cast<int>(row.shape.reads[i].role)];
+  return text;
+}
+
+// The object code of a program whose data line gives NAME the value, then one statement.
+std::string codeWithDataName(const std::string& name, int32_t value, const std::string& statement) {
+  return pelktest::runCaptured(run, ".s\n" + name + " " + std::to_string(value) + "\n.a 0\n.c\n" +
+                                        statement + "\n.e\n", {})
+      .out;
+}
+
+bool isMnemonic(const std::string& name) {
+  for (const Instruction& row : INSTRUCTIONS)
+    if (name == row.mnemonic || (row.secondMnemonic && name == row.secondMnemonic)) return true;
+  return false;
+}
+
+// Every mnemonic, in any case, is its row, as a name given the row's number is; a name one letter
+// off (changed, added or left out) is no mnemonic: given another row's number it is that row, and
+// undefined it is an error.
+TEST(Cases, EveryMnemonicAndItsNearMisses) {
+  for (const Instruction& row : INSTRUCTIONS) {
+    const Instruction& other = INSTRUCTIONS[(row.number + 1) % INSTRUCTION_COUNT];
+    for (const char* written : {row.mnemonic, row.secondMnemonic}) {
+      if (!written) continue;
+      const std::string name = written, operands = operandsOf(row);
+      std::string lower = name, mixed = name;
+      for (char& c : lower) c = static_cast<char>(c - 'A' + 'a');
+      mixed[0] = lower[0];
+      const std::string expected = codeWithDataName("ZZ", row.number, "ZZ" + operands);
+      ASSERT_EQ(expected.substr(0, 4), "a 0\n") << name;
+      for (const std::string& spelling : {name, lower, mixed})
+        EXPECT_EQ(codeWithDataName("ZZ", row.number, spelling + operands), expected) << spelling;
+
+      const std::string shorter = name.substr(0, name.size() - 1);
+      const std::string nearMisses[] = {shorter + (name.back() == 'Q' ? 'Z' : 'Q'),
+                                        (name[0] == 'Q' ? 'Z' : 'Q') + name.substr(1), name + "X",
+                                        shorter, name.substr(1)};
+      for (const std::string& miss : nearMisses) {
+        if (isMnemonic(miss)) continue;
+        const std::string otherCode =
+            codeWithDataName(miss, other.number, other.mnemonic + operandsOf(other));
+        ASSERT_EQ(otherCode.substr(0, 4), "a 0\n") << miss;
+        EXPECT_EQ(codeWithDataName(miss, other.number, miss + operandsOf(other)), otherCode)
+            << miss;
+        EXPECT_EQ(codeWithDataName("ZZ", 0, miss + operands).substr(0, 30),
+                  "line 5 error : undefined op sy")
+            << miss;
+      }
+    }
+  }
+}
+
+// An operand that is a sign alone, or nothing after its "#", "@" or "+", is the number 0, in
+// every place an operand stands.
+TEST(Cases, SignsAndPrefixesAloneAreZero) {
+  const std::string lines[] = {"ld r1 #",     "ld r2 @ r3",  "st + r4 r5",
+                               "add r1 r2 #", "ld r1 -",     "jmp always +"};
+  std::string input = sections, listing = sectionsListed;
+  for (int k = 0; k < 6; k++) {
+    input += lines[k] + "\n";
+    listing += "   " + std::to_string(k) + " " + lines[k] + "\n";
+  }
+  expectRun({"signs and prefixes alone", input + ".e\n",
+             "a 0\nL 2 1 0\nD 1 2 3 0\nX 31 5 0 4 10\nD 7 1 2 0\nL 0 1 0\nL 5 0 0\ne\n", "",
+             listing + "   6 .e\n", 0});
+}
+
 // A name is defined by a data line or a label whatever its value, the value a name has while it
 // is undefined included; an undefined one is named where it was first used.
 TEST(Cases, DefinedWhateverTheValue) {
