@@ -119,17 +119,23 @@ class LineDisplay {
   // line, passed over without the test for a longer sequence.
   std::size_t plainRun(std::size_t i) const {
     std::size_t j = i;
-    // Eight bytes at a time while all are plain: the top bit of a byte of `odd` is set when it
-    // is 0x80 or above, 0x7F, or below 0x20; no carry crosses from one byte to the next.
-    constexpr std::uint64_t LOW7 = 0x7F7F7F7F7F7F7F7Full, TOP = 0x8080808080808080ull;
-    for (std::uint64_t w; j + 8 <= line_.size(); j += 8) {
-      std::memcpy(&w, line_.data() + j, sizeof w);
-      const std::uint64_t odd =
-          (w | ((w & LOW7) + 0x0101010101010101ull) | ~((w & LOW7) + 0x6060606060606060ull)) & TOP;
-      if (odd != 0) break;
-    }
+    // Four words at a time, then one, while all their bytes are plain: a line may be echoed by
+    // many messages, and it may be long.
+    for (; j + 32 <= line_.size(); j += 32)
+      if ((oddBytes(j) | oddBytes(j + 8) | oddBytes(j + 16) | oddBytes(j + 24)) != 0) break;
+    for (; j + 8 <= line_.size(); j += 8)
+      if (oddBytes(j) != 0) break;
     while (j < line_.size() && static_cast<unsigned char>(line_[j]) - 0x20u < 0x5Fu) ++j;
     return j - i;
+  }
+  // The eight bytes at j as a word whose top bit of a byte is set when that byte is 0x80 or above,
+  // 0x7F, or below 0x20: no carry crosses from one byte to the next.
+  std::uint64_t oddBytes(std::size_t j) const {
+    constexpr std::uint64_t LOW7 = 0x7F7F7F7F7F7F7F7Full, TOP = 0x8080808080808080ull;
+    std::uint64_t w;
+    std::memcpy(&w, line_.data() + j, sizeof w);
+    const std::uint64_t low = w & LOW7;
+    return (w | (low + 0x0101010101010101ull) | ~(low + 0x6060606060606060ull)) & TOP;
   }
   // The length of the shown unit at i: a valid UTF-8 sequence of printable text, or 0 for a byte
   // shown escaped (a tab is a unit of its own, of length 1).

@@ -58,6 +58,24 @@ TEST(Diagnostic, TheCaretStandsUnderThePlace) {
   }
 }
 
+// The plain bytes of a line are passed over many at a time: a byte shown escaped is found at any
+// place, and the caret after it moves on by the escape's width.
+TEST(Diagnostic, AnEscapedByteAnywhereInALongLine) {
+  constexpr int LENGTH = 100;
+  for (const char odd : {'\x01', '\x7f', '\x80'}) {
+    const std::string escaped = odd == '\x01' ? "<01>" : odd == '\x7f' ? "<7f>" : "<80>";
+    for (int at = 0; at < LENGTH - 1; ++at) {
+      std::string line(LENGTH, 'a');
+      line[static_cast<std::size_t>(at)] = odd;
+      std::string shown = line;
+      shown.replace(static_cast<std::size_t>(at), 1, escaped);
+      shown += "\n      | " + std::string(LENGTH - 1 + escaped.size() - 1, ' ') + "^\n";
+      const std::string s = text(warningAt(LENGTH, 1, line));
+      EXPECT_EQ(s.substr(s.find("| ") + 2), shown) << "byte " << at;
+    }
+  }
+}
+
 TEST(Diagnostic, PlacesWithoutColumnOrLineAndTheFix) {
   Diagnostic d = warningAt(0, 1, "ignored");
   EXPECT_EQ(text(d), "u.pelk:3: warning: count is not declared: it is left out\n");
