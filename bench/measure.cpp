@@ -3,10 +3,13 @@
 //   measure RUNS INPUT COMMAND [-- COMMAND]...
 //
 // runs each command (a program and its arguments) in turn, one round after another, RUNS rounds
-// after one that warms the caches and is not counted. Each run takes place in the current
-// directory with standard input read from INPUT, standard output written to the file "out" and
-// standard error to the file "err" (each created or emptied for each run). Taking the commands in
-// turns gives every one the same share of whatever else the machine is doing.
+// after one that warms the caches and is not counted. Each command runs in a directory of its own
+// under the current one, named by its place in the list ("0", "1", ...), with standard input read
+// from INPUT, standard output written to the file "out" there and standard error to "err" (each
+// created or emptied for each run). Taking the commands in turns gives every one the same share of
+// whatever else the machine is doing; the directories of their own make each run replace only
+// what the same command wrote in the round before. Were the files shared, a run would empty the
+// large file another command had just written and wait for its pages to be written back first.
 //
 // Prints a line per command, in the order given: the median wall time in microseconds, the median
 // processor time (user and system) in microseconds, the largest peak resident set in KiB, and for
@@ -16,6 +19,7 @@
 // measurement with a message and exit status 1.
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -25,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -41,8 +46,8 @@ double now() {
   return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
 }
 
-// One run of argv[0]; false after a failure, which has been reported.
-bool runOnce(char** argv, const char* input, Sample& s) {
+// One run of argv[0] in `directory`; false after a failure, which has been reported.
+bool runOnce(char** argv, const char* input, const char* directory, Sample& s) {
   const double begin = now();
   const pid_t pid = fork();
   if (pid < 0) {
@@ -50,10 +55,11 @@ bool runOnce(char** argv, const char* input, Sample& s) {
     return false;
   }
   if (pid == 0) {
-    const int in = open(input, O_RDONLY);
+    const int in = open(input, O_RDONLY);  // before the chdir: INPUT may be a relative name
+    if (in < 0 || chdir(directory) != 0) _exit(126);
     const int out = open("out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = open("err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
+    if (out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
       _exit(126);
     close(in);
     close(out);
@@ -107,11 +113,19 @@ int main(int argc, char** argv) {
     return 2;
   }
   // samples[c][r]: run r of command c. Round 0 warms the caches and is dropped.
+  std::vector<std::string> directories;
+  for (std::size_t c = 0; c < commands.size(); ++c) {
+    directories.push_back(std::to_string(c));
+    if (mkdir(directories.back().c_str(), 0755) != 0 && errno != EEXIST) {
+      std::perror("measure: mkdir");
+      return 1;
+    }
+  }
   std::vector<std::vector<Sample>> samples(commands.size());
   for (long round = 0; round <= runs; ++round) {
     for (std::size_t c = 0; c < commands.size(); ++c) {
       Sample s{};
-      if (!runOnce(commands[c], argv[2], s)) return 1;
+      if (!runOnce(commands[c], argv[2], directories[c].c_str(), s)) return 1;
       if (round > 0) samples[c].push_back(s);
     }
   }
