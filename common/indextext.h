@@ -21,7 +21,7 @@ class PairIndexText {
   static_assert(std::endian::native == std::endian::little, "the last digit is a byte of the word");
 
   explicit PairIndexText(int index) {
-    char text[SIZE] = {};
+    char text[DECIMAL_LENGTH + 1] = {};  // the room writeDecimal may take, and the blank
     length_ = static_cast<std::size_t>(writeDecimal(text, index) - text);
     text[length_] = ' ';
     std::memcpy(&word_, text, SIZE);
