@@ -194,7 +194,6 @@ class ObjectFile::Fields {
 
   // The next field as a name of at most OBJECT_NAME_LENGTH characters, stored zero-terminated.
   void name(std::array<char, OBJECT_NAME_LENGTH + 1>& to, const Field& f) {
-    if (shortName(to)) return;
     int c = startField(f);
     std::size_t n = 0;
     for (; c != EOF && !isSpace(c); c = get()) {
@@ -270,28 +269,6 @@ class ObjectFile::Fields {
     line_ += *q == '\n';
     pos_ = static_cast<std::size_t>(q + 1 - block_);
     value = negative ? -v : v;
-    return true;
-  }
-
-  // Most names lie within the block read: this reads one that white space in the block ends, as
-  // name() would, and returns false, having read nothing, for every other name.
-  bool shortName(std::array<char, OBJECT_NAME_LENGTH + 1>& to) {
-    const unsigned char* p = block_ + pos_;
-    const unsigned char* const end = block_ + len_;
-    int lines = 0;
-    for (; p < end && isSpace(*p); ++p) lines += *p == '\n';
-    const unsigned char* const most = end - p > OBJECT_NAME_LENGTH ? p + OBJECT_NAME_LENGTH : end;
-    const unsigned char* q = p;
-    while (q < most && !isSpace(*q)) ++q;
-    if (q == p || q == end || !isSpace(*q)) return false;
-    const std::size_t n = static_cast<std::size_t>(q - p);
-    std::memcpy(to.data(), p, n);
-    to[n] = '\0';
-    line_ += lines;
-    fieldLine_ = line_;
-    fieldStart_ = blockStart_ + (p - block_);
-    line_ += *q == '\n';
-    pos_ = static_cast<std::size_t>(q + 1 - block_);
     return true;
   }
 
