@@ -17,6 +17,8 @@
 
 namespace pelkgen {
 
+using pelk::piece::putAll;  // how the emitters put a line's pieces together
+
 // takeRegister hands out r1 to r28 at most: never the return address, the stack pointer or the
 // return value.
 constexpr int HIGHEST_TEMPORARY = pelk::RETURN_ADDRESS_REGISTER - 1;
@@ -156,12 +158,12 @@ class Emitter : public Allocator {
       constexpr int sp = pelk::STACK_POINTER_REGISTER;
       const int saved = variables + 2;
       char* o = text_.room(FRAME_TEXT_MOST);
-      o = put(o, ":F", function, "\n");
-      for (int i = 1; i <= saved; ++i) o = put(o, "st @+", i, " r", sp, " r", i, "\n");
-      o = put(o, "st @+", saved + 1, " r", sp, " r", pelk::RETURN_ADDRESS_REGISTER, "\n");
-      o = put(o, "add r", sp, " r", sp, " #", saved + 1, "\n");
+      o = putAll(o, ":F", function, "\n");
+      for (int i = 1; i <= saved; ++i) o = putAll(o, "st @+", i, " r", sp, " r", i, "\n");
+      o = putAll(o, "st @+", saved + 1, " r", sp, " r", pelk::RETURN_ADDRESS_REGISTER, "\n");
+      o = putAll(o, "add r", sp, " r", sp, " #", saved + 1, "\n");
       for (int k = variables; k > variables - arity; --k)
-        o = put(o, "ld r", k, " F", function, "_", k, "\n");
+        o = putAll(o, "ld r", k, " F", function, "_", k, "\n");
       text_.done(o);
     }
   }
@@ -171,11 +173,12 @@ class Emitter : public Allocator {
       constexpr int sp = pelk::STACK_POINTER_REGISTER;
       const int saved = variables() + 2;
       char* o = text_.room(FRAME_TEXT_MOST);
-      o = put(o, "mov r", pelk::RETURN_VALUE_REGISTER, " r", r, " r0\n");
-      o = put(o, "ld r", pelk::RETURN_ADDRESS_REGISTER, " @-0 r", sp, "\n");
-      for (int i = 1; i <= saved; ++i) o = put(o, "ld r", i, " @-", saved - i + 1, " r", sp, "\n");
-      o = put(o, "sub r", sp, " r", sp, " #", saved + 1, "\n");
-      o = put(o, "jr r", pelk::RETURN_ADDRESS_REGISTER, "\n");
+      o = putAll(o, "mov r", pelk::RETURN_VALUE_REGISTER, " r", r, " r0\n");
+      o = putAll(o, "ld r", pelk::RETURN_ADDRESS_REGISTER, " @-0 r", sp, "\n");
+      for (int i = 1; i <= saved; ++i)
+        o = putAll(o, "ld r", i, " @-", saved - i + 1, " r", sp, "\n");
+      o = putAll(o, "sub r", sp, " r", sp, " #", saved + 1, "\n");
+      o = putAll(o, "jr r", pelk::RETURN_ADDRESS_REGISTER, "\n");
       text_.done(o);
     }
   }
@@ -200,23 +203,17 @@ class Emitter : public Allocator {
   }
   // The texts of the instructions that are written alone and with others.
   [[gnu::always_inline]] static char* labelText(char* o, int label) {
-    return put(o, ":L", label, "\n");
+    return putAll(o, ":L", label, "\n");
   }
   [[gnu::always_inline]] static char* loadImmediateText(char* o, int r, int value) {
-    return put(o, "ld r", r, " #", value, "\n");
+    return putAll(o, "ld r", r, " #", value, "\n");
   }
   [[gnu::always_inline]] static char* operationText(char* o, const char* op, int to, int left,
                                                     int right) {
-    return put(o, op, " r", to, " r", left, " r", right, "\n");
+    return putAll(o, op, " r", to, " r", left, " r", right, "\n");
   }
   [[gnu::always_inline]] static char* jumpText(char* o, const char* condition, int label) {
-    return put(o, "jmp ", condition, " L", label, "\n");
-  }
-  // Writes the pieces at o as append writes them; returns their end.
-  template <typename... Pieces>
-  [[gnu::always_inline]] static char* put(char* o, const Pieces&... pieces) {
-    ((o = pelk::piece::put(o, pieces)), ...);
-    return o;
+    return putAll(o, "jmp ", condition, " L", label, "\n");
   }
 
   // The most bytes of a line: at most three numbers, each counted at its longest, and ten bytes of

@@ -94,6 +94,12 @@ namespace piece {
   return to + n;
 }
 [[gnu::always_inline]] inline char* put(char* to, int value) { return writeDecimal(to, value); }
+// The pieces one after another at `to`, which has room for the most they take; returns their end.
+template <typename... Pieces>
+[[gnu::always_inline]] inline char* putAll(char* to, const Pieces&... pieces) {
+  ((to = put(to, pieces)), ...);
+  return to;
+}
 }  // namespace piece
 
 class Out {
@@ -126,9 +132,7 @@ class Out {
       (appendAlone(pieces), ...);
       return;
     }
-    char* o = room(most);
-    ((o = piece::put(o, pieces)), ...);
-    done(o);
+    done(piece::putAll(room(most), pieces...));
   }
   void put(const char* text) { write(text, std::strlen(text)); }
   void put(char c) {
