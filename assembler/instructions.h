@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "common/contract.h"
+#include "common/out.h"
 
 namespace kivasm {
 
@@ -249,12 +250,8 @@ constexpr std::array<RegisterName, REGISTERS> REGISTER_NAMES = [] {
   for (int r = 0; r < REGISTERS; r++) {
     RegisterName& name = names[r];
     name[0] = 'R';
-    if (r < 10) {
-      name[1] = static_cast<char>('0' + r);
-    } else {
-      name[1] = static_cast<char>('0' + r / 10);
-      name[2] = static_cast<char>('0' + r % 10);
-    }
+    const pelk::DecimalText number = pelk::decimalText(r);
+    for (std::size_t k = 0; k < number.length; ++k) name[k + 1] = number.text[k];
   }
   return names;
 }();

@@ -33,13 +33,8 @@ struct RecordText {
 template <std::size_t N>
 constexpr void appendField(std::array<char, N>& text, uint8_t& length, int32_t value) {
   text[length++] = ' ';
-  char digits[pelk::DECIMAL_LENGTH];
-  int n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value > 0);
-  while (n > 0) text[length++] = digits[--n];
+  const pelk::DecimalText digits = pelk::decimalText(value);
+  for (std::size_t k = 0; k < digits.length; ++k) text[length++] = digits.text[k];
 }
 
 constexpr RecordText textOf(const RecordForm& form) {

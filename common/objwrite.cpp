@@ -29,12 +29,10 @@ constexpr HeadFields headFields(bool atom, int opcode) {
   f.text[0] = ' ';
   f.text[1] = atom ? '1' : '0';
   f.text[2] = ' ';
-  std::size_t n = 3;
-  if (opcode >= 100) f.text[n++] = static_cast<char>('0' + opcode / 100);
-  if (opcode >= 10) f.text[n++] = static_cast<char>('0' + opcode / 10 % 10);
-  f.text[n++] = static_cast<char>('0' + opcode % 10);
-  f.text[n++] = ' ';
-  f.length = n;
+  const DecimalText digits = decimalText(opcode);
+  std::copy_n(digits.text, digits.length, f.text + 3);
+  f.text[3 + digits.length] = ' ';
+  f.length = 3 + digits.length + 1;
   return f;
 }
 constexpr auto ATOM_HEADS = [] {

@@ -3,11 +3,13 @@
 // buffer and handed to the stream in large pieces.
 #pragma once
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 
 namespace pelk {
 
@@ -35,6 +37,14 @@ constexpr char PAIRS[] =
 // As many blanks as a number takes, to pad with in one store.
 constexpr char BLANKS[DECIMAL_LENGTH + 1] = "           ";
 
+// memcpy, which a constant expression cannot call: there the tables of texts are made.
+constexpr void copy(char* to, const char* from, std::size_t n) {
+  if (std::is_constant_evaluated())
+    std::copy_n(from, n, to);
+  else
+    std::memcpy(to, from, n);
+}
+
 // Comparisons rather than divisions: the numbers written are mostly short.
 constexpr int digits(unsigned u) {
   if (u < 10) return 1;
@@ -49,22 +59,22 @@ constexpr int digits(unsigned u) {
 
 // Writes `value` at `to` as printf's %*d writes it with `width` (at most DECIMAL_LENGTH): the
 // digits after a minus sign when it is negative, right-aligned with blanks. Returns the end; at
-// most DECIMAL_LENGTH characters are written.
-inline char* writeDecimal(char* to, int value, int width = 0) {
+// most DECIMAL_LENGTH characters are written. Also at compile time, for tables of texts.
+constexpr char* writeDecimal(char* to, int value, int width = 0) {
   // Most numbers written (registers, opcodes, small values) have one or two digits.
   if (const unsigned small = static_cast<unsigned>(value); width == 0 && small < 100) {
     if (small < 10) {
       *to = static_cast<char>('0' + small);
       return to + 1;
     }
-    std::memcpy(to, &decimal::PAIRS[2 * small], 2);
+    decimal::copy(to, &decimal::PAIRS[2 * small], 2);
     return to + 2;
   }
   unsigned u = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
   const int digits = decimal::digits(u);
   const int blanks = width - digits - (value < 0 ? 1 : 0);
   if (blanks > 0) {  // one store of all the blanks there may be, then on past those wanted
-    std::memcpy(to, decimal::BLANKS, DECIMAL_LENGTH);
+    decimal::copy(to, decimal::BLANKS, DECIMAL_LENGTH);
     to += blanks;
   }
   if (value < 0) *to++ = '-';
@@ -72,14 +82,25 @@ inline char* writeDecimal(char* to, int value, int width = 0) {
   char* d = end;
   for (; u >= 100; u /= 100) {
     d -= 2;
-    std::memcpy(d, &decimal::PAIRS[2 * (u % 100)], 2);
+    decimal::copy(d, &decimal::PAIRS[2 * (u % 100)], 2);
   }
   if (u >= 10) {
-    std::memcpy(d - 2, &decimal::PAIRS[2 * u], 2);
+    decimal::copy(d - 2, &decimal::PAIRS[2 * u], 2);
   } else {
     d[-1] = static_cast<char>('0' + u);
   }
   return end;
+}
+
+// A number's text as writeDecimal writes it, for tables made when the program is compiled.
+struct DecimalText {
+  char text[DECIMAL_LENGTH];
+  std::size_t length;
+};
+constexpr DecimalText decimalText(int value) {
+  DecimalText d{};
+  d.length = static_cast<std::size_t>(writeDecimal(d.text, value) - d.text);
+  return d;
 }
 
 namespace piece {

@@ -4,7 +4,6 @@
 #include <array>
 #include <cstring>
 #include <string>
-#include <type_traits>
 
 namespace pelk {
 
@@ -49,14 +48,6 @@ static_assert([] {
   return true;
 }());
 
-// writeDecimal; at compile time, where the ready atoms below are made, the numbers have one digit.
-constexpr char* putNumber(char* o, int value) {
-  if (!std::is_constant_evaluated()) return writeDecimal(o, value);
-  if (value < 0 || value > 9) throw "a number of a ready atom has one digit";
-  *o = static_cast<char>('0' + value);
-  return o + 1;
-}
-
 // The name, then for the forms with a value "." and the value, then one blank. Not inlined: the
 // printer's loop calls it only for the atoms that are not ready.
 [[gnu::noinline]] constexpr char* putAtomText(char* o, const AtomName& name, int value) {
@@ -66,12 +57,12 @@ constexpr char* putNumber(char* o, int value) {
     case After::Nothing:
       return o;
     case After::Value:
-      o = putNumber(o, value);
+      o = writeDecimal(o, value);
       break;
     case After::ArityAndVariables:
-      o = putNumber(o, funArity(value));
+      o = writeDecimal(o, funArity(value));
       *o++ = '.';
-      o = putNumber(o, funVariables(value));
+      o = writeDecimal(o, funVariables(value));
       break;
   }
   *o++ = ' ';
