@@ -10,6 +10,7 @@
 
 #include "common/indextext.h"
 #include "common/out.h"
+#include "common/words.h"
 
 namespace pelk {
 
@@ -33,14 +34,7 @@ bool isSpace(int c) {
   return c == ' ' || (c >= '\t' && c <= '\r');  // blank, tab, line feed, vt, form feed, cr
 }
 
-// The bytes at p as a word of their size, to be compared with a wordOf() the same bytes.
-template <class Word>
-Word loadWord(const unsigned char* p) {
-  Word w;
-  std::memcpy(&w, p, sizeof w);
-  return w;
-}
-// The word that loadWord() loads from these bytes, at compile time.
+// The word that word::at() loads from these bytes, at compile time.
 template <class Word, class Byte, std::size_t N>
 constexpr Word wordOf(const std::array<Byte, N>& bytes) {
   static_assert(N == sizeof(Word), "the bytes fill the word");
@@ -115,16 +109,15 @@ constexpr std::uint16_t GLOBAL_TYPE = typeField(SymbolType::Global);
 // were all above the blank, and so within the block read.
 inline std::size_t plainName(const unsigned char* p,
                              std::array<char, OBJECT_NAME_LENGTH + 1>& to) {
-  constexpr std::uint64_t ONES = 0x0101010101010101, HIGH_BITS = 0x8080808080808080;
   // The words cover the longest name and the blank after it, and no more.
-  static_assert(sizeof to % sizeof ONES == 0, "the name is copied in whole words");
-  for (std::size_t n = 0; n < sizeof to; n += sizeof ONES) {
-    const auto bytes = loadWord<std::uint64_t>(p + n);
+  static_assert(sizeof to % sizeof(std::uint64_t) == 0, "the name is copied in whole words");
+  for (std::size_t n = 0; n < sizeof to; n += sizeof(std::uint64_t)) {
+    const auto bytes = word::at(p + n);
     std::memcpy(to.data() + n, &bytes, sizeof bytes);
-    // The high bit of the first byte below '!': before it the subtraction borrows nowhere.
-    const std::uint64_t low = (bytes - ONES * '!') & ~bytes & HIGH_BITS;
+    // The first byte below '!' is flagged exactly.
+    const std::uint64_t low = word::bytesBelow(bytes, '!');
     if (low == 0) continue;
-    const std::size_t length = n + static_cast<std::size_t>(std::countr_zero(low)) / 8;
+    const std::size_t length = n + static_cast<std::size_t>(word::firstFlagged(low));
     if (p[length] != ' ') return 0;
     to[length] = '\0';
     return length;
@@ -161,10 +154,10 @@ struct ObjectFile::IndexWord {
   // Whether the bytes at p, of which a word can be loaded, begin with the digits and a blank; with
   // the digits and a line feed.
   bool begins(const unsigned char* p) const {
-    return ((loadWord<std::uint64_t>(p) ^ digits) & MASKS[length]) == 0;
+    return ((word::at<std::uint64_t>(p) ^ digits) & MASKS[length]) == 0;
   }
   bool endsLine(const unsigned char* p) const {
-    return ((loadWord<std::uint64_t>(p) ^ digits ^ LINE_FEEDS[length]) & MASKS[length]) == 0;
+    return ((word::at<std::uint64_t>(p) ^ digits ^ LINE_FEEDS[length]) & MASKS[length]) == 0;
   }
 
   std::uint64_t digits;  // the digits and a blank after them, then zeros
@@ -584,15 +577,15 @@ inline const unsigned char* ObjectFile::plainLine(const unsigned char* p, int pa
   if (!index.begins(p)) return nullptr;
   p += index.length;
   unsigned value;
-  if (loadWord<std::uint32_t>(p) == NO_ATOM) {
+  if (word::at<std::uint32_t>(p) == NO_ATOM) {
     p += sizeof NO_ATOM;
-    if (loadWord<std::uint16_t>(p) == NIL_FIELD)
+    if (word::at<std::uint16_t>(p) == NIL_FIELD)
       return plainTail(p + sizeof NIL_FIELD, pair, before, NIL, NIL);
     if (before.begins(p)) return plainTail(p + before.length, pair, before, pair - 2, NIL);
     if (!digitsThen(p, ' ', value) || !freeOther(pair, static_cast<Cell>(value))) return nullptr;
     return plainTail(p, pair, before, static_cast<Cell>(value), static_cast<Cell>(value));
   }
-  if (loadWord<std::uint16_t>(p) != ATOM) return nullptr;
+  if (word::at<std::uint16_t>(p) != ATOM) return nullptr;
   p += sizeof ATOM;
   unsigned opcode;
   if (!shortDigitsThen(p, ' ', opcode) || !shortDigitsThen(p, ' ', value) ||
@@ -613,7 +606,7 @@ __attribute__((always_inline)) inline const unsigned char* ObjectFile::plainTail
     if (head > NIL && head == pair - 2) return nullptr;  // the head names it already
     tail = pair - 2;
     p += before.length;
-  } else if (loadWord<std::uint16_t>(p) == NIL_LAST) {
+  } else if (word::at<std::uint16_t>(p) == NIL_LAST) {
     tail = NIL;
     p += sizeof NIL_LAST;
   } else if (digitsThen(p, '\n', value) && freeOther(pair, static_cast<Cell>(value)) &&
@@ -718,7 +711,7 @@ inline const unsigned char* ObjectFile::plainRecord(const unsigned char* p,
   const std::size_t length = plainName(p, s.name);
   if (length == 0) return nullptr;
   p += length + 1;
-  const auto type = loadWord<std::uint16_t>(p);
+  const auto type = word::at<std::uint16_t>(p);
   if (type != FUNCTION_TYPE && type != GLOBAL_TYPE) return nullptr;
   p += sizeof type;
   unsigned value, arity, variables;

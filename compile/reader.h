@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "common/contract.h"
+#include "common/words.h"
 
 namespace pelkc {
 
@@ -23,11 +24,9 @@ constexpr char END_MARKER = 127;               // stored right after the last ch
 // The tokeniser reads the source a word of eight bytes at a time: a name field's worth of words
 // from a token's first byte, or a word from any byte up to the NUL. Zero bytes after the NUL
 // keep every such word within the buffer and defined.
-constexpr int WORD = 8;
+constexpr int WORD = sizeof(std::uint64_t);  // a word of common/words.h
 constexpr int FIELD_WORDS = (NAME_FIELD + WORD - 1) / WORD;
 constexpr int SOURCE_PADDING = FIELD_WORDS * WORD;
-static_assert(std::endian::native == std::endian::little,
-              "a word's first byte in memory is taken as its low byte");
 
 // Character classes. Specials always form a token of one character; blanks are skipped between
 // tokens (a ";" after them starts a comment); delimiters end a token that began with any other
@@ -61,22 +60,12 @@ static_assert([] {
 inline bool is(unsigned char c, unsigned char kind) { return (CLASSES[c] & kind) != 0; }
 }  // namespace character
 
-// Words of source bytes.
+// Words of source bytes: common/words.h, and what the tokeniser needs beside it.
 namespace word {
-constexpr std::uint64_t EACH_BYTE = 0x0101010101010101ull;
-// The WORD bytes from p, the first in the low byte.
-inline std::uint64_t at(const char* p) {
-  std::uint64_t w;
-  std::memcpy(&w, p, WORD);
-  return w;
-}
-// A flag (its top bit) in each byte of w that is below `bound` (at most 128). The lowest flag is
-// exact; above it, the borrow of the subtraction may flag bytes that are not below.
-inline std::uint64_t bytesBelow(std::uint64_t w, unsigned char bound) {
-  return (w - EACH_BYTE * bound) & ~w & (EACH_BYTE * 0x80);
-}
-// The index of the lowest byte flagged in a mask that is not zero.
-inline int firstFlagged(std::uint64_t flags) { return std::countr_zero(flags) / 8; }
+using pelk::word::at;
+using pelk::word::bytesBelow;
+using pelk::word::EACH_BYTE;
+using pelk::word::firstFlagged;
 // The masks that keep the first n bytes of a word, for n from -WORD to 2 * WORD: the bytes of a
 // name that fall in a word of its field, wherever in the field's first two words it ends.
 constexpr auto FIRST_BYTES = [] {
