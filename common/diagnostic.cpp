@@ -62,6 +62,10 @@ int utf8Length(const unsigned char* p, std::size_t left) {
 class LineDisplay {
  public:
   explicit LineDisplay(std::string_view line) : line_(line), plainPrefix_(plainRun(0)) {}
+  // The line again, its plain start known from an earlier display of the same text.
+  LineDisplay(std::string_view line, std::size_t plainPrefix)
+      : line_(line), plainPrefix_(plainPrefix) {}
+  std::size_t plainPrefix() const { return plainPrefix_; }
 
   // Writes the line as shown. The bytes shown as they are go out a run at a time.
   void print(Out& to) const {
@@ -174,8 +178,19 @@ void printLocus(Out& to, const char* program, const Diagnostic& d, bool color) {
   to.put(' ');
 }
 
-void printCaret(Out& to, const Diagnostic& d, bool color) {
+// The display of the message's line, scanned only when it is not the line echoed last.
+LineDisplay displayOf(const Diagnostic& d, EchoedLine* last) {
+  if (!last) return LineDisplay(d.sourceLine);
+  if (last->file == d.file && last->line == d.at.line && last->text.data() == d.sourceLine.data() &&
+      last->text.size() == d.sourceLine.size())
+    return LineDisplay(d.sourceLine, last->plainPrefix);
   const LineDisplay line(d.sourceLine);
+  *last = {d.file, d.at.line, d.sourceLine, line.plainPrefix()};
+  return line;
+}
+
+void printCaret(Out& to, const Diagnostic& d, bool color, EchoedLine* last) {
+  const LineDisplay line = displayOf(d, last);
   char* g = to.room(DECIMAL_LENGTH + 3);
   g = writeDecimal(g, d.at.line, GUTTER_DIGITS);
   std::memcpy(g, " | ", 3);
@@ -198,13 +213,14 @@ void printCaret(Out& to, const Diagnostic& d, bool color) {
   to.put('\n');
 }
 
-void renderText(Out& to, const char* program, const Diagnostic& d, bool color) {
+void renderText(Out& to, const char* program, const Diagnostic& d, bool color,
+                EchoedLine* last) {
   printLocus(to, program, d, color);
   colored(to, color, severityColor(d.severity), severityName(d.severity));
   to.put(": ");
   printText(to, d.text);
   to.put('\n');
-  if (d.file && d.at.line > 0 && d.at.column > 0) printCaret(to, d, color);
+  if (d.file && d.at.line > 0 && d.at.column > 0) printCaret(to, d, color, last);
   if (!d.fix.empty()) {
     repeat(to, ' ', GUTTER_DIGITS);
     to.put(" = ");
@@ -213,7 +229,7 @@ void renderText(Out& to, const char* program, const Diagnostic& d, bool color) {
     printText(to, d.fix);
     to.put('\n');
   }
-  for (const Diagnostic& note : d.notes) renderText(to, program, note, color);
+  for (const Diagnostic& note : d.notes) renderText(to, program, note, color, last);
 }
 
 void jsonString(Out& to, std::string_view s) {
@@ -292,7 +308,7 @@ const char* severityName(Severity s) {
 
 void renderText(std::FILE* to, const char* program, const Diagnostic& d, bool color) {
   Out text(to);
-  renderText(text, program, d, color);
+  renderText(text, program, d, color, nullptr);
 }
 
 void renderJson(std::FILE* to, const char* program, const Diagnostic& d) {
@@ -320,7 +336,7 @@ void Reporter::report(const Diagnostic& given) {
     jsonOpen_ = true;
     renderJson(out_, program_, d);
   } else {
-    renderText(out_, program_, d, options_.color);
+    renderText(out_, program_, d, options_.color, &echoedLast_);
   }
   // Each message goes out whole as soon as it is complete, unless it may wait for the end.
   if (options_.flushEachMessage) flush();

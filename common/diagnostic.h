@@ -92,6 +92,16 @@ class DiagnosticList : public DiagnosticSink {
   std::vector<StoredDiagnostic> items;
 };
 
+// The line a Reporter echoed last, and how many bytes at its start are plain text. Within one run
+// a line is known by its input, its number and where its text lies: a run that points at one long
+// line in many messages scans it once.
+struct EchoedLine {
+  const char* file = nullptr;
+  int line = 0;
+  std::string_view text;
+  std::size_t plainPrefix = 0;
+};
+
 // Renders each message to a stream, in the text form or as JSON, applies -w and -Werror, counts
 // what it reported, and hands each message on to `also` (nullptr: nobody) after applying them.
 class Reporter {
@@ -105,7 +115,8 @@ class Reporter {
   // Whether warnings are reported at all: a caller may skip working one out when they are not.
   bool wantsWarnings() const { return options_.warnings; }
   // Shows and counts one message. A warning is dropped under -w and becomes an error under
-  // -Werror; its notes follow it.
+  // -Werror; its notes follow it. A message that echoes a line of the same input and number, its
+  // text where the last echoed one lay and as long, echoes the same text.
   void report(const Diagnostic& d);
   int errors() const { return errors_; }
   int warnings() const { return warnings_; }
@@ -130,6 +141,7 @@ class Reporter {
   int errors_ = 0, warnings_ = 0;
   bool warningBecameError_ = false;
   bool jsonOpen_ = false, finished_ = false;
+  EchoedLine echoedLast_;
 };
 
 // The renderers, for callers that hold messages of their own (the playground, the driver).

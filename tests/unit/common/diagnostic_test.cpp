@@ -163,5 +163,32 @@ TEST(Reporter, KeptMessagesRenderAsTheOriginals) {
   EXPECT_EQ(text(viewOf(r.kept.items[0], notes)), r.stream);
 }
 
+// A Reporter scans a line once for all the messages that echo it, and knows a line by its input,
+// its number and where its text lies: a line of a reused buffer, under another number, is scanned
+// again.
+TEST(Reporter, ALineEchoedAgainShowsAsItDidFirst) {
+  std::string buffer = std::string(60, 'a') + "\x01" + std::string(40, 'b');
+  const Diagnostic first = warningAt(5, 2, buffer);
+  Diagnostic again = warningAt(70, 3, buffer);
+  again.at.line = 3;
+  const std::string alone = text(first) + text(again);
+  EXPECT_EQ(reportAll({}, {first, again}).stream, alone);
+
+  std::FILE* f = std::tmpfile();
+  {
+    Reporter reporter("pelkc", f, {});
+    buffer = "(x  x)";
+    reporter.report(warningAt(4, 1, buffer));
+    buffer = "(x\tyz)";  // as long as the line before
+    Diagnostic next = warningAt(4, 1, buffer);
+    next.at.line = 4;
+    reporter.report(next);
+  }
+  const std::string shown = pelktest::contents(f);
+  std::fclose(f);
+  EXPECT_EQ(shown.substr(shown.find("    4 | ")),
+            "    4 | (x      yz)\n      |         ^\n");
+}
+
 }  // namespace
 }  // namespace pelk
