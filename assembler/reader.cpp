@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/words.h"
+
 namespace kivasm {
 
 namespace {
@@ -24,12 +26,23 @@ bool isSeparator(char c) { return tokenByte(c) == '\0'; }
 
 }  // namespace
 
-// Reads lines up to one that holds a token; false at the end of the input. Out of line: next,
-// inline where tokens are taken, stays short.
-bool Reader::readTokenLine() {
+// The next token when none is marked: the next one listed, or the first of the next line that
+// holds a token; nullptr at the end of the input. Out of line: next, inline where tokens are
+// taken, stays short.
+const char* Reader::nextListed() {
+  if (nextToken_ == tokenCount_) {
+    if (!readTokenLine()) return nullptr;
+    if (tokenStarts_ != 0) return nextMarked();
+  }
+  const LineToken t = tokens_[nextToken_++];
+  return take(t.start, t.length);
+}
+
+// Reads lines up to one that holds a token; false at the end of the input.
+inline bool Reader::readTokenLine() {
   do {
     if (!readLine()) return false;
-  } while (tokenCount_ == 0);
+  } while (tokenStarts_ == 0 && tokenCount_ == 0);
   return true;
 }
 
@@ -46,12 +59,8 @@ inline bool Reader::readLine() {
   if (addresses_) addresses_->push_back(location_);
   keepLastToken();
   char* const text = listPrefix();
-  int n = cutLineInBlock();
+  int n = cutShortLine(text);
   if (n > 0) {
-    // In copies of fixed size, the last running on past the line (the block and the listing's
-    // room reach that far): a short line costs a copy or two rather than a call.
-    const char* const from = &block_[blockPos_];
-    for (int k = 0; k < n; k += COPY_PIECE) std::memcpy(text + k, from + k, COPY_PIECE);
     blockPos_ += static_cast<std::size_t>(n);
     crlf_ = false;
   } else {
@@ -95,38 +104,40 @@ inline char* Reader::listPrefix() {
   return entry + prefixLength_;
 }
 
-// The common line, which ends with a line feed (and no carriage return before it) inside the block
-// and inside one piece, has its tokens cut straight from the block, in the same pass that finds
-// its end. Returns its length with the line feed, or 0 for any other line, which readPiece then
-// reads. A token's scan may run on to the NUL after the block's last byte before it is found too
-// long; line_ has room for that.
-inline int Reader::cutLineInBlock() {
+// The common line: it ends with a line feed within SHORT_LINE bytes and inside the block, and
+// holds no other control byte (no tab, NUL or carriage return) and no ';'. It is taken a word at
+// a time, which goes whole into the listing at text and, upper-cased with its separators made
+// NUL, into line_; one bit a byte tells where its tokens are. Returns the line's length with the
+// line feed, or 0 for any other line, which readPiece then reads and which may have been copied
+// in part. The words may run on past the line feed (the block, the listing's room and line_ reach
+// that far); the NUL after the block's last byte stops them.
+inline int Reader::cutShortLine(char* text) {
   const char* const in = &block_[blockPos_];
-  const std::size_t limit = std::min(blockEnd_ - blockPos_, std::size_t{LINE_BUFFER - 1});
   char* const line = line_.data();
-  int count = 0;
-  std::size_t i = 0;  // at the end, where the line feed is
-  for (;;) {
-    while (i < limit && in[i] != '\n' && isSeparator(in[i])) i++;
-    if (i >= limit) return 0;
-    if (in[i] == '\n') break;
-    const std::size_t start = i;
-    for (char c; (c = tokenByte(in[i])) != '\0'; i++) line[i] = c;
-    if (i >= limit) return 0;
-    line[i] = '\0';
-    const auto length = static_cast<uint16_t>(i - start);
-    if (length == 2 && line[start] == ';' && line[start + 1] == ';') {  // the rest is a comment
-      const void* newline = std::memchr(&in[i], '\n', limit - i);
-      if (!newline) return 0;
-      i = static_cast<std::size_t>(static_cast<const char*>(newline) - in);
-      break;
+  uint64_t inToken = 0;  // bit i: byte i is neither a blank nor a control byte
+  for (int at = 0; at < SHORT_LINE; at += 8) {
+    const uint64_t bytes = pelk::word::at(in + at);
+    std::memcpy(text + at, &bytes, 8);
+    const uint64_t tokenFlags = ~pelk::word::eachBelow(bytes, ' ' + 1) & pelk::word::TOP_BITS;
+    const uint64_t lowerCase = pelk::word::eachBetween(bytes, 'a', 'z' + 1);
+    const uint64_t tokenBytes = (tokenFlags >> 7) * 0xFF;
+    const uint64_t upper = (bytes ^ (lowerCase >> 2)) & tokenBytes;  // 'a' ^ 'A' is 0x20
+    std::memcpy(line + at, &upper, 8);
+    inToken |= uint64_t{pelk::word::flagBits(tokenFlags)} << at;
+    const uint64_t stops =
+        pelk::word::eachBelow(bytes, ' ') | pelk::word::eachBetween(bytes, ';', ';' + 1);
+    if (stops != 0) {
+      const int end = at + pelk::word::firstFlagged(stops);
+      if (in[end] != '\n') return 0;
+      inToken &= (uint64_t{1} << end) - 1;
+      tokenStarts_ = inToken & ~(inToken << 1);
+      tokenEnds_ = (inToken << 1) & ~inToken;
+      tokenCount_ = 0;
+      nextToken_ = 0;
+      return end + 1;
     }
-    tokens_[count++] = {static_cast<uint16_t>(start), length};
   }
-  if (i > 0 && in[i - 1] == '\r') return 0;
-  tokenCount_ = count;
-  nextToken_ = 0;
-  return static_cast<int>(i) + 1;
+  return 0;
 }
 
 // Any line as the block holds it, or as the blocks hold its pieces: copied into the listing at
@@ -147,6 +158,8 @@ int Reader::readPiece(char* text) {
   }
   // A carriage return right before the line feed belongs to the line end, and so does one that
   // ends a piece whose line feed begins the next.
+  tokenStarts_ = 0;
+  tokenEnds_ = 0;
   if (newline)
     crlf_ = n >= 2 && text[n - 2] == '\r';
   else
@@ -163,7 +176,7 @@ int Reader::readPiece(char* text) {
 bool Reader::fill() {
   errno = 0;
   blockEnd_ = std::fread(block_.data(), 1, INPUT_BLOCK, in_);
-  block_[blockEnd_] = '\0';  // ends every scan of the block
+  std::memset(&block_[blockEnd_], 0, 8);  // ends every scan of the block
   blockPos_ = 0;
   if (readError_ == 0 && std::ferror(in_)) readError_ = errno != 0 ? errno : EIO;
   return blockEnd_ > 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
@@ -43,11 +44,8 @@ class Reader {
   // are separated by blanks, tabs, line feeds, NUL bytes, and a carriage return before the line
   // feed.
   const char* next() {
-    if (nextToken_ == tokenCount_ && !readTokenLine()) return nullptr;
-    const LineToken t = tokens_[nextToken_++];
-    lastToken_ = &line_[t.start];
-    lastTokenLength_ = t.length;
-    return lastToken_;
+    if (tokenStarts_ == 0) return nextListed();
+    return nextMarked();
   }
   // Length of the token next returned last.
   int tokenLength() const { return lastTokenLength_; }
@@ -78,11 +76,25 @@ class Reader {
   int readError() const { return readError_; }
 
  private:
+  // The next token of a line whose tokens are marked in tokenStarts_ and tokenEnds_.
+  const char* nextMarked() {
+    const int start = std::countr_zero(tokenStarts_);
+    const int end = std::countr_zero(tokenEnds_);
+    tokenStarts_ &= tokenStarts_ - 1;
+    tokenEnds_ &= tokenEnds_ - 1;
+    return take(start, end - start);
+  }
+  const char* take(int start, int length) {
+    lastToken_ = &line_[static_cast<std::size_t>(start)];
+    lastTokenLength_ = length;
+    return lastToken_;
+  }
+  const char* nextListed();
   bool readTokenLine();
   bool readLine();
   void keepLastToken();
   char* listPrefix();
-  int cutLineInBlock();
+  int cutShortLine(char* text);
   int readPiece(char* text);
   bool fill();
   int textLength() const;
@@ -113,8 +125,14 @@ class Reader {
   const char* lineText_ = "";
   int lineLength_ = 0;
   bool crlf_ = false;  // whether the line ends in a carriage return and a line feed
-  // The tokens of line_ before any comment, where they begin and their lengths: a token and the
-  // separator after it take two bytes or more.
+  // A short line's tokens, one bit a byte of line_: where each begins, and the byte just past it.
+  // The tokens that are left to take; the line's tokens are listed in tokens_ instead when it is
+  // not short.
+  static constexpr int SHORT_LINE = 64;
+  uint64_t tokenStarts_ = 0;
+  uint64_t tokenEnds_ = 0;
+  // The tokens of any other line before any comment, where they begin and their lengths: a token
+  // and the separator after it take two bytes or more.
   struct LineToken {
     uint16_t start, length;
   };
@@ -131,13 +149,15 @@ class Reader {
   int keptLength_ = 0;
   std::array<char, LINE_BUFFER> keptLine_;
   // The large arrays last: each is touched only as far as it is used.
-  // Input read ahead: bytes blockPos_ to blockEnd_ - 1, then a NUL, and room for the last copy
-  // of a line to the listing to run on past the block's end.
+  // Input read ahead: bytes blockPos_ to blockEnd_ - 1, then a word of NUL bytes, which a read
+  // of the block a word at a time may take in; and room for the last copy of a line to the
+  // listing to run on past the block's end.
+  static_assert(COPY_PIECE >= 8);
   std::array<char, INPUT_BLOCK + COPY_PIECE> block_;
   // The tokens of the line, each at its column and ended with a NUL; the bytes between them are
-  // left as they were. A token cut from the block may run on to the block's end before it is
-  // found too long for a piece. (Not cleared: a run touches only what it writes.)
-  std::array<char, INPUT_BLOCK + SHORT_TOKEN> line_;
+  // NUL or left as they were. (Not cleared: a run touches only what it writes.)
+  static_assert(SHORT_LINE <= LINE_BUFFER);
+  std::array<char, LINE_BUFFER + SHORT_TOKEN> line_;
 };
 
 // The column just past the last token on line from column on, a comment left out: the extent of
