@@ -38,11 +38,17 @@ const char* Reader::nextListed() {
   return take(t.start, t.length);
 }
 
-// Reads lines up to one that holds a token; false at the end of the input.
+// Reads lines up to one that holds a token, into the line buffer that does not hold the token
+// taken last; false at the end of the input.
 inline bool Reader::readTokenLine() {
+  char* const tokenLine = line_;
+  line_ = line_ == lines_[0].data() ? lines_[1].data() : lines_[0].data();
   do {
-    if (!readLine()) return false;
-  } while (tokenStarts_ == 0 && tokenCount_ == 0);
+    if (!readLine()) {
+      line_ = tokenLine;  // where the token taken last stands
+      return false;
+    }
+  } while (tokenStarts_ == 0 && nextToken_ == tokenCount_);
   return true;
 }
 
@@ -57,7 +63,6 @@ inline bool Reader::readLine() {
     keepLine_ = false;
   }
   if (addresses_) addresses_->push_back(location_);
-  keepLastToken();
   char* const text = listPrefix();
   int n = cutShortLine(text);
   if (n > 0) {
@@ -73,33 +78,23 @@ inline bool Reader::readLine() {
   return true;
 }
 
-// The last token stands in line_, which is overwritten now. A short one goes in one copy of fixed
-// size, which needs no call.
-inline void Reader::keepLastToken() {
-  if (lastToken_ == keptToken_.data()) return;
-  if (lastTokenLength_ < SHORT_TOKEN)
-    std::memcpy(keptToken_.data(), lastToken_, SHORT_TOKEN);
-  else
-    std::memcpy(keptToken_.data(), lastToken_, static_cast<std::size_t>(lastTokenLength_) + 1);
-  lastToken_ = keptToken_.data();
-}
-
 // Starts the listing entry with the location counter; returns where the line's text goes.
 inline char* Reader::listPrefix() {
   char* const entry = listing_->room(PREFIX + LINE_BUFFER + COPY_PIECE);
-  if (location_ != prefixLocation_) {  // lines without an instruction share their address
-    // The next address after one of no sign: most often only its last digit, before the blank,
-    // differs.
-    const std::size_t lastDigit = static_cast<std::size_t>(prefixLength_) - 2;
-    if (location_ == prefixLocation_ + 1 && prefixLocation_ >= 0 && prefix_[lastDigit] < '9') {
-      prefix_[lastDigit]++;
-    } else {
-      char* end = pelk::writeDecimal(prefix_.data(), location_, LOCATION_COLUMNS);
-      *end++ = ' ';
-      prefixLength_ = static_cast<int>(end - prefix_.data());
-    }
-    prefixLocation_ = location_;
+  // Lines without an instruction share their address, and the next address after one of no sign
+  // most often differs only in its last digit, before the blank: one test for both. (A smaller
+  // address is a step of more than any room.)
+  const uint64_t step = static_cast<uint64_t>(location_) - static_cast<uint64_t>(prefixLocation_);
+  if (step <= digitRoom_) {
+    prefix_[static_cast<std::size_t>(prefixLength_) - 2] += static_cast<char>(step);
+    digitRoom_ -= step;
+  } else {
+    char* end = pelk::writeDecimal(prefix_.data(), location_, LOCATION_COLUMNS);
+    digitRoom_ = location_ >= 0 ? static_cast<uint64_t>('9' - end[-1]) : 0;
+    *end++ = ' ';
+    prefixLength_ = static_cast<int>(end - prefix_.data());
   }
+  prefixLocation_ = location_;
   std::memcpy(entry, prefix_.data(), PREFIX);
   return entry + prefixLength_;
 }
@@ -113,7 +108,7 @@ inline char* Reader::listPrefix() {
 // that far); the NUL after the block's last byte stops them.
 inline int Reader::cutShortLine(char* text) {
   const char* const in = &block_[blockPos_];
-  char* const line = line_.data();
+  char* const line = line_;
   uint64_t inToken = 0;  // bit i: byte i is neither a blank nor a control byte
   for (int at = 0; at < SHORT_LINE; at += 8) {
     const uint64_t bytes = pelk::word::at(in + at);
@@ -132,8 +127,6 @@ inline int Reader::cutShortLine(char* text) {
       inToken &= (uint64_t{1} << end) - 1;
       tokenStarts_ = inToken & ~(inToken << 1);
       tokenEnds_ = (inToken << 1) & ~inToken;
-      tokenCount_ = 0;
-      nextToken_ = 0;
       return end + 1;
     }
   }
@@ -206,7 +199,7 @@ bool Reader::textOf(int64_t line, std::string_view& text) const {
 // ends the scan of the last token, which may take in a carriage return of the line end and is
 // then cut back to `end`. All of a line at once: a token costs its bytes and two numbers.
 void Reader::cutTokens(const char* text, int end) {
-  char* const line = line_.data();
+  char* const line = line_;
   const std::size_t last = static_cast<std::size_t>(end);
   int count = 0;
   for (std::size_t i = 0;;) {

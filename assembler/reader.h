@@ -53,7 +53,7 @@ class Reader {
   TokenPlace place() const { return placeOf(lastToken_, lastTokenLength_); }
   // Where text of that length stands, which lies in a token of the line read last.
   TokenPlace placeOf(const char* text, int length) const {
-    return {lineNumber_, static_cast<int>(text - line_.data()) + 1, length};
+    return {lineNumber_, static_cast<int>(text - line_) + 1, length};
   }
   // The token next returned last, kept when later lines are read; "" before the first.
   const char* lastToken() const { return lastToken_; }
@@ -92,7 +92,6 @@ class Reader {
   const char* nextListed();
   bool readTokenLine();
   bool readLine();
-  void keepLastToken();
   char* listPrefix();
   int cutShortLine(char* text);
   int readPiece(char* text);
@@ -108,9 +107,9 @@ class Reader {
   std::size_t blockPos_ = 0;
   std::size_t blockEnd_ = 0;
   int readError_ = 0;
-  // A token shorter than this is kept with its NUL in one copy of this size; line_ reaches this
-  // far past its last byte, so that the copy stays inside it.
-  static constexpr int SHORT_TOKEN = 32;
+  // A line buffer reaches this far past its last byte, so that a token's bytes may be read a word
+  // at a time.
+  static constexpr int TOKEN_READ_AHEAD = 32;
   // A listing entry: the location counter and a blank (at most PREFIX characters), then the line
   // exactly as read, which is lineText.
   static constexpr int PREFIX = pelk::DECIMAL_LENGTH + 1;
@@ -118,10 +117,12 @@ class Reader {
   static constexpr int COPY_PIECE = 16;
   static_assert(LOCATION_COLUMNS <= pelk::DECIMAL_LENGTH &&
                 PREFIX + LINE_BUFFER + COPY_PIECE <= pelk::Out::MOST_ROOM);
-  // The prefix of the location counter listed last, and its length with the blank.
+  // The prefix of the location counter listed last, its length with the blank, and how far its
+  // last digit may rise (0 for an address with a sign).
   int64_t prefixLocation_ = INT64_MIN;  // none yet: no location counter has this value
   std::array<char, PREFIX> prefix_{};
   int prefixLength_ = 0;
+  uint64_t digitRoom_ = 0;
   const char* lineText_ = "";
   int lineLength_ = 0;
   bool crlf_ = false;  // whether the line ends in a carriage return and a line feed
@@ -140,8 +141,7 @@ class Reader {
   std::array<LineToken, LINE_BUFFER / 2> tokens_;
   int tokenCount_ = 0;
   int nextToken_ = 0;  // the one next returns next
-  std::array<char, LINE_BUFFER> keptToken_{};  // lastToken, once its line is gone; first ""
-  const char* lastToken_ = keptToken_.data();
+  const char* lastToken_ = "";
   int lastTokenLength_ = 0;
   int64_t lineNumber_ = 0;
   bool keepLine_ = false;
@@ -154,10 +154,13 @@ class Reader {
   // listing to run on past the block's end.
   static_assert(COPY_PIECE >= 8);
   std::array<char, INPUT_BLOCK + COPY_PIECE> block_;
-  // The tokens of the line, each at its column and ended with a NUL; the bytes between them are
-  // NUL or left as they were. (Not cleared: a run touches only what it writes.)
+  // The tokens of a line, each at its column and ended with a NUL; the bytes between them are
+  // NUL or left as they were. Two buffers, which the lines that hold tokens take in turn: the
+  // token taken last stays where it is while the next lines are read into the other. (Not
+  // cleared: a run touches only what it writes.)
   static_assert(SHORT_LINE <= LINE_BUFFER);
-  std::array<char, LINE_BUFFER + SHORT_TOKEN> line_;
+  std::array<std::array<char, LINE_BUFFER + TOKEN_READ_AHEAD>, 2> lines_;
+  char* line_ = lines_[0].data();  // the line read last
 };
 
 // The column just past the last token on line from column on, a comment left out: the extent of

@@ -28,6 +28,7 @@ struct Token {
 struct Reading {
   std::vector<Token> tokens;
   std::string listing, lastToken;
+  int lastColumn = 1;  // of the last token, in its line
   int64_t lines = 0;
 };
 
@@ -58,6 +59,7 @@ Reading modelOf(const std::string& input) {
       if (text == ";;") break;
       r.tokens.push_back({text, r.lines, static_cast<int>(start) + 1, piece, end});
       r.lastToken = text;
+      r.lastColumn = static_cast<int>(start) + 1;
     }
   }
   return r;
@@ -86,6 +88,7 @@ Reading readingOf(const std::string& input) {
       EXPECT_EQ(std::string(t).size(), r.tokens.back().text.size()) << "a token ends with a NUL";
     }
     r.lastToken = reader->lastToken();
+    if (!r.tokens.empty()) r.lastColumn = reader->place().column;
     r.lines = reader->lineNumber();
     EXPECT_FALSE(reader->failed());
   }
@@ -100,6 +103,7 @@ void expectAsModelled(const std::string& input, const std::string& what) {
   EXPECT_EQ(got.lines, want.lines) << what;
   EXPECT_EQ(got.listing, want.listing) << what;
   EXPECT_EQ(got.lastToken, want.lastToken) << what;
+  EXPECT_EQ(got.lastColumn, want.lastColumn) << what;
   ASSERT_EQ(got.tokens.size(), want.tokens.size()) << what;
   for (std::size_t i = 0; i < want.tokens.size(); i++) {
     const Token &g = got.tokens[i], &w = want.tokens[i];
@@ -232,6 +236,36 @@ TEST(Reader, LastTokenKeptOverLaterLines) {
   for (const char* input : {"jr r1\n\n;; x\n   \n", "abcdefghijklmnopqrstuvwxyz0123456789\n\n",
                             "x\n;;\n\n"})
     expectAsModelled(input, input);
+}
+
+// Each line is listed with the location counter as it stands when the line is read: the same
+// address again, the next, steps across a digit's end, a smaller one, and addresses with a sign.
+TEST(Reader, ListedAddresses) {
+  const int32_t addresses[] = {-12, -11, -10, -1, 0, 0, 1, 9, 10, 13, 19, 20, 99, 100,
+                               5,   1234, 9999, 10000, INT32_MAX, INT32_MIN, INT32_MIN, 7};
+  std::string input, want;
+  for (int32_t a : addresses) {
+    input += "x\n";
+    char prefix[16];
+    std::snprintf(prefix, sizeof prefix, "%4d ", a);
+    want += std::string(prefix) + "x\n";
+  }
+  std::FILE* in = pelktest::textStream(input);
+  std::FILE* listed = std::tmpfile();
+  {
+    pelk::Out listing(listed);
+    int32_t location = 0;
+    auto reader = std::make_unique<Reader>(in, location);
+    reader->listTo(listing);
+    for (int32_t a : addresses) {
+      location = a;
+      ASSERT_STREQ(reader->next(), "X");
+    }
+    EXPECT_EQ(reader->next(), nullptr);
+  }
+  EXPECT_EQ(pelktest::contents(listed), want);
+  std::fclose(listed);
+  std::fclose(in);
 }
 
 }  // namespace
