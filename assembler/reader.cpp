@@ -11,6 +11,8 @@ namespace kivasm {
 
 namespace {
 
+namespace word = pelk::word;
+
 // Each byte as a token holds it: the bytes that end a token become NUL, the letters a to z become
 // A to Z, and every other byte stays. One look-up a byte tells both.
 constexpr std::array<char, 256> TOKEN_BYTE = [] {
@@ -101,30 +103,32 @@ inline char* Reader::listPrefix() {
 
 // The common line: it ends with a line feed within SHORT_LINE bytes and inside the block, and
 // holds no other control byte (no tab, NUL or carriage return) and no ';'. It is taken a word at
-// a time, which goes whole into the listing at text and, upper-cased with its separators made
-// NUL, into line_; one bit a byte tells where its tokens are. Returns the line's length with the
-// line feed, or 0 for any other line, which readPiece then reads and which may have been copied
-// in part. The words may run on past the line feed (the block, the listing's room and line_ reach
+// a time, which goes whole into the listing at text and, upper-cased with its blanks made NUL,
+// into line_; one bit a byte tells where its blanks are. Returns the line's length with the line
+// feed, or 0 for any other line, which readPiece then reads and which may have been copied in
+// part. The words may run on past the line feed (the block, the listing's room and line_ reach
 // that far); the NUL after the block's last byte stops them.
 inline int Reader::cutShortLine(char* text) {
   const char* const in = &block_[blockPos_];
   char* const line = line_;
-  uint64_t inToken = 0;  // bit i: byte i is neither a blank nor a control byte
+  uint64_t blankBits = 0;  // bit i: byte i is a blank
   for (int at = 0; at < SHORT_LINE; at += 8) {
-    const uint64_t bytes = pelk::word::at(in + at);
+    const uint64_t bytes = word::at(in + at);
     std::memcpy(text + at, &bytes, 8);
-    const uint64_t tokenFlags = ~pelk::word::eachBelow(bytes, ' ' + 1) & pelk::word::TOP_BITS;
-    const uint64_t lowerCase = pelk::word::eachBetween(bytes, 'a', 'z' + 1);
-    const uint64_t tokenBytes = (tokenFlags >> 7) * 0xFF;
-    const uint64_t upper = (bytes ^ (lowerCase >> 2)) & tokenBytes;  // 'a' ^ 'A' is 0x20
+    // Before the line's end, the bytes below '!' are blanks: any other stops the line.
+    const uint64_t blanks = word::eachBelow(bytes, ' ' + 1);
+    const uint64_t lowerCase = word::eachBetween(bytes, 'a', 'z' + 1);
+    const uint64_t upper = bytes ^ ((lowerCase | blanks) >> 2);  // 'a' ^ 'A' and ' ' ^ 0 are 0x20
     std::memcpy(line + at, &upper, 8);
-    inToken |= uint64_t{pelk::word::flagBits(tokenFlags)} << at;
-    const uint64_t stops =
-        pelk::word::eachBelow(bytes, ' ') | pelk::word::eachBetween(bytes, ';', ';' + 1);
+    blankBits |= uint64_t{word::flagBits(blanks)} << at;
+    // Control bytes and ';' are the bytes below '!' once 0x1B is flipped in each: ';' ^ 0x1B
+    // is ' ', and the control bytes stay below it.
+    const uint64_t stops = word::eachBelow(bytes ^ (word::EACH_BYTE * 0x1B), ' ' + 1);
     if (stops != 0) {
-      const int end = at + pelk::word::firstFlagged(stops);
+      const int end = at + word::firstFlagged(stops);
       if (in[end] != '\n') return 0;
-      inToken &= (uint64_t{1} << end) - 1;
+      line[end] = '\0';  // after the last token
+      const uint64_t inToken = ~blankBits & ((uint64_t{1} << end) - 1);
       tokenStarts_ = inToken & ~(inToken << 1);
       tokenEnds_ = (inToken << 1) & ~inToken;
       return end + 1;

@@ -79,7 +79,9 @@ class Reader {
   // The next token of a line whose tokens are marked in tokenStarts_ and tokenEnds_.
   const char* nextMarked() {
     const int start = std::countr_zero(tokenStarts_);
-    const int end = std::countr_zero(tokenEnds_);
+    // A token marked has its end marked, at bit 63 at the most: the top bit changes nothing and
+    // spares the test for 0.
+    const int end = std::countr_zero(tokenEnds_ | uint64_t{1} << 63);
     tokenStarts_ &= tokenStarts_ - 1;
     tokenEnds_ &= tokenEnds_ - 1;
     return take(start, end - start);
@@ -90,7 +92,7 @@ class Reader {
     return lastToken_;
   }
   const char* nextListed();
-  bool readTokenLine();
+  [[gnu::always_inline]] bool readTokenLine();
   bool readLine();
   char* listPrefix();
   int cutShortLine(char* text);

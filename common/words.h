@@ -41,10 +41,10 @@ constexpr std::uint64_t eachBetween(std::uint64_t w, unsigned char low, unsigned
   return ((seven + EACH_BYTE * (128u - low)) ^ (seven + EACH_BYTE * (128u - high))) & ~w &
          TOP_BITS;
 }
-// The flags of a mask as eight bits, byte i's as bit i: one multiplication moves each flag into
-// the top byte, where no two meet and no carry reaches.
+// The flags of a mask (its other bits are ignored) as eight bits, byte i's as bit i: one
+// multiplication moves each flag into the top byte, where no two meet and no carry reaches.
 constexpr unsigned flagBits(std::uint64_t flags) {
-  return static_cast<unsigned>(((flags >> 7) * 0x0102040810204080ull) >> 56);
+  return static_cast<unsigned>(((flags & TOP_BITS) * 0x0002040810204081ull) >> 56);
 }
 
 }  // namespace pelk::word
