@@ -122,8 +122,8 @@ inline int Reader::cutShortLine(char* text) {
     std::memcpy(line + at, &upper, 8);
     blankBits |= uint64_t{word::flagBits(blanks)} << at;
     // Control bytes and ';' are the bytes below '!' once 0x1B is flipped in each: ';' ^ 0x1B
-    // is ' ', and the control bytes stay below it.
-    const uint64_t stops = word::eachBelow(bytes ^ (word::EACH_BYTE * 0x1B), ' ' + 1);
+    // is ' ', and the control bytes stay below it. Only the first of them counts.
+    const uint64_t stops = word::bytesBelow(bytes ^ (word::EACH_BYTE * 0x1B), ' ' + 1);
     if (stops != 0) {
       const int end = at + word::firstFlagged(stops);
       if (in[end] != '\n') return 0;
