@@ -115,7 +115,8 @@ class Reader {
   // A listing entry: the location counter and a blank (at most PREFIX characters), then the line
   // exactly as read, which is lineText.
   static constexpr int PREFIX = pelk::DECIMAL_LENGTH + 1;
-  // A line goes into the listing in copies of this many bytes.
+  // A copy of a line a word at a time, into the listing and into a line buffer, may run this far
+  // past the line's end.
   static constexpr int COPY_PIECE = 16;
   static_assert(LOCATION_COLUMNS <= pelk::DECIMAL_LENGTH &&
                 PREFIX + LINE_BUFFER + COPY_PIECE <= pelk::Out::MOST_ROOM);
@@ -156,8 +157,8 @@ class Reader {
   // listing to run on past the block's end.
   static_assert(COPY_PIECE >= 8);
   std::array<char, INPUT_BLOCK + COPY_PIECE> block_;
-  // The tokens of a line, each at its column and ended with a NUL; the bytes between them are
-  // NUL or left as they were. Two buffers, which the lines that hold tokens take in turn: the
+  // The tokens of a line, each at its column and ended with a NUL; the other bytes may hold
+  // anything. Two buffers, which the lines that hold tokens take in turn: the
   // token taken last stays where it is while the next lines are read into the other. (Not
   // cleared: a run touches only what it writes.)
   static_assert(SHORT_LINE <= LINE_BUFFER);
