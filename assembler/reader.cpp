@@ -5,9 +5,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/words.h"
+
 namespace kivasm {
 
 namespace {
+
+namespace word = pelk::word;
 
 // Each byte as a token holds it: the bytes that end a token become NUL, the letters a to z become
 // A to Z, and every other byte stays. One look-up a byte tells both.
@@ -24,12 +28,29 @@ bool isSeparator(char c) { return tokenByte(c) == '\0'; }
 
 }  // namespace
 
-// Reads lines up to one that holds a token; false at the end of the input. Out of line: next,
-// inline where tokens are taken, stays short.
-bool Reader::readTokenLine() {
+// The next token when none is marked: the next one listed, or the first of the next line that
+// holds a token; nullptr at the end of the input. Out of line: next, inline where tokens are
+// taken, stays short.
+const char* Reader::nextListed() {
+  if (nextToken_ == tokenCount_) {
+    if (!readTokenLine()) return nullptr;
+    if (tokenStarts_ != 0) return nextMarked();
+  }
+  const LineToken t = tokens_[nextToken_++];
+  return take(t.start, t.length);
+}
+
+// Reads lines up to one that holds a token, into the line buffer that does not hold the token
+// taken last; false at the end of the input.
+inline bool Reader::readTokenLine() {
+  char* const tokenLine = line_;
+  line_ = line_ == lines_[0].data() ? lines_[1].data() : lines_[0].data();
   do {
-    if (!readLine()) return false;
-  } while (tokenCount_ == 0);
+    if (!readLine()) {
+      line_ = tokenLine;  // where the token taken last stands
+      return false;
+    }
+  } while (tokenStarts_ == 0 && nextToken_ == tokenCount_);
   return true;
 }
 
@@ -44,14 +65,9 @@ inline bool Reader::readLine() {
     keepLine_ = false;
   }
   if (addresses_) addresses_->push_back(location_);
-  keepLastToken();
   char* const text = listPrefix();
-  int n = cutLineInBlock();
+  int n = cutShortLine(text);
   if (n > 0) {
-    // In copies of fixed size, the last running on past the line (the block and the listing's
-    // room reach that far): a short line costs a copy or two rather than a call.
-    const char* const from = &block_[blockPos_];
-    for (int k = 0; k < n; k += COPY_PIECE) std::memcpy(text + k, from + k, COPY_PIECE);
     blockPos_ += static_cast<std::size_t>(n);
     crlf_ = false;
   } else {
@@ -64,69 +80,61 @@ inline bool Reader::readLine() {
   return true;
 }
 
-// The last token stands in line_, which is overwritten now. A short one goes in one copy of fixed
-// size, which needs no call.
-inline void Reader::keepLastToken() {
-  if (lastToken_ == keptToken_.data()) return;
-  if (lastTokenLength_ < SHORT_TOKEN)
-    std::memcpy(keptToken_.data(), lastToken_, SHORT_TOKEN);
-  else
-    std::memcpy(keptToken_.data(), lastToken_, static_cast<std::size_t>(lastTokenLength_) + 1);
-  lastToken_ = keptToken_.data();
-}
-
 // Starts the listing entry with the location counter; returns where the line's text goes.
 inline char* Reader::listPrefix() {
   char* const entry = listing_->room(PREFIX + LINE_BUFFER + COPY_PIECE);
-  if (location_ != prefixLocation_) {  // lines without an instruction share their address
-    // The next address after one of no sign: most often only its last digit, before the blank,
-    // differs.
-    const std::size_t lastDigit = static_cast<std::size_t>(prefixLength_) - 2;
-    if (location_ == prefixLocation_ + 1 && prefixLocation_ >= 0 && prefix_[lastDigit] < '9') {
-      prefix_[lastDigit]++;
-    } else {
-      char* end = pelk::writeDecimal(prefix_.data(), location_, LOCATION_COLUMNS);
-      *end++ = ' ';
-      prefixLength_ = static_cast<int>(end - prefix_.data());
-    }
-    prefixLocation_ = location_;
+  // Lines without an instruction share their address, and the next address after one of no sign
+  // most often differs only in its last digit, before the blank: one test for both. (A smaller
+  // address is a step of more than any room.)
+  const uint64_t step = static_cast<uint64_t>(location_) - static_cast<uint64_t>(prefixLocation_);
+  if (step <= digitRoom_) {
+    prefix_[static_cast<std::size_t>(prefixLength_) - 2] += static_cast<char>(step);
+    digitRoom_ -= step;
+  } else {
+    char* end = pelk::writeDecimal(prefix_.data(), location_, LOCATION_COLUMNS);
+    digitRoom_ = location_ >= 0 ? static_cast<uint64_t>('9' - end[-1]) : 0;
+    *end++ = ' ';
+    prefixLength_ = static_cast<int>(end - prefix_.data());
   }
+  prefixLocation_ = location_;
   std::memcpy(entry, prefix_.data(), PREFIX);
   return entry + prefixLength_;
 }
 
-// The common line, which ends with a line feed (and no carriage return before it) inside the block
-// and inside one piece, has its tokens cut straight from the block, in the same pass that finds
-// its end. Returns its length with the line feed, or 0 for any other line, which readPiece then
-// reads. A token's scan may run on to the NUL after the block's last byte before it is found too
-// long; line_ has room for that.
-inline int Reader::cutLineInBlock() {
+// The common line: it ends with a line feed within SHORT_LINE bytes and inside the block, and
+// holds no other control byte (no tab, NUL or carriage return) and no ';'. It is taken a word at
+// a time, which goes whole into the listing at text and, upper-cased with its blanks made NUL,
+// into line_; one bit a byte tells where its blanks are. Returns the line's length with the line
+// feed, or 0 for any other line, which readPiece then reads and which may have been copied in
+// part. The words may run on past the line feed (the block, the listing's room and line_ reach
+// that far); the NUL after the block's last byte stops them.
+inline int Reader::cutShortLine(char* text) {
   const char* const in = &block_[blockPos_];
-  const std::size_t limit = std::min(blockEnd_ - blockPos_, std::size_t{LINE_BUFFER - 1});
-  char* const line = line_.data();
-  int count = 0;
-  std::size_t i = 0;  // at the end, where the line feed is
-  for (;;) {
-    while (i < limit && in[i] != '\n' && isSeparator(in[i])) i++;
-    if (i >= limit) return 0;
-    if (in[i] == '\n') break;
-    const std::size_t start = i;
-    for (char c; (c = tokenByte(in[i])) != '\0'; i++) line[i] = c;
-    if (i >= limit) return 0;
-    line[i] = '\0';
-    const auto length = static_cast<uint16_t>(i - start);
-    if (length == 2 && line[start] == ';' && line[start + 1] == ';') {  // the rest is a comment
-      const void* newline = std::memchr(&in[i], '\n', limit - i);
-      if (!newline) return 0;
-      i = static_cast<std::size_t>(static_cast<const char*>(newline) - in);
-      break;
+  char* const line = line_;
+  uint64_t blankBits = 0;  // bit i: byte i is a blank
+  for (int at = 0; at < SHORT_LINE; at += 8) {
+    const uint64_t bytes = word::at(in + at);
+    std::memcpy(text + at, &bytes, 8);
+    // Before the line's end, the bytes below '!' are blanks: any other stops the line.
+    const uint64_t blanks = word::eachBelow(bytes, ' ' + 1);
+    const uint64_t lowerCase = word::eachBetween(bytes, 'a', 'z' + 1);
+    const uint64_t upper = bytes ^ ((lowerCase | blanks) >> 2);  // 'a' ^ 'A' and ' ' ^ 0 are 0x20
+    std::memcpy(line + at, &upper, 8);
+    blankBits |= uint64_t{word::flagBits(blanks)} << at;
+    // Control bytes and ';' are the bytes below '!' once 0x1B is flipped in each: ';' ^ 0x1B
+    // is ' ', and the control bytes stay below it. Only the first of them counts.
+    const uint64_t stops = word::bytesBelow(bytes ^ (word::EACH_BYTE * 0x1B), ' ' + 1);
+    if (stops != 0) {
+      const int end = at + word::firstFlagged(stops);
+      if (in[end] != '\n') return 0;
+      line[end] = '\0';  // after the last token
+      const uint64_t inToken = ~blankBits & ((uint64_t{1} << end) - 1);
+      tokenStarts_ = inToken & ~(inToken << 1);
+      tokenEnds_ = (inToken << 1) & ~inToken;
+      return end + 1;
     }
-    tokens_[count++] = {static_cast<uint16_t>(start), length};
   }
-  if (i > 0 && in[i - 1] == '\r') return 0;
-  tokenCount_ = count;
-  nextToken_ = 0;
-  return static_cast<int>(i) + 1;
+  return 0;
 }
 
 // Any line as the block holds it, or as the blocks hold its pieces: copied into the listing at
@@ -147,6 +155,8 @@ int Reader::readPiece(char* text) {
   }
   // A carriage return right before the line feed belongs to the line end, and so does one that
   // ends a piece whose line feed begins the next.
+  tokenStarts_ = 0;
+  tokenEnds_ = 0;
   if (newline)
     crlf_ = n >= 2 && text[n - 2] == '\r';
   else
@@ -163,7 +173,7 @@ int Reader::readPiece(char* text) {
 bool Reader::fill() {
   errno = 0;
   blockEnd_ = std::fread(block_.data(), 1, INPUT_BLOCK, in_);
-  block_[blockEnd_] = '\0';  // ends every scan of the block
+  std::memset(&block_[blockEnd_], 0, 8);  // ends every scan of the block
   blockPos_ = 0;
   if (readError_ == 0 && std::ferror(in_)) readError_ = errno != 0 ? errno : EIO;
   return blockEnd_ > 0;
@@ -193,7 +203,7 @@ bool Reader::textOf(int64_t line, std::string_view& text) const {
 // ends the scan of the last token, which may take in a carriage return of the line end and is
 // then cut back to `end`. All of a line at once: a token costs its bytes and two numbers.
 void Reader::cutTokens(const char* text, int end) {
-  char* const line = line_.data();
+  char* const line = line_;
   const std::size_t last = static_cast<std::size_t>(end);
   int count = 0;
   for (std::size_t i = 0;;) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
@@ -43,11 +44,8 @@ class Reader {
   // are separated by blanks, tabs, line feeds, NUL bytes, and a carriage return before the line
   // feed.
   const char* next() {
-    if (nextToken_ == tokenCount_ && !readTokenLine()) return nullptr;
-    const LineToken t = tokens_[nextToken_++];
-    lastToken_ = &line_[t.start];
-    lastTokenLength_ = t.length;
-    return lastToken_;
+    if (tokenStarts_ == 0) return nextListed();
+    return nextMarked();
   }
   // Length of the token next returned last.
   int tokenLength() const { return lastTokenLength_; }
@@ -55,7 +53,7 @@ class Reader {
   TokenPlace place() const { return placeOf(lastToken_, lastTokenLength_); }
   // Where text of that length stands, which lies in a token of the line read last.
   TokenPlace placeOf(const char* text, int length) const {
-    return {lineNumber_, static_cast<int>(text - line_.data()) + 1, length};
+    return {lineNumber_, static_cast<int>(text - line_) + 1, length};
   }
   // The token next returned last, kept when later lines are read; "" before the first.
   const char* lastToken() const { return lastToken_; }
@@ -78,11 +76,26 @@ class Reader {
   int readError() const { return readError_; }
 
  private:
-  bool readTokenLine();
+  // The next token of a line whose tokens are marked in tokenStarts_ and tokenEnds_.
+  const char* nextMarked() {
+    const int start = std::countr_zero(tokenStarts_);
+    // A token marked has its end marked, at bit 63 at the most: the top bit changes nothing and
+    // spares the test for 0.
+    const int end = std::countr_zero(tokenEnds_ | uint64_t{1} << 63);
+    tokenStarts_ &= tokenStarts_ - 1;
+    tokenEnds_ &= tokenEnds_ - 1;
+    return take(start, end - start);
+  }
+  const char* take(int start, int length) {
+    lastToken_ = &line_[static_cast<std::size_t>(start)];
+    lastTokenLength_ = length;
+    return lastToken_;
+  }
+  const char* nextListed();
+  [[gnu::always_inline]] bool readTokenLine();
   bool readLine();
-  void keepLastToken();
   char* listPrefix();
-  int cutLineInBlock();
+  int cutShortLine(char* text);
   int readPiece(char* text);
   bool fill();
   int textLength() const;
@@ -96,25 +109,34 @@ class Reader {
   std::size_t blockPos_ = 0;
   std::size_t blockEnd_ = 0;
   int readError_ = 0;
-  // A token shorter than this is kept with its NUL in one copy of this size; line_ reaches this
-  // far past its last byte, so that the copy stays inside it.
-  static constexpr int SHORT_TOKEN = 32;
+  // A line buffer reaches this far past its last byte, so that a token's bytes may be read a word
+  // at a time.
+  static constexpr int TOKEN_READ_AHEAD = 32;
   // A listing entry: the location counter and a blank (at most PREFIX characters), then the line
   // exactly as read, which is lineText.
   static constexpr int PREFIX = pelk::DECIMAL_LENGTH + 1;
-  // A line goes into the listing in copies of this many bytes.
+  // A copy of a line a word at a time, into the listing and into a line buffer, may run this far
+  // past the line's end.
   static constexpr int COPY_PIECE = 16;
   static_assert(LOCATION_COLUMNS <= pelk::DECIMAL_LENGTH &&
                 PREFIX + LINE_BUFFER + COPY_PIECE <= pelk::Out::MOST_ROOM);
-  // The prefix of the location counter listed last, and its length with the blank.
+  // The prefix of the location counter listed last, its length with the blank, and how far its
+  // last digit may rise (0 for an address with a sign).
   int64_t prefixLocation_ = INT64_MIN;  // none yet: no location counter has this value
   std::array<char, PREFIX> prefix_{};
   int prefixLength_ = 0;
+  uint64_t digitRoom_ = 0;
   const char* lineText_ = "";
   int lineLength_ = 0;
   bool crlf_ = false;  // whether the line ends in a carriage return and a line feed
-  // The tokens of line_ before any comment, where they begin and their lengths: a token and the
-  // separator after it take two bytes or more.
+  // A short line's tokens, one bit a byte of line_: where each begins, and the byte just past it.
+  // The tokens that are left to take; the line's tokens are listed in tokens_ instead when it is
+  // not short.
+  static constexpr int SHORT_LINE = 64;
+  uint64_t tokenStarts_ = 0;
+  uint64_t tokenEnds_ = 0;
+  // The tokens of any other line before any comment, where they begin and their lengths: a token
+  // and the separator after it take two bytes or more.
   struct LineToken {
     uint16_t start, length;
   };
@@ -122,8 +144,7 @@ class Reader {
   std::array<LineToken, LINE_BUFFER / 2> tokens_;
   int tokenCount_ = 0;
   int nextToken_ = 0;  // the one next returns next
-  std::array<char, LINE_BUFFER> keptToken_{};  // lastToken, once its line is gone; first ""
-  const char* lastToken_ = keptToken_.data();
+  const char* lastToken_ = "";
   int lastTokenLength_ = 0;
   int64_t lineNumber_ = 0;
   bool keepLine_ = false;
@@ -131,13 +152,18 @@ class Reader {
   int keptLength_ = 0;
   std::array<char, LINE_BUFFER> keptLine_;
   // The large arrays last: each is touched only as far as it is used.
-  // Input read ahead: bytes blockPos_ to blockEnd_ - 1, then a NUL, and room for the last copy
-  // of a line to the listing to run on past the block's end.
+  // Input read ahead: bytes blockPos_ to blockEnd_ - 1, then a word of NUL bytes, which a read
+  // of the block a word at a time may take in; and room for the last copy of a line to the
+  // listing to run on past the block's end.
+  static_assert(COPY_PIECE >= 8);
   std::array<char, INPUT_BLOCK + COPY_PIECE> block_;
-  // The tokens of the line, each at its column and ended with a NUL; the bytes between them are
-  // left as they were. A token cut from the block may run on to the block's end before it is
-  // found too long for a piece. (Not cleared: a run touches only what it writes.)
-  std::array<char, INPUT_BLOCK + SHORT_TOKEN> line_;
+  // The tokens of a line, each at its column and ended with a NUL; the other bytes may hold
+  // anything. Two buffers, which the lines that hold tokens take in turn: the
+  // token taken last stays where it is while the next lines are read into the other. (Not
+  // cleared: a run touches only what it writes.)
+  static_assert(SHORT_LINE <= LINE_BUFFER);
+  std::array<std::array<char, LINE_BUFFER + TOKEN_READ_AHEAD>, 2> lines_;
+  char* line_ = lines_[0].data();  // the line read last
 };
 
 // The column just past the last token on line from column on, a comment left out: the extent of

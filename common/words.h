@@ -27,4 +27,24 @@ constexpr std::uint64_t bytesBelow(std::uint64_t w, unsigned char bound) {
 // The index of the lowest byte flagged in a mask that is not zero.
 constexpr int firstFlagged(std::uint64_t flags) { return std::countr_zero(flags) / 8; }
 
+// The top bit of each byte, and the seven bits below it.
+constexpr std::uint64_t TOP_BITS = EACH_BYTE * 0x80;
+constexpr std::uint64_t LOW_SEVEN = EACH_BYTE * 0x7F;
+// A flag in each byte of w that is below `bound` (at most 128), every one exact: each byte's low
+// seven bits are added to in a lane of their own, so no carry or borrow runs between bytes.
+constexpr std::uint64_t eachBelow(std::uint64_t w, unsigned char bound) {
+  return ~(((w & LOW_SEVEN) + EACH_BYTE * (128u - bound)) | w) & TOP_BITS;
+}
+// A flag in each byte of w that is at least `low` and below `high` (low < high <= 128), exact.
+constexpr std::uint64_t eachBetween(std::uint64_t w, unsigned char low, unsigned char high) {
+  const std::uint64_t seven = w & LOW_SEVEN;
+  return ((seven + EACH_BYTE * (128u - low)) ^ (seven + EACH_BYTE * (128u - high))) & ~w &
+         TOP_BITS;
+}
+// The flags of a mask (its other bits are ignored) as eight bits, byte i's as bit i: one
+// multiplication moves each flag into the top byte, where no two meet and no carry reaches.
+constexpr unsigned flagBits(std::uint64_t flags) {
+  return static_cast<unsigned>(((flags & TOP_BITS) * 0x0002040810204081ull) >> 56);
+}
+
 }  // namespace pelk::word
