@@ -280,11 +280,7 @@ void Translator<P>::startFunction(Cell list, Pending* bottom) {
   const int arg = atomValue(obj_.head(list));
   const int variables = funVariables(arg);
   const int arity = funArity(arg);
-  if (variables > MAX_FRAME_VARIABLES) tooManyVariables(obj_, list, variables);
-  if (arity > variables)
-    generatorError(NOT_FROM_PELKC,
-                   "function %s has more parameters (%d) than parameters and locals (%d)",
-                   FunctionName(obj_, list).text, arity, variables);
+  checkFrame(obj_, list);
   em_.startFunction(list, variables);
   em_.routineEntry(list, arity, variables);
   push(bottom, Opcode::Function, arg, NIL, list);

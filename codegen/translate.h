@@ -85,6 +85,24 @@ class NilRuns {
   std::size_t next_ = 0;   // the first of them that the printing pass has not met yet
 };
 
+// Refuses a routine whose frame, as its fun atom gives it, holds too many variables or fewer
+// variables than parameters: the first thing its translation checks.
+void checkFrame(const pelk::ObjectFile& obj, pelk::Cell list);
+
+// The opcodes of the forms and leaves whose translation takes a register: each takes one, and a
+// walk meets each atom once. So a routine whose variables and atoms of these opcodes number at
+// most HIGHEST_TEMPORARY together never runs out of registers.
+constexpr auto TAKES_A_REGISTER = [] {
+  using pelk::Opcode;
+  std::array<std::uint8_t, pelk::OPCODE_MASK + 1> takes{};
+  for (const Opcode op : {Opcode::Literal, Opcode::LoadGlobal, Opcode::LoadLocalIndexed,
+                          Opcode::LoadGlobalIndexed, Opcode::StoreGlobalIndexed, Opcode::Add,
+                          Opcode::Subtract, Opcode::Equal, Opcode::Less, Opcode::Greater,
+                          Opcode::If})
+    takes[static_cast<std::size_t>(pelk::number(op))] = 1;
+  return takes;
+}();
+
 // What a pass does: meets the faults and prints nothing (its emitter's lines are left out when it
 // is compiled), prints, or prints and records which node printed each line (for the playground).
 // Each is compiled apart, so that the passes of a plain run test nothing for what they do not do.

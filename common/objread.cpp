@@ -485,11 +485,18 @@ void ObjectFile::load(std::FILE* file) {
   const int end = in.number({"heap end"});
   if (end < 2 || end > MAX_CELLS || end % 2 != 0)
     in.fail(EDITED, "the heap end %d is not an even number from 2 to %d", end, MAX_CELLS);
-  loadPairs(in, end);
   heapEnd = end;
+  functionListCount_ = 0;
+  countedAtoms_ = 0;
+  lastFunctionList_ = NIL;
+  functionListsApart_ = true;
+  callsRecorded_ = true;
+  loadPairs(in, end);
+  noteLinksToFunctionLists();
   loadSymbols(in);
   in.end(symbolCount);
   indexFunctions();
+  noteRecordedCalls();
 }
 
 // Whether `link`, a pair below the one before the pair being read, is named already. A bit tells,
@@ -506,14 +513,53 @@ inline void ObjectFile::name(Cell link) {
 }
 
 // Whether a head or tail of `pair` may be `link`, other than the pair before: a lower pair below
-// that one which nothing names yet.
+// that one which nothing names yet. One at or below the last function list is left to the reading
+// field by field, which notes it.
 inline bool ObjectFile::freeOther(int pair, Cell link) const {
-  return link % 2 == 0 && link >= 2 && link < pair - 2 && !named(link);
+  return link % 2 == 0 && link > lastFunctionList_ && link < pair - 2 && !named(link);
 }
 
+// Called once the pair's head and tail are checked: they lie above the function list before.
 inline void ObjectFile::markFunctionList(int pair) {
   const unsigned bit = static_cast<unsigned>(pair) / 2;
   functionLists_[bit / NAMED_BITS] |= std::uint64_t{1} << bit % NAMED_BITS;
+  countedAtFunctionList_[static_cast<std::size_t>(functionListCount_++)] = countedAtoms_;
+  lastFunctionList_ = pair;
+}
+
+// An atom in a head or a tail: counted when its opcode is, and a call's callee noted. No record
+// can name a callee that is no loaded pair.
+inline void ObjectFile::noteAtom(int opcode, int value) {
+  countedAtoms_ += countedOpcodes[static_cast<std::size_t>(opcode)];
+  if (opcode != number(Opcode::Call)) return;
+  if (value % 2 != 0 || value >= heapEnd) {
+    callsRecorded_ = false;
+    return;
+  }
+  const unsigned bit = static_cast<unsigned>(value) / 2;
+  callees_[bit / NAMED_BITS] |= std::uint64_t{1} << bit % NAMED_BITS;
+}
+
+// The one link the load does not compare with the last function list: a link to the pair before,
+// which may be a function list.
+void ObjectFile::noteLinksToFunctionLists() {
+  for (int list = nextFunctionList(2); list < heapEnd - 2; list = nextFunctionList(list + 2)) {
+    if (cells[list + 2] == list || cells[list + 3] == list) functionListsApart_ = false;
+  }
+}
+
+// Clears the bit of each callee that a function record names: any bit left names a callee
+// without one.
+void ObjectFile::noteRecordedCalls() {
+  for (int i = 0; i < symbolCount; ++i) {
+    const ObjectSymbol& s = symbols[static_cast<std::size_t>(i)];
+    if (s.type != SymbolType::Function) continue;
+    const unsigned bit = static_cast<unsigned>(s.value) / 2;
+    callees_[bit / NAMED_BITS] &= ~(std::uint64_t{1} << bit % NAMED_BITS);
+  }
+  const auto words = static_cast<std::size_t>(heapEnd / 2 / NAMED_BITS + 1);
+  for (std::size_t w = 0; w < words; ++w)
+    if (callees_[w] != 0) callsRecorded_ = false;
 }
 
 int ObjectFile::nextFunctionList(int pair) const {
@@ -530,6 +576,7 @@ int ObjectFile::nextFunctionList(int pair) const {
 void ObjectFile::loadPairs(Fields& in, int end) {
   std::fill_n(named_.begin(), end / 2 / NAMED_BITS + 1, 0);
   std::fill_n(functionLists_.begin(), end / 2 / NAMED_BITS + 1, 0);
+  std::fill_n(callees_.begin(), end / 2 / NAMED_BITS + 1, 0);
   PairIndexText text(2);
   for (int i = 2; i < end; i += 2, text.step()) {
     i = plainPairLines(in, i, end, text);
@@ -591,8 +638,10 @@ inline const unsigned char* ObjectFile::plainLine(const unsigned char* p, int pa
   if (!shortDigitsThen(p, ' ', opcode) || !shortDigitsThen(p, ' ', value) ||
       opcode > OPCODE_MASK || value > VALUE_MASK)
     return nullptr;
-  return plainTail(p, pair, before,
-                   makeAtom(static_cast<Opcode>(opcode), static_cast<int>(value)), NIL);
+  const Cell atom = makeAtom(static_cast<Opcode>(opcode), static_cast<int>(value));
+  const unsigned char* end = plainTail(p, pair, before, atom, NIL);
+  if (end != nullptr) noteAtom(static_cast<int>(opcode), static_cast<int>(value));
+  return end;
 }
 
 // The rest of a plain line at p, its tail field, after a head that is `head`. `named` is that head
@@ -645,9 +694,15 @@ __attribute__((noinline)) void ObjectFile::readPairLine(Fields& in, int i) {
     in.fail(EDITED, "the value of pair %d is %d, outside 0 to %d", i, value, VALUE_MASK);
   cells[i] = atom ? makeAtom(static_cast<Opcode>(opcode), value) : value;
   if (!atom) checkLink(in, i, value, "head", NIL);
+  const Cell tail = in.number({"tail", "pair", i});
+  cells[i + 1] = tail;
+  checkLink(in, i, tail, "tail", cells[i]);
+  if (atom) noteAtom(opcode, value);
+  if (isAtom(tail)) {
+    noteAtom(atomOp(tail), atomValue(tail));
+    if (isAtomOf(tail, Opcode::Function)) functionListsApart_ = false;  // a fun atom as an element
+  }
   if (atom && opcode == number(Opcode::Function)) markFunctionList(i);
-  cells[i + 1] = in.number({"tail", "pair", i});
-  checkLink(in, i, cells[i + 1], "tail", cells[i]);
 }
 
 // A head or tail is NIL, an atom, or a lower pair that no other head or tail names. `head` is the
@@ -663,6 +718,7 @@ void ObjectFile::checkLink(Fields& in, int pair, Cell link, const char* part, Ce
     in.fail(EDITED, "pair %d names pair %d, which pair %d names already: a pair belongs to one "
             "list only", pair, link, earlierNamer(link, pair));
   if (!before) name(link);
+  if (link <= lastFunctionList_) functionListsApart_ = false;
 }
 
 // A lower pair, or else `pair` itself through its head.

@@ -67,6 +67,23 @@ class ObjectFile {
   Cell head(Cell e) const { return isAtom(e) ? e : e == NIL ? NIL : cells[e]; }
   Cell tail(Cell e) const { return isAtom(e) || e == NIL ? NIL : cells[e + 1]; }
 
+  // What the reader notes on the way, so that a walk over each function's pairs can be known to
+  // meet no fault without being taken. Set countedOpcodes before load: the atoms of the opcodes
+  // marked there (1) are counted, in heads and in tails.
+  std::array<std::uint8_t, OPCODE_MASK + 1> countedOpcodes;
+  // Whether each function list's pairs, those its head and tail reach, lie above the function list
+  // before it (or above 0), and no fun atom stands anywhere but at the head of a function list:
+  // every head or tail that names a pair names one above the last function list below its own pair.
+  bool functionListsApart() const { return functionListsApart_; }
+  // The counted atoms in the pairs above function list k - 1 up to function list k (from 0, in the
+  // order of the heap): when the lists lie apart, at least those of function list k's pairs.
+  int countedAtoms(int k) const {
+    const auto at = static_cast<std::size_t>(k);
+    return countedAtFunctionList_[at] - (k > 0 ? countedAtFunctionList_[at - 1] : 0);
+  }
+  // Whether the value of every call atom loaded is the value of a function record.
+  bool callsRecorded() const { return callsRecorded_; }
+
   // Only the loaded cells, below heapEnd, and records, below symbolCount, are ever read; the rest
   // are not cleared.
   std::array<Cell, MAX_CELLS> cells;
@@ -101,6 +118,9 @@ class ObjectFile {
   bool named(Cell link) const;
   void name(Cell link);
   void markFunctionList(int pair);
+  void noteAtom(int opcode, int value);
+  void noteLinksToFunctionLists();
+  void noteRecordedCalls();
   // The pair whose head or tail named `link` before `pair` did.
   Cell earlierNamer(Cell link, int pair) const;
   void loadSymbols(Fields& in);
@@ -119,6 +139,16 @@ class ObjectFile {
   // A bit for each pair whose head is a fun atom, so that the function lists are found without a
   // look at every pair. Cleared as named_ is.
   std::array<std::uint64_t, MAX_CELLS / 2 / NAMED_BITS + 1> functionLists_;
+  // What the reader notes (see functionListsApart and the others above). A bit for each pair that
+  // a call atom names, cleared again for those that a function record names; the counted atoms up
+  // to each function list; the last function list loaded, 0 before the first.
+  std::array<std::uint64_t, MAX_CELLS / 2 / NAMED_BITS + 1> callees_;
+  std::array<int, MAX_CELLS / 2> countedAtFunctionList_;
+  int functionListCount_ = 0;
+  int countedAtoms_ = 0;
+  Cell lastFunctionList_ = NIL;
+  bool functionListsApart_ = true;
+  bool callsRecorded_ = true;
   // The first function record of each value, by open addressing over twice as many slots as
   // records: a record's number, or -1 for an empty slot.
   static constexpr int FUNCTION_INDEX_BITS = 11;
