@@ -63,12 +63,11 @@ class Generator {
   // translation touch anyway.
   OutputFile file_;
   Emitter<false> checkingEmitter_{obj_};
-  NilRuns nilRuns_;
-  Translator<Pass::Check> checker_{obj_, checkingEmitter_, pending_, nilRuns_};
-  Translator<Pass::Print> translator_{obj_, em_, pending_, nilRuns_};
-  Translator<Pass::Record> recordingTranslator_{obj_, em_, pending_, nilRuns_};
+  Translator<Pass::Check> checker_{obj_, checkingEmitter_, pending_};
+  Translator<Pass::Print> translator_{obj_, em_, pending_};
+  Translator<Pass::Record> recordingTranslator_{obj_, em_, pending_};
   PendingForms pending_;
-  ListPrinter printer_{obj_.cells.data(), Dialect::CodeGen};
+  ListPrinter printer_{obj_.cells.data(), Dialect::CodeGen, obj_.nilMarks()};
 };
 
 template <typename Visit>
@@ -83,7 +82,6 @@ void Generator::check() {
     if (s.type == SymbolType::Function && s.variables > MAX_FRAME_VARIABLES)
       tooManyVariables(obj_, s.value, s.variables);
   }
-  nilRuns_.startCheck();
   // Each routine's walk starts afresh, with no register in use but its variables: the faults it
   // meets are its own. Without a fun atom or a callee lacking a record, only the registers can
   // fail, and not for a routine whose own pairs hold few atoms that take one.
@@ -141,7 +139,6 @@ void Generator::generate(Translator<P>& translator, std::FILE* file, LineRecorde
   Out& text = em_.text();
   text.setFile(file);
   em_.startProgram();
-  nilRuns_.startPrinting();
   dataSection();
   text.append(".a 0\n.c\n");
   forEachRoutine([&](int list) {

@@ -251,15 +251,11 @@ template <Pass P>
 
 // The earlier elements' registers stay in use to the end of the function. An element that is NIL
 // yields no code and no value (r0): a run of them is passed over here at once, without a start
-// each, and the printing passes step over the long runs that the check met (NilRuns).
+// each, through the reader's marks where they lie one below the other.
 template <Pass P>
 [[gnu::always_inline]] inline bool Translator<P>::sequence(Pending& f, int& r, Cell& link) {
   Cell next = f.next;
-  if (nilElement(next)) {
-    if constexpr (PRINTS) next = nilRuns_.passOver(next);
-    next = pelk::pastNilElements(obj_.cells.data(), next);
-    if constexpr (!PRINTS) nilRuns_.keep(f.next, next);
-  }
+  if (nilElement(next)) next = obj_.pastNilElements(next);
   if (next != f.next) {
     r = 0;
     f.next = next;

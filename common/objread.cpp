@@ -527,6 +527,11 @@ inline void ObjectFile::markFunctionList(int pair) {
   lastFunctionList_ = pair;
 }
 
+inline void ObjectFile::markNilElement(int pair) {
+  const unsigned bit = static_cast<unsigned>(pair) / 2;
+  nilMarks_[bit / NAMED_BITS] |= std::uint64_t{1} << bit % NAMED_BITS;
+}
+
 // An atom in a head or a tail: counted when its opcode is, and a call's callee noted. No record
 // can name a callee that is no loaded pair.
 inline void ObjectFile::noteAtom(int opcode, int value) {
@@ -577,6 +582,7 @@ void ObjectFile::loadPairs(Fields& in, int end) {
   std::fill_n(named_.begin(), end / 2 / NAMED_BITS + 1, 0);
   std::fill_n(functionLists_.begin(), end / 2 / NAMED_BITS + 1, 0);
   std::fill_n(callees_.begin(), end / 2 / NAMED_BITS + 1, 0);
+  std::fill_n(nilMarks_.begin(), end / 2 / NAMED_BITS + 1, 0);
   PairIndexText text(2);
   for (int i = 2; i < end; i += 2, text.step()) {
     i = plainPairLines(in, i, end, text);
@@ -655,6 +661,7 @@ __attribute__((always_inline)) inline const unsigned char* ObjectFile::plainTail
     if (head > NIL && head == pair - 2) return nullptr;  // the head names it already
     tail = pair - 2;
     p += before.length;
+    if (head == NIL) markNilElement(pair);
   } else if (word::at<std::uint16_t>(p) == NIL_LAST) {
     tail = NIL;
     p += sizeof NIL_LAST;

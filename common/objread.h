@@ -19,6 +19,7 @@
 
 #include "common/objfile.h"
 #include "common/out.h"
+#include "common/print.h"
 
 namespace pelk {
 
@@ -84,6 +85,13 @@ class ObjectFile {
   // Whether the value of every call atom loaded is the value of a function record.
   bool callsRecorded() const { return callsRecorded_; }
 
+  // The marks of the NIL elements that lie one below the other (see pastNilElements in
+  // common/print.h), and the link after those that `link` begins with.
+  const std::uint64_t* nilMarks() const { return nilMarks_.data(); }
+  Cell pastNilElements(Cell link) const {
+    return pelk::pastNilElements(cells.data(), nilMarks_.data(), link);
+  }
+
   // Only the loaded cells, below heapEnd, and records, below symbolCount, are ever read; the rest
   // are not cleared.
   std::array<Cell, MAX_CELLS> cells;
@@ -119,6 +127,7 @@ class ObjectFile {
   void name(Cell link);
   void markFunctionList(int pair);
   void noteAtom(int opcode, int value);
+  void markNilElement(int pair);
   void noteLinksToFunctionLists();
   void noteRecordedCalls();
   // The pair whose head or tail named `link` before `pair` did.
@@ -143,6 +152,8 @@ class ObjectFile {
   // a call atom names, cleared again for those that a function record names; the counted atoms up
   // to each function list; the last function list loaded, 0 before the first.
   std::array<std::uint64_t, MAX_CELLS / 2 / NAMED_BITS + 1> callees_;
+  // A bit for each pair whose plain line gives it a NIL head and the pair before as its tail.
+  std::array<std::uint64_t, MAX_CELLS / 2 / NAMED_BITS + 1> nilMarks_;
   std::array<int, MAX_CELLS / 2> countedAtFunctionList_;
   int functionListCount_ = 0;
   int countedAtoms_ = 0;
