@@ -140,31 +140,40 @@ constexpr auto wordsByLength(Byte byte) {
 
 }  // namespace
 
-// A pair index's text as a word: a line's index, or a field that names a pair, is compared with
-// it in one load of a word rather than read digit by digit. What follows from the text's length
-// is looked up, so that a loop over lines keeps only the text and its length in registers.
-struct ObjectFile::IndexWord {
+// The index texts of a pair line and of the line before, of one length, as words: a line's index,
+// or a field that names the pair before, is compared with them in one load of a word rather than
+// read digit by digit. What follows from their length is kept beside them, so that a loop over
+// lines keeps it in registers.
+struct ObjectFile::IndexWords {
   static_assert(PairIndexText::SIZE == sizeof(std::uint64_t), "the text is loaded as one word");
-  static constexpr int SIZE = PairIndexText::SIZE;
 
-  explicit IndexWord(const PairIndexText& text) : length(text.length() + 1) { next(text); }
-  // The text after a step that kept its length.
-  void next(const PairIndexText& text) { std::memcpy(&digits, text.text(), sizeof digits); }
-
-  // Whether the bytes at p, of which a word can be loaded, begin with the digits and a blank; with
-  // the digits and a line feed.
-  bool begins(const unsigned char* p) const {
-    return ((word::at<std::uint64_t>(p) ^ digits) & MASKS[length]) == 0;
+  // For the line of `text` and the one before, when the two texts are of one length.
+  IndexWords(const PairIndexText& text, const PairIndexText& before)
+      : index(word::at(text.text())),
+        before(word::at(before.text())),
+        length(static_cast<std::size_t>(text.length()) + 1),
+        mask(MASKS[length]),
+        lineFeed(LINE_FEEDS[length]) {}
+  // On to the next line, whose index is `text`, of the same length.
+  void next(const PairIndexText& text) {
+    before = index;
+    index = word::at(text.text());
   }
-  bool endsLine(const unsigned char* p) const {
-    return ((word::at<std::uint64_t>(p) ^ digits ^ LINE_FEEDS[length]) & MASKS[length]) == 0;
+
+  // Whether the bytes at p, of which a word can be loaded, begin with the line's index and a
+  // blank; with the index before and a blank; with the index before and a line feed.
+  bool begins(const unsigned char* p) const { return ((word::at(p) ^ index) & mask) == 0; }
+  bool beginsBefore(const unsigned char* p) const { return ((word::at(p) ^ before) & mask) == 0; }
+  bool endsLineBefore(const unsigned char* p) const {
+    return ((word::at(p) ^ before ^ lineFeed) & mask) == 0;
   }
 
-  std::uint64_t digits;  // the digits and a blank after them, then zeros
-  int length;            // of the digits and the blank
+  std::uint64_t index, before;  // the digits and a blank after them, then zeros
+  std::size_t length;           // of the digits and the blank
+  std::uint64_t mask;           // the bytes of the digits and the blank
+  std::uint64_t lineFeed;       // what turns that blank into a line feed
 
  private:
-  // By length: the bytes of the digits and the blank; what turns that blank into a line feed.
   static constexpr auto MASKS = wordsByLength([](int n, int i) { return i < n ? 0xFF : 0; });
   static constexpr auto LINE_FEEDS =
       wordsByLength([](int n, int i) { return i == n - 1 ? ' ' ^ '\n' : 0; });
@@ -593,27 +602,31 @@ void ObjectFile::loadPairs(Fields& in, int end) {
 
 // Loads the pair lines from `pair` on, below `end`, while each is a plain line. Returns the pair
 // due next, whose line is then still to be read; `text`, the index's text, stays in step with it.
+// The line of a pair whose index is one digit longer than the one before is left to the reading
+// field by field (there are five such lines at most), so that the loop keeps one length.
 inline int ObjectFile::plainPairLines(Fields& in, int pair, int end, PairIndexText& text) {
   const int first = pair;
-  // Copies of the words that follow from the text: no store to the cells can change them, so they
-  // stay in registers.
-  IndexWord index(text), before(PairIndexText(pair - 2));
+  const PairIndexText before(pair - 2);
+  if (before.length() != text.length()) return pair;
+  // Copies of the text and the words that follow from it: no store to the cells can change
+  // them, so they stay in registers.
+  PairIndexText step = text;
+  IndexWords words(step, before);
   const unsigned char* p = in.rest();
-  for (; pair < end; pair += 2) {
-    const unsigned char* next = plainLine(p, pair, index, before);
+  while (pair < end) {
+    const unsigned char* next = plainLine(p, pair, words);
     if (next == nullptr) break;
     p = next;
-    before = index;
-    if (text.step())
-      index = IndexWord(text);
-    else
-      index.next(text);
+    pair += 2;
+    if (step.step()) break;
+    words.next(step);
   }
   if (pair > first) in.passLines(p, (pair - first) / 2);
+  text = step;
   return pair;
 }
 
-// The line at p of pair `pair`, whose index is `index`, as the front end writes it: the index, the
+// The line at p of pair `pair`, whose index is words.index, as the front end writes it: the index, the
 // atom flag (0 or 1), the opcode (0 for a head that is no atom, at most OPCODE_MASK), the value
 // (at most VALUE_MASK) and the tail, each of 1 to 9 digits, one blank between them and a line feed
 // after the last, all within the block read, and links that are free. Loads the pair and returns
@@ -622,21 +635,20 @@ inline int ObjectFile::plainPairLines(Fields& in, int pair, int end, PairIndexTe
 //
 // Words are loaded from p on: the bytes after the block are no digit, blank or line feed, so no
 // field is read past them. The most common fields are compared whole: a head that is no atom,
-// NIL, and the index before, `before`: the front end links most pairs to the pair it made just
-// before.
-inline const unsigned char* ObjectFile::plainLine(const unsigned char* p, int pair,
-                                                  const IndexWord& index,
-                                                  const IndexWord& before) {
-  if (!index.begins(p)) return nullptr;
-  p += index.length;
+// NIL, and the index before, words.before: the front end links most pairs to the pair it made
+// just before.
+__attribute__((always_inline)) inline const unsigned char* ObjectFile::plainLine(
+    const unsigned char* p, int pair, const IndexWords& words) {
+  if (!words.begins(p)) return nullptr;
+  p += words.length;
   unsigned value;
   if (word::at<std::uint32_t>(p) == NO_ATOM) {
     p += sizeof NO_ATOM;
     if (word::at<std::uint16_t>(p) == NIL_FIELD)
-      return plainTail(p + sizeof NIL_FIELD, pair, before, NIL, NIL);
-    if (before.begins(p)) return plainTail(p + before.length, pair, before, pair - 2, NIL);
+      return plainTail(p + sizeof NIL_FIELD, pair, words, NIL, NIL);
+    if (words.beginsBefore(p)) return plainTail(p + words.length, pair, words, pair - 2, NIL);
     if (!digitsThen(p, ' ', value) || !freeOther(pair, static_cast<Cell>(value))) return nullptr;
-    return plainTail(p, pair, before, static_cast<Cell>(value), static_cast<Cell>(value));
+    return plainTail(p, pair, words, static_cast<Cell>(value), static_cast<Cell>(value));
   }
   if (word::at<std::uint16_t>(p) != ATOM) return nullptr;
   p += sizeof ATOM;
@@ -645,7 +657,7 @@ inline const unsigned char* ObjectFile::plainLine(const unsigned char* p, int pa
       opcode > OPCODE_MASK || value > VALUE_MASK)
     return nullptr;
   const Cell atom = makeAtom(static_cast<Opcode>(opcode), static_cast<int>(value));
-  const unsigned char* end = plainTail(p, pair, before, atom, NIL);
+  const unsigned char* end = plainTail(p, pair, words, atom, NIL);
   if (end != nullptr) noteAtom(static_cast<int>(opcode), static_cast<int>(value));
   return end;
 }
@@ -654,13 +666,13 @@ inline const unsigned char* ObjectFile::plainLine(const unsigned char* p, int pa
 // when it names a pair other than the one before, else NIL. Each caller reads a head of one kind,
 // and this code is inlined into it, so that no test on a head's kind is made twice.
 __attribute__((always_inline)) inline const unsigned char* ObjectFile::plainTail(
-    const unsigned char* p, int pair, const IndexWord& before, Cell head, Cell named) {
+    const unsigned char* p, int pair, const IndexWords& words, Cell head, Cell named) {
   Cell tail;
   unsigned value;
-  if (before.endsLine(p)) {
+  if (words.endsLineBefore(p)) {
     if (head > NIL && head == pair - 2) return nullptr;  // the head names it already
     tail = pair - 2;
-    p += before.length;
+    p += words.length;
     if (head == NIL) markNilElement(pair);
   } else if (word::at<std::uint16_t>(p) == NIL_LAST) {
     tail = NIL;

@@ -71,7 +71,7 @@ class ObjectFile {
   // What the reader notes on the way, so that a walk over each function's pairs can be known to
   // meet no fault without being taken. Set countedOpcodes before load: the atoms of the opcodes
   // marked there (1) are counted, in heads and in tails.
-  std::array<std::uint8_t, OPCODE_MASK + 1> countedOpcodes;
+  std::array<std::uint8_t, OPCODE_MASK + 1> countedOpcodes{};
   // Whether each function list's pairs, those its head and tail reach, lie above the function list
   // before it (or above 0), and no fun atom stands anywhere but at the head of a function list:
   // every head or tail that names a pair names one above the last function list below its own pair.
@@ -116,10 +116,9 @@ class ObjectFile {
   void loadPairs(Fields& in, int heapEnd);
   int plainPairLines(Fields& in, int pair, int heapEnd, PairIndexText& text);
   void readPairLine(Fields& in, int pair);
-  struct IndexWord;
-  const unsigned char* plainLine(const unsigned char* p, int pair, const IndexWord& index,
-                                 const IndexWord& before);
-  const unsigned char* plainTail(const unsigned char* p, int pair, const IndexWord& before,
+  struct IndexWords;
+  const unsigned char* plainLine(const unsigned char* p, int pair, const IndexWords& words);
+  const unsigned char* plainTail(const unsigned char* p, int pair, const IndexWords& words,
                                  Cell head, Cell named);
   void checkLink(Fields& in, int pair, Cell link, const char* part, Cell head);
   bool freeOther(int pair, Cell link) const;
