@@ -511,14 +511,12 @@ void ObjectFile::load(std::FILE* file) {
 // Whether `link`, a pair below the one before the pair being read, is named already. A bit tells,
 // unless the pair just after `link` names it.
 inline bool ObjectFile::named(Cell link) const {
-  const unsigned bit = static_cast<unsigned>(link) / 2;
   return cells[link + 2] == link || cells[link + 3] == link ||
-         (named_[bit / NAMED_BITS] >> bit % NAMED_BITS & 1) != 0;
+         (bitsOf(link).named & bitOf(link)) != 0;
 }
 
 inline void ObjectFile::name(Cell link) {
-  const unsigned bit = static_cast<unsigned>(link) / 2;
-  named_[bit / NAMED_BITS] |= std::uint64_t{1} << bit % NAMED_BITS;
+  bitsOf(link).named |= bitOf(link);
 }
 
 // Whether a head or tail of `pair` may be `link`, other than the pair before: a lower pair below
@@ -530,9 +528,9 @@ inline bool ObjectFile::freeOther(int pair, Cell link) const {
 
 // Called once the pair's head and tail are checked: they lie above the function list before.
 inline void ObjectFile::markFunctionList(int pair) {
-  const unsigned bit = static_cast<unsigned>(pair) / 2;
-  functionLists_[bit / NAMED_BITS] |= std::uint64_t{1} << bit % NAMED_BITS;
-  countedAtFunctionList_[static_cast<std::size_t>(functionListCount_++)] = countedAtoms_;
+  bitsOf(pair).functionList |= bitOf(pair);
+  const std::size_t last = countedAtFunctionList_.size() - 1;
+  countedAtFunctionList_[last - static_cast<std::size_t>(functionListCount_++)] = countedAtoms_;
   lastFunctionList_ = pair;
 }
 
@@ -550,8 +548,7 @@ inline void ObjectFile::noteAtom(int opcode, int value) {
     callsRecorded_ = false;
     return;
   }
-  const unsigned bit = static_cast<unsigned>(value) / 2;
-  callees_[bit / NAMED_BITS] |= std::uint64_t{1} << bit % NAMED_BITS;
+  bitsOf(value).callee |= bitOf(value);
 }
 
 // The one link the load does not compare with the last function list: a link to the pair before,
@@ -568,19 +565,18 @@ void ObjectFile::noteRecordedCalls() {
   for (int i = 0; i < symbolCount; ++i) {
     const ObjectSymbol& s = symbols[static_cast<std::size_t>(i)];
     if (s.type != SymbolType::Function) continue;
-    const unsigned bit = static_cast<unsigned>(s.value) / 2;
-    callees_[bit / NAMED_BITS] &= ~(std::uint64_t{1} << bit % NAMED_BITS);
+    bitsOf(s.value).callee &= ~bitOf(s.value);
   }
   const auto words = static_cast<std::size_t>(heapEnd / 2 / NAMED_BITS + 1);
   for (std::size_t w = 0; w < words; ++w)
-    if (callees_[w] != 0) callsRecorded_ = false;
+    if (pairBits_[w].callee != 0) callsRecorded_ = false;
 }
 
 int ObjectFile::nextFunctionList(int pair) const {
   const unsigned end = static_cast<unsigned>(heapEnd) / 2;
   for (unsigned bit = static_cast<unsigned>(pair) / 2; bit < end;
        bit = (bit / NAMED_BITS + 1) * NAMED_BITS) {
-    const std::uint64_t later = functionLists_[bit / NAMED_BITS] >> bit % NAMED_BITS;
+    const std::uint64_t later = pairBits_[bit / NAMED_BITS].functionList >> bit % NAMED_BITS;
     if (later != 0) return std::min(2 * (bit + static_cast<unsigned>(std::countr_zero(later))),
                                     2 * end);
   }
@@ -588,9 +584,7 @@ int ObjectFile::nextFunctionList(int pair) const {
 }
 
 void ObjectFile::loadPairs(Fields& in, int end) {
-  std::fill_n(named_.begin(), end / 2 / NAMED_BITS + 1, 0);
-  std::fill_n(functionLists_.begin(), end / 2 / NAMED_BITS + 1, 0);
-  std::fill_n(callees_.begin(), end / 2 / NAMED_BITS + 1, 0);
+  std::fill_n(pairBits_.begin(), end / 2 / NAMED_BITS + 1, PairBits{});
   std::fill_n(nilMarks_.begin(), end / 2 / NAMED_BITS + 1, 0);
   PairIndexText text(2);
   for (int i = 2; i < end; i += 2, text.step()) {

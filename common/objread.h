@@ -79,8 +79,8 @@ class ObjectFile {
   // The counted atoms in the pairs above function list k - 1 up to function list k (from 0, in the
   // order of the heap): when the lists lie apart, at least those of function list k's pairs.
   int countedAtoms(int k) const {
-    const auto at = static_cast<std::size_t>(k);
-    return countedAtFunctionList_[at] - (k > 0 ? countedAtFunctionList_[at - 1] : 0);
+    const std::size_t at = countedAtFunctionList_.size() - 1 - static_cast<std::size_t>(k);
+    return countedAtFunctionList_[at] - (k > 0 ? countedAtFunctionList_[at + 1] : 0);
   }
   // Whether the value of every call atom loaded is the value of a function record.
   bool callsRecorded() const { return callsRecorded_; }
@@ -139,20 +139,37 @@ class ObjectFile {
   void indexFunctions();
   std::size_t functionSlot(int value) const;
 
-  // A bit for each pair, set once a head or tail names it, unless that is a head or tail of the
-  // pair just after it: that pair's cells tell, and most links are of that kind. loadPairs clears
-  // the part that the file's pairs use.
+  // A word of bits of each kind for 64 pairs, side by side, so that a run touches few pages: bit
+  // p / 2 % 64 of the words at p / 2 / 64 for pair p. loadPairs clears the part that the file's
+  // pairs use.
   static constexpr int NAMED_BITS = 64;
-  std::array<std::uint64_t, MAX_CELLS / 2 / NAMED_BITS + 1> named_;
-  // A bit for each pair whose head is a fun atom, so that the function lists are found without a
-  // look at every pair. Cleared as named_ is.
-  std::array<std::uint64_t, MAX_CELLS / 2 / NAMED_BITS + 1> functionLists_;
-  // What the reader notes (see functionListsApart and the others above). A bit for each pair that
-  // a call atom names, cleared again for those that a function record names; the counted atoms up
-  // to each function list; the last function list loaded, 0 before the first.
-  std::array<std::uint64_t, MAX_CELLS / 2 / NAMED_BITS + 1> callees_;
-  // A bit for each pair whose plain line gives it a NIL head and the pair before as its tail.
-  std::array<std::uint64_t, MAX_CELLS / 2 / NAMED_BITS + 1> nilMarks_;
+  struct PairBits {
+    // Set once a head or tail names the pair, unless that is a head or tail of the pair just
+    // after it: that pair's cells tell, and most links are of that kind.
+    std::uint64_t named;
+    // Set for a pair whose head is a fun atom, so that the function lists are found without a
+    // look at every pair.
+    std::uint64_t functionList;
+    // Set for a pair that a call atom names, and cleared again for one that a function record
+    // names (see callsRecorded).
+    std::uint64_t callee;
+  };
+  static std::uint64_t bitOf(Cell pair) {
+    return std::uint64_t{1} << static_cast<unsigned>(pair) / 2 % NAMED_BITS;
+  }
+  PairBits& bitsOf(Cell pair) { return pairBits_[static_cast<unsigned>(pair) / 2 / NAMED_BITS]; }
+  const PairBits& bitsOf(Cell pair) const {
+    return pairBits_[static_cast<unsigned>(pair) / 2 / NAMED_BITS];
+  }
+  static constexpr std::size_t BIT_WORDS = MAX_CELLS / 2 / NAMED_BITS + 1;
+
+  // A bit for each pair whose plain line gives it a NIL head and the pair before as its tail, in
+  // words one after another, as pastNilElements reads them. Cleared as the others are.
+  std::array<std::uint64_t, BIT_WORDS> nilMarks_;
+  // What else the reader notes (see functionListsApart and the others above): the counted atoms
+  // up to each function list, from the last element down, so that the first of them lie on a page
+  // that functions_, just after them, takes anyway; the function lists and the atoms counted so
+  // far; the last function list loaded (0 before the first).
   std::array<int, MAX_CELLS / 2> countedAtFunctionList_;
   int functionListCount_ = 0;
   int countedAtoms_ = 0;
@@ -160,11 +177,13 @@ class ObjectFile {
   bool functionListsApart_ = true;
   bool callsRecorded_ = true;
   // The first function record of each value, by open addressing over twice as many slots as
-  // records: a record's number, or -1 for an empty slot.
+  // records: a record's number, or -1 for an empty slot. Each load writes it whole.
   static constexpr int FUNCTION_INDEX_BITS = 11;
   static constexpr std::size_t FUNCTION_INDEX = std::size_t{1} << FUNCTION_INDEX_BITS;
   static_assert(FUNCTION_INDEX >= 2 * OBJECT_MAX_SYMBOLS && OBJECT_MAX_SYMBOLS <= INT16_MAX);
   std::array<std::int16_t, FUNCTION_INDEX> functions_;
+  // Just after functions_, the first of them lie on a page that a load touches anyway.
+  std::array<PairBits, BIT_WORDS> pairBits_;
 };
 
 }  // namespace pelk
