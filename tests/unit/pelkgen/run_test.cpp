@@ -162,6 +162,31 @@ void expectCleanRun(const Captured& c, const pelk::DiagnosticList& messages,
   }
 }
 
+// main alone, of each size of frame up to the largest, its body NIL: a slot of data for each
+// variable; the frame saves r1 to r(variables + 2) and the return address above them, and gives
+// them back in the opposite order.
+TEST(Run, EveryFrameSavesAndRestoresItsRegisters) {
+  for (int v = 0; v <= MAX_FRAME_VARIABLES; ++v) {
+    const std::string n = std::to_string(v);
+    const Captured run = runOn("4 6\n2 0 0 0 0\n4 1 19 " + n + " 0\n1\nmain 3 4 0 " + n + "\n");
+    std::string expected = ".s\n";
+    for (int k = 1; k <= v; ++k)
+      expected += "F4_" + std::to_string(k) + " " + std::to_string(99 + k) + "\n";
+    expected += ".a 0\n.c\n;; (fun.0." + n + " )\n:F4\n";
+    const int top = v + 3;
+    const std::string topText = std::to_string(top);
+    for (int k = 1; k < top; ++k)
+      expected += "st @+" + std::to_string(k) + " r30 r" + std::to_string(k) + "\n";
+    expected += "st @+" + topText + " r30 r29\nadd r30 r30 #" + topText +
+                "\nmov r31 r0 r0\nld r29 @-0 r30\n";
+    for (int k = 1; k < top; ++k)
+      expected += "ld r" + std::to_string(k) + " @-" + std::to_string(top - k) + " r30\n";
+    expected += "sub r30 r30 #" + topText + "\njr r29\n\n.e\n";
+    EXPECT_EQ(run.status, 0) << v;
+    EXPECT_EQ(run.out, expected) << v;
+  }
+}
+
 TEST(Run, SeedsTranslate) {
   for (const char* seed : {kInc, kLoop}) {
     Captured c = runOn(seed);
