@@ -495,6 +495,7 @@ void ObjectFile::load(std::FILE* file) {
   if (end < 2 || end > MAX_CELLS || end % 2 != 0)
     in.fail(EDITED, "the heap end %d is not an even number from 2 to %d", end, MAX_CELLS);
   heapEnd = end;
+  cells[0] = cells[1] = NIL;
   functionListCount_ = 0;
   countedAtoms_ = 0;
   lastFunctionList_ = NIL;

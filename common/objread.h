@@ -65,8 +65,13 @@ class ObjectFile {
 
   // A pair's head and tail; NIL for NIL. An atom standing where a list should go is the last
   // element of that list (this is how the printer shows it), so its head is the atom itself.
-  Cell head(Cell e) const { return isAtom(e) ? e : e == NIL ? NIL : cells[e]; }
-  Cell tail(Cell e) const { return isAtom(e) || e == NIL ? NIL : cells[e + 1]; }
+  // The load sets cells 0 and 1, of no pair, to NIL: NIL needs no test of its own, and these
+  // compile to no branch, which the walks' varied links would mispredict.
+  Cell head(Cell e) const {
+    const Cell c = cells[isAtom(e) ? 0 : static_cast<std::size_t>(e)];
+    return isAtom(e) ? e : c;
+  }
+  Cell tail(Cell e) const { return cells[isAtom(e) ? 1 : static_cast<std::size_t>(e) + 1]; }
 
   // What the reader notes on the way, so that a walk over each function's pairs can be known to
   // meet no fault without being taken. Set countedOpcodes before load: the atoms of the opcodes
@@ -92,8 +97,8 @@ class ObjectFile {
     return pelk::pastNilElements(cells.data(), nilMarks_.data(), link);
   }
 
-  // Only the loaded cells, below heapEnd, and records, below symbolCount, are ever read; the rest
-  // are not cleared.
+  // Only the loaded cells, below heapEnd (cells 0 and 1 among them), and records, below
+  // symbolCount, are ever read; the rest are not cleared.
   std::array<Cell, MAX_CELLS> cells;
   int start = 0;    // the header's start: the last cell index scanned for function lists
   int heapEnd = 2;  // the first cell index not loaded
