@@ -496,6 +496,7 @@ void ObjectFile::load(std::FILE* file) {
     in.fail(EDITED, "the heap end %d is not an even number from 2 to %d", end, MAX_CELLS);
   heapEnd = end;
   cells[0] = cells[1] = NIL;
+  makeAtomNotes();
   functionListCount_ = 0;
   countedAtoms_ = 0;
   lastFunctionList_ = NIL;
@@ -540,16 +541,29 @@ inline void ObjectFile::markNilElement(int pair) {
   nilMarks_[bit / NAMED_BITS] |= std::uint64_t{1} << bit % NAMED_BITS;
 }
 
-// An atom in a head or a tail: counted when its opcode is, and a call's callee noted. No record
-// can name a callee that is no loaded pair.
-inline void ObjectFile::noteAtom(int opcode, int value) {
-  countedAtoms_ += countedOpcodes[static_cast<std::size_t>(opcode)];
-  if (opcode != number(Opcode::Call)) return;
-  if (value % 2 != 0 || value >= heapEnd) {
+// What the load notes of an atom of each opcode, in one look-up: whether it is counted, whether it
+// is a call's, whether a fun atom's.
+void ObjectFile::makeAtomNotes() {
+  for (std::size_t op = 0; op < atomNotes_.size(); ++op)
+    atomNotes_[op] = static_cast<std::uint8_t>((countedOpcodes[op] != 0 ? COUNTED : 0) |
+                                               (op == number(Opcode::Call) ? CALL : 0) |
+                                               (op == number(Opcode::Function) ? FUN : 0));
+}
+
+// An atom of `pair`, in its head or its tail: counted when its opcode is, and a call's callee
+// noted (no record can name a callee that is no loaded pair). A fun atom heading a pair makes it
+// a function list, once its links are checked.
+inline void ObjectFile::noteAtom(int opcode, int value, int pair, bool isHead) {
+  const unsigned notes = atomNotes_[static_cast<std::size_t>(opcode)];
+  countedAtoms_ += static_cast<int>(notes & COUNTED);
+  if (notes <= COUNTED) return;
+  if (notes & FUN) {
+    if (isHead) markFunctionList(pair);
+  } else if (value % 2 != 0 || value >= heapEnd) {
     callsRecorded_ = false;
-    return;
+  } else {
+    bitsOf(value).callee |= bitOf(value);
   }
-  bitsOf(value).callee |= bitOf(value);
 }
 
 // The one link the load does not compare with the last function list: a link to the pair before,
@@ -653,7 +667,7 @@ __attribute__((always_inline)) inline const unsigned char* ObjectFile::plainLine
     return nullptr;
   const Cell atom = makeAtom(static_cast<Opcode>(opcode), static_cast<int>(value));
   const unsigned char* end = plainTail(p, pair, words, atom, NIL);
-  if (end != nullptr) noteAtom(static_cast<int>(opcode), static_cast<int>(value));
+  if (end != nullptr) noteAtom(static_cast<int>(opcode), static_cast<int>(value), pair, true);
   return end;
 }
 
@@ -683,7 +697,6 @@ __attribute__((always_inline)) inline const unsigned char* ObjectFile::plainTail
   Cell* const cell = &cells[static_cast<std::size_t>(pair)];
   cell[0] = head;
   cell[1] = tail;
-  if (isAtomOf(head, Opcode::Function)) markFunctionList(pair);
   return p;
 }
 
@@ -711,12 +724,11 @@ __attribute__((noinline)) void ObjectFile::readPairLine(Fields& in, int i) {
   const Cell tail = in.number({"tail", "pair", i});
   cells[i + 1] = tail;
   checkLink(in, i, tail, "tail", cells[i]);
-  if (atom) noteAtom(opcode, value);
   if (isAtom(tail)) {
-    noteAtom(atomOp(tail), atomValue(tail));
+    noteAtom(atomOp(tail), atomValue(tail), i, false);
     if (isAtomOf(tail, Opcode::Function)) functionListsApart_ = false;  // a fun atom as an element
   }
-  if (atom && opcode == number(Opcode::Function)) markFunctionList(i);
+  if (atom) noteAtom(opcode, value, i, true);
 }
 
 // A head or tail is NIL, an atom, or a lower pair that no other head or tail names. `head` is the

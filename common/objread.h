@@ -130,7 +130,8 @@ class ObjectFile {
   bool named(Cell link) const;
   void name(Cell link);
   void markFunctionList(int pair);
-  void noteAtom(int opcode, int value);
+  void makeAtomNotes();
+  void noteAtom(int opcode, int value, int pair, bool isHead);
   void markNilElement(int pair);
   void noteLinksToFunctionLists();
   void noteRecordedCalls();
@@ -176,6 +177,8 @@ class ObjectFile {
   // that functions_, just after them, takes anyway; the function lists and the atoms counted so
   // far; the last function list loaded (0 before the first).
   std::array<int, MAX_CELLS / 2> countedAtFunctionList_;
+  static constexpr unsigned COUNTED = 1, CALL = 2, FUN = 4;
+  std::array<std::uint8_t, OPCODE_MASK + 1> atomNotes_;  // of each opcode, from countedOpcodes
   int functionListCount_ = 0;
   int countedAtoms_ = 0;
   Cell lastFunctionList_ = NIL;
