@@ -635,12 +635,12 @@ inline int ObjectFile::plainPairLines(Fields& in, int pair, int end, PairIndexTe
   return pair;
 }
 
-// The line at p of pair `pair`, whose index is words.index, as the front end writes it: the index, the
-// atom flag (0 or 1), the opcode (0 for a head that is no atom, at most OPCODE_MASK), the value
-// (at most VALUE_MASK) and the tail, each of 1 to 9 digits, one blank between them and a line feed
-// after the last, all within the block read, and links that are free. Loads the pair and returns
-// the end of its line; for any other line returns nullptr, leaving it to the reading field by
-// field, which says where the fault lies.
+// The line at p of pair `pair`, whose index is words.index, as the front end writes it: the
+// index, the atom flag (0 or 1), the opcode (0 for a head that is no atom, at most OPCODE_MASK),
+// the value (at most VALUE_MASK) and the tail, each of 1 to 9 digits, one blank between them and
+// a line feed after the last, all within the block read, and links that are free. Loads the pair
+// and returns the end of its line; for any other line returns nullptr, leaving it to the reading
+// field by field, which says where the fault lies.
 //
 // Words are loaded from p on: the bytes after the block are no digit, blank or line feed, so no
 // field is read past them. The most common fields are compared whole: a head that is no atom,
