@@ -9,6 +9,8 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #include "codegen/error.h"
 #include "common/contract.h"
@@ -27,6 +29,14 @@ constexpr int HIGHEST_TEMPORARY = pelk::RETURN_ADDRESS_REGISTER - 1;
 constexpr int MAX_FRAME_VARIABLES = pelk::STACK_POINTER_REGISTER - 3;
 // A frame's variables live in registers that takeRegister could hand out as well.
 static_assert(MAX_FRAME_VARIABLES <= HIGHEST_TEMPORARY);
+
+// The lines of a routine's entry that depend on its variables alone (0 to MAX_FRAME_VARIABLES):
+// the saves of r1 to r(variables + 2) and of the return address, and the step of the stack
+// pointer. And those of its exit after the move of its value: the return address, r1 to
+// r(variables + 2) and the stack pointer restored, and the return. Made when the program is
+// compiled.
+std::string_view frameSaves(int variables);
+std::string_view frameRestores(int variables);
 
 // Refuses the function at `list`, whose record or fun atom gives it more variables than a frame
 // holds.
@@ -155,13 +165,9 @@ class Emitter : public Allocator {
   // taken once.
   void routineEntry(int function, int arity, int variables) {
     if constexpr (Prints) {
-      constexpr int sp = pelk::STACK_POINTER_REGISTER;
-      const int saved = variables + 2;
       char* o = text_.room(FRAME_TEXT_MOST);
       o = putAll(o, ":F", function, "\n");
-      for (int i = 1; i <= saved; ++i) o = putAll(o, "st @+", i, " r", sp, " r", i, "\n");
-      o = putAll(o, "st @+", saved + 1, " r", sp, " r", pelk::RETURN_ADDRESS_REGISTER, "\n");
-      o = putAll(o, "add r", sp, " r", sp, " #", saved + 1, "\n");
+      o = copy(o, frameSaves(variables));
       for (int k = variables; k > variables - arity; --k)
         o = putAll(o, "ld r", k, " F", function, "_", k, "\n");
       text_.done(o);
@@ -170,16 +176,9 @@ class Emitter : public Allocator {
   // The value in r goes to r31, which the rest leaves alone.
   void routineExit(int r) {
     if constexpr (Prints) {
-      constexpr int sp = pelk::STACK_POINTER_REGISTER;
-      const int saved = variables() + 2;
       char* o = text_.room(FRAME_TEXT_MOST);
       o = putAll(o, "mov r", pelk::RETURN_VALUE_REGISTER, " r", r, " r0\n");
-      o = putAll(o, "ld r", pelk::RETURN_ADDRESS_REGISTER, " @-0 r", sp, "\n");
-      for (int i = 1; i <= saved; ++i)
-        o = putAll(o, "ld r", i, " @-", saved - i + 1, " r", sp, "\n");
-      o = putAll(o, "sub r", sp, " r", sp, " #", saved + 1, "\n");
-      o = putAll(o, "jr r", pelk::RETURN_ADDRESS_REGISTER, "\n");
-      text_.done(o);
+      text_.done(copy(o, frameRestores(variables())));
     }
   }
   [[gnu::noinline]] void storeArgument(int function, int slot, int r) {
@@ -200,6 +199,10 @@ class Emitter : public Allocator {
   [[gnu::always_inline]] void lines(int count, Write write) {
     if constexpr (Prints)
       text_.done(write(text_.room(static_cast<std::size_t>(count) * LINE_MOST)));
+  }
+  static char* copy(char* o, std::string_view text) {
+    std::memcpy(o, text.data(), text.size());
+    return o + text.size();
   }
   // The texts of the instructions that are written alone and with others.
   [[gnu::always_inline]] static char* labelText(char* o, int label) {

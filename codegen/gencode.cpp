@@ -30,9 +30,13 @@ static_assert(NAME_COPY >= 1 + DECIMAL_LENGTH + 1);
 // file written. It is large, and allocated once.
 class Generator {
  public:
-  void load(std::FILE* in) { obj_.load(in); }
+  void load(std::FILE* in) {
+    obj_.countedOpcodes = TAKES_A_REGISTER;
+    obj_.load(in);
+  }
   // A pass that only meets the faults, in the order that printing would meet them: an error leaves
-  // no partial program behind. It walks the program as printing does and prints nothing.
+  // no partial program behind. It walks each routine as printing does and prints nothing, but for
+  // the routines that what the reader noted shows to be without a fault.
   void check();
   // A pass into memory that records which node pair printed each line.
   void record(Trace& trace);
@@ -59,12 +63,11 @@ class Generator {
   // translation touch anyway.
   OutputFile file_;
   Emitter<false> checkingEmitter_{obj_};
-  NilRuns nilRuns_;
-  Translator<Pass::Check> checker_{obj_, checkingEmitter_, pending_, nilRuns_};
-  Translator<Pass::Print> translator_{obj_, em_, pending_, nilRuns_};
-  Translator<Pass::Record> recordingTranslator_{obj_, em_, pending_, nilRuns_};
+  Translator<Pass::Check> checker_{obj_, checkingEmitter_, pending_};
+  Translator<Pass::Print> translator_{obj_, em_, pending_};
+  Translator<Pass::Record> recordingTranslator_{obj_, em_, pending_};
   PendingForms pending_;
-  ListPrinter printer_{obj_.cells.data(), Dialect::CodeGen};
+  ListPrinter printer_{obj_.cells.data(), Dialect::CodeGen, obj_.nilMarks()};
 };
 
 template <typename Visit>
@@ -79,8 +82,18 @@ void Generator::check() {
     if (s.type == SymbolType::Function && s.variables > MAX_FRAME_VARIABLES)
       tooManyVariables(obj_, s.value, s.variables);
   }
-  nilRuns_.startCheck();
-  forEachRoutine([this](int list) { checker_.translate(list); });
+  // Each routine's walk starts afresh, with no register in use but its variables: the faults it
+  // meets are its own. Without a fun atom or a callee lacking a record, only the registers can
+  // fail, and not for a routine whose own pairs hold few atoms that take one.
+  const bool onlyRegisters = obj_.functionListsApart() && obj_.callsRecorded();
+  int k = 0;
+  forEachRoutine([&](int list) {
+    checkFrame(obj_, list);
+    const int variables = funVariables(atomValue(obj_.cells[static_cast<std::size_t>(list)]));
+    if (!onlyRegisters || variables + obj_.countedAtoms(k) > HIGHEST_TEMPORARY)
+      checker_.translate(list);
+    ++k;
+  });
 }
 
 // A function's slots F<n>_1 to F<n>_<variables>, a global's word G<g>, in the records' order.
@@ -126,7 +139,6 @@ void Generator::generate(Translator<P>& translator, std::FILE* file, LineRecorde
   Out& text = em_.text();
   text.setFile(file);
   em_.startProgram();
-  nilRuns_.startPrinting();
   dataSection();
   text.append(".a 0\n.c\n");
   forEachRoutine([&](int list) {

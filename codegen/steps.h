@@ -251,15 +251,11 @@ template <Pass P>
 
 // The earlier elements' registers stay in use to the end of the function. An element that is NIL
 // yields no code and no value (r0): a run of them is passed over here at once, without a start
-// each, and the printing passes step over the long runs that the check met (NilRuns).
+// each, through the reader's marks where they lie one below the other.
 template <Pass P>
 [[gnu::always_inline]] inline bool Translator<P>::sequence(Pending& f, int& r, Cell& link) {
   Cell next = f.next;
-  if (nilElement(next)) {
-    if constexpr (PRINTS) next = nilRuns_.passOver(next);
-    next = pelk::pastNilElements(obj_.cells.data(), next);
-    if constexpr (!PRINTS) nilRuns_.keep(f.next, next);
-  }
+  if (nilElement(next)) next = obj_.pastNilElements(next);
   if (next != f.next) {
     r = 0;
     f.next = next;
@@ -280,11 +276,7 @@ void Translator<P>::startFunction(Cell list, Pending* bottom) {
   const int arg = atomValue(obj_.head(list));
   const int variables = funVariables(arg);
   const int arity = funArity(arg);
-  if (variables > MAX_FRAME_VARIABLES) tooManyVariables(obj_, list, variables);
-  if (arity > variables)
-    generatorError(NOT_FROM_PELKC,
-                   "function %s has more parameters (%d) than parameters and locals (%d)",
-                   FunctionName(obj_, list).text, arity, variables);
+  checkFrame(obj_, list);
   em_.startFunction(list, variables);
   em_.routineEntry(list, arity, variables);
   push(bottom, Opcode::Function, arg, NIL, list);

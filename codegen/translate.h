@@ -53,37 +53,23 @@ constexpr std::size_t MAX_PENDING = (MAX_PAIRS - 1) / 2 + 1;
 // The stack, shared by the passes, which take turns; written before read: not cleared.
 using PendingForms = std::array<PendingForm, MAX_PENDING>;
 
-// The long runs of NIL elements of do forms that the check passed over, in the order it met them,
-// for the printing passes, which meet them in the same order: each of those steps from a run's
-// first link straight to the link after it. A pass meets a link once, so a run is known by its
-// first link. Only long runs are kept, those whose first link lies LONG_NIL_RUN pairs or more above
-// the link after them (as a run of that many pairs laid out one below the other does), and at most
-// NIL_RUNS of them; the others are passed over again.
-class NilRuns {
- public:
-  static constexpr int LONG_NIL_RUN = 32;
-  static constexpr std::size_t NIL_RUNS = 64;
+// Refuses a routine whose frame, as its fun atom gives it, holds too many variables or fewer
+// variables than parameters: the first thing its translation checks.
+void checkFrame(const pelk::ObjectFile& obj, pelk::Cell list);
 
-  void startCheck() { count_ = 0; }
-  void startPrinting() { next_ = 0; }
-  void keep(pelk::Cell first, pelk::Cell after) {
-    const bool isLong = std::int64_t{first} - after >= 2 * LONG_NIL_RUN;  // `after` may be an atom
-    if (isLong && count_ < NIL_RUNS) runs_[count_++] = {first, after};
-  }
-  // The link after the run that starts at `link` when the check kept it, else `link`.
-  pelk::Cell passOver(pelk::Cell link) {
-    if (next_ == count_ || runs_[next_].first != link) return link;
-    return runs_[next_++].after;
-  }
-
- private:
-  struct Run {
-    pelk::Cell first, after;
-  };
-  std::array<Run, NIL_RUNS> runs_;
-  std::size_t count_ = 0;  // the runs the check kept
-  std::size_t next_ = 0;   // the first of them that the printing pass has not met yet
-};
+// The opcodes of the forms and leaves whose translation takes a register: each takes one, and a
+// walk meets each atom once. So a routine whose variables and atoms of these opcodes number at
+// most HIGHEST_TEMPORARY together never runs out of registers.
+constexpr auto TAKES_A_REGISTER = [] {
+  using pelk::Opcode;
+  std::array<std::uint8_t, pelk::OPCODE_MASK + 1> takes{};
+  for (const Opcode op : {Opcode::Literal, Opcode::LoadGlobal, Opcode::LoadLocalIndexed,
+                          Opcode::LoadGlobalIndexed, Opcode::StoreGlobalIndexed, Opcode::Add,
+                          Opcode::Subtract, Opcode::Equal, Opcode::Less, Opcode::Greater,
+                          Opcode::If})
+    takes[static_cast<std::size_t>(pelk::number(op))] = 1;
+  return takes;
+}();
 
 // What a pass does: meets the faults and prints nothing (its emitter's lines are left out when it
 // is compiled), prints, or prints and records which node printed each line (for the playground).
@@ -95,9 +81,8 @@ class Translator {
  public:
   static constexpr bool PRINTS = P != Pass::Check;
 
-  Translator(const pelk::ObjectFile& obj, Emitter<PRINTS>& em, PendingForms& pending,
-             NilRuns& nilRuns)
-      : obj_(obj), em_(em), pending_(pending), nilRuns_(nilRuns) {}
+  Translator(const pelk::ObjectFile& obj, Emitter<PRINTS>& em, PendingForms& pending)
+      : obj_(obj), em_(em), pending_(pending) {}
 
   // The recorder of a recording pass, set before it starts.
   void record(LineRecorder* recorder) { recorder_ = recorder; }
@@ -170,7 +155,6 @@ class Translator {
   const pelk::ObjectFile& obj_;
   Emitter<PRINTS>& em_;
   PendingForms& pending_;
-  NilRuns& nilRuns_;
   LineRecorder* recorder_ = nullptr;
 };
 

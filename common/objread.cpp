@@ -140,31 +140,40 @@ constexpr auto wordsByLength(Byte byte) {
 
 }  // namespace
 
-// A pair index's text as a word: a line's index, or a field that names a pair, is compared with
-// it in one load of a word rather than read digit by digit. What follows from the text's length
-// is looked up, so that a loop over lines keeps only the text and its length in registers.
-struct ObjectFile::IndexWord {
+// The index texts of a pair line and of the line before, of one length, as words: a line's index,
+// or a field that names the pair before, is compared with them in one load of a word rather than
+// read digit by digit. What follows from their length is kept beside them, so that a loop over
+// lines keeps it in registers.
+struct ObjectFile::IndexWords {
   static_assert(PairIndexText::SIZE == sizeof(std::uint64_t), "the text is loaded as one word");
-  static constexpr int SIZE = PairIndexText::SIZE;
 
-  explicit IndexWord(const PairIndexText& text) : length(text.length() + 1) { next(text); }
-  // The text after a step that kept its length.
-  void next(const PairIndexText& text) { std::memcpy(&digits, text.text(), sizeof digits); }
-
-  // Whether the bytes at p, of which a word can be loaded, begin with the digits and a blank; with
-  // the digits and a line feed.
-  bool begins(const unsigned char* p) const {
-    return ((word::at<std::uint64_t>(p) ^ digits) & MASKS[length]) == 0;
+  // For the line of `text` and the one before, when the two texts are of one length.
+  IndexWords(const PairIndexText& text, const PairIndexText& before)
+      : index(word::at(text.text())),
+        before(word::at(before.text())),
+        length(static_cast<std::size_t>(text.length()) + 1),
+        mask(MASKS[length]),
+        lineFeed(LINE_FEEDS[length]) {}
+  // On to the next line, whose index is `text`, of the same length.
+  void next(const PairIndexText& text) {
+    before = index;
+    index = word::at(text.text());
   }
-  bool endsLine(const unsigned char* p) const {
-    return ((word::at<std::uint64_t>(p) ^ digits ^ LINE_FEEDS[length]) & MASKS[length]) == 0;
+
+  // Whether the bytes at p, of which a word can be loaded, begin with the line's index and a
+  // blank; with the index before and a blank; with the index before and a line feed.
+  bool begins(const unsigned char* p) const { return ((word::at(p) ^ index) & mask) == 0; }
+  bool beginsBefore(const unsigned char* p) const { return ((word::at(p) ^ before) & mask) == 0; }
+  bool endsLineBefore(const unsigned char* p) const {
+    return ((word::at(p) ^ before ^ lineFeed) & mask) == 0;
   }
 
-  std::uint64_t digits;  // the digits and a blank after them, then zeros
-  int length;            // of the digits and the blank
+  std::uint64_t index, before;  // the digits and a blank after them, then zeros
+  std::size_t length;           // of the digits and the blank
+  std::uint64_t mask;           // the bytes of the digits and the blank
+  std::uint64_t lineFeed;       // what turns that blank into a line feed
 
  private:
-  // By length: the bytes of the digits and the blank; what turns that blank into a line feed.
   static constexpr auto MASKS = wordsByLength([](int n, int i) { return i < n ? 0xFF : 0; });
   static constexpr auto LINE_FEEDS =
       wordsByLength([](int n, int i) { return i == n - 1 ? ' ' ^ '\n' : 0; });
@@ -485,42 +494,104 @@ void ObjectFile::load(std::FILE* file) {
   const int end = in.number({"heap end"});
   if (end < 2 || end > MAX_CELLS || end % 2 != 0)
     in.fail(EDITED, "the heap end %d is not an even number from 2 to %d", end, MAX_CELLS);
-  loadPairs(in, end);
   heapEnd = end;
+  cells[0] = cells[1] = NIL;
+  makeAtomNotes();
+  functionListCount_ = 0;
+  countedAtoms_ = 0;
+  lastFunctionList_ = NIL;
+  functionListsApart_ = true;
+  callsRecorded_ = true;
+  loadPairs(in, end);
+  noteLinksToFunctionLists();
   loadSymbols(in);
   in.end(symbolCount);
   indexFunctions();
+  noteRecordedCalls();
 }
 
 // Whether `link`, a pair below the one before the pair being read, is named already. A bit tells,
 // unless the pair just after `link` names it.
 inline bool ObjectFile::named(Cell link) const {
-  const unsigned bit = static_cast<unsigned>(link) / 2;
   return cells[link + 2] == link || cells[link + 3] == link ||
-         (named_[bit / NAMED_BITS] >> bit % NAMED_BITS & 1) != 0;
+         (bitsOf(link).named & bitOf(link)) != 0;
 }
 
 inline void ObjectFile::name(Cell link) {
-  const unsigned bit = static_cast<unsigned>(link) / 2;
-  named_[bit / NAMED_BITS] |= std::uint64_t{1} << bit % NAMED_BITS;
+  bitsOf(link).named |= bitOf(link);
 }
 
 // Whether a head or tail of `pair` may be `link`, other than the pair before: a lower pair below
-// that one which nothing names yet.
+// that one which nothing names yet. One at or below the last function list is left to the reading
+// field by field, which notes it.
 inline bool ObjectFile::freeOther(int pair, Cell link) const {
-  return link % 2 == 0 && link >= 2 && link < pair - 2 && !named(link);
+  return link % 2 == 0 && link > lastFunctionList_ && link < pair - 2 && !named(link);
 }
 
+// Called once the pair's head and tail are checked: they lie above the function list before.
 inline void ObjectFile::markFunctionList(int pair) {
+  bitsOf(pair).functionList |= bitOf(pair);
+  const std::size_t last = countedAtFunctionList_.size() - 1;
+  countedAtFunctionList_[last - static_cast<std::size_t>(functionListCount_++)] = countedAtoms_;
+  lastFunctionList_ = pair;
+}
+
+inline void ObjectFile::markNilElement(int pair) {
   const unsigned bit = static_cast<unsigned>(pair) / 2;
-  functionLists_[bit / NAMED_BITS] |= std::uint64_t{1} << bit % NAMED_BITS;
+  nilMarks_[bit / NAMED_BITS] |= std::uint64_t{1} << bit % NAMED_BITS;
+}
+
+// What the load notes of an atom of each opcode, in one look-up: whether it is counted, whether it
+// is a call's, whether a fun atom's.
+void ObjectFile::makeAtomNotes() {
+  for (std::size_t op = 0; op < atomNotes_.size(); ++op)
+    atomNotes_[op] = static_cast<std::uint8_t>((countedOpcodes[op] != 0 ? COUNTED : 0) |
+                                               (op == number(Opcode::Call) ? CALL : 0) |
+                                               (op == number(Opcode::Function) ? FUN : 0));
+}
+
+// An atom of `pair`, in its head or its tail: counted when its opcode is, and a call's callee
+// noted (no record can name a callee that is no loaded pair). A fun atom heading a pair makes it
+// a function list, once its links are checked.
+inline void ObjectFile::noteAtom(int opcode, int value, int pair, bool isHead) {
+  const unsigned notes = atomNotes_[static_cast<std::size_t>(opcode)];
+  countedAtoms_ += static_cast<int>(notes & COUNTED);
+  if (notes <= COUNTED) return;
+  if (notes & FUN) {
+    if (isHead) markFunctionList(pair);
+  } else if (value % 2 != 0 || value >= heapEnd) {
+    callsRecorded_ = false;
+  } else {
+    bitsOf(value).callee |= bitOf(value);
+  }
+}
+
+// The one link the load does not compare with the last function list: a link to the pair before,
+// which may be a function list.
+void ObjectFile::noteLinksToFunctionLists() {
+  for (int list = nextFunctionList(2); list < heapEnd - 2; list = nextFunctionList(list + 2)) {
+    if (cells[list + 2] == list || cells[list + 3] == list) functionListsApart_ = false;
+  }
+}
+
+// Clears the bit of each callee that a function record names: any bit left names a callee
+// without one.
+void ObjectFile::noteRecordedCalls() {
+  for (int i = 0; i < symbolCount; ++i) {
+    const ObjectSymbol& s = symbols[static_cast<std::size_t>(i)];
+    if (s.type != SymbolType::Function) continue;
+    bitsOf(s.value).callee &= ~bitOf(s.value);
+  }
+  const auto words = static_cast<std::size_t>(heapEnd / 2 / NAMED_BITS + 1);
+  for (std::size_t w = 0; w < words; ++w)
+    if (pairBits_[w].callee != 0) callsRecorded_ = false;
 }
 
 int ObjectFile::nextFunctionList(int pair) const {
   const unsigned end = static_cast<unsigned>(heapEnd) / 2;
   for (unsigned bit = static_cast<unsigned>(pair) / 2; bit < end;
        bit = (bit / NAMED_BITS + 1) * NAMED_BITS) {
-    const std::uint64_t later = functionLists_[bit / NAMED_BITS] >> bit % NAMED_BITS;
+    const std::uint64_t later = pairBits_[bit / NAMED_BITS].functionList >> bit % NAMED_BITS;
     if (later != 0) return std::min(2 * (bit + static_cast<unsigned>(std::countr_zero(later))),
                                     2 * end);
   }
@@ -528,8 +599,8 @@ int ObjectFile::nextFunctionList(int pair) const {
 }
 
 void ObjectFile::loadPairs(Fields& in, int end) {
-  std::fill_n(named_.begin(), end / 2 / NAMED_BITS + 1, 0);
-  std::fill_n(functionLists_.begin(), end / 2 / NAMED_BITS + 1, 0);
+  std::fill_n(pairBits_.begin(), end / 2 / NAMED_BITS + 1, PairBits{});
+  std::fill_n(nilMarks_.begin(), end / 2 / NAMED_BITS + 1, 0);
   PairIndexText text(2);
   for (int i = 2; i < end; i += 2, text.step()) {
     i = plainPairLines(in, i, end, text);
@@ -540,50 +611,53 @@ void ObjectFile::loadPairs(Fields& in, int end) {
 
 // Loads the pair lines from `pair` on, below `end`, while each is a plain line. Returns the pair
 // due next, whose line is then still to be read; `text`, the index's text, stays in step with it.
+// The line of a pair whose index is one digit longer than the one before is left to the reading
+// field by field (there are five such lines at most), so that the loop keeps one length.
 inline int ObjectFile::plainPairLines(Fields& in, int pair, int end, PairIndexText& text) {
   const int first = pair;
-  // Copies of the words that follow from the text: no store to the cells can change them, so they
-  // stay in registers.
-  IndexWord index(text), before(PairIndexText(pair - 2));
+  const PairIndexText before(pair - 2);
+  if (before.length() != text.length()) return pair;
+  // Copies of the text and the words that follow from it: no store to the cells can change
+  // them, so they stay in registers.
+  PairIndexText step = text;
+  IndexWords words(step, before);
   const unsigned char* p = in.rest();
-  for (; pair < end; pair += 2) {
-    const unsigned char* next = plainLine(p, pair, index, before);
+  while (pair < end) {
+    const unsigned char* next = plainLine(p, pair, words);
     if (next == nullptr) break;
     p = next;
-    before = index;
-    if (text.step())
-      index = IndexWord(text);
-    else
-      index.next(text);
+    pair += 2;
+    if (step.step()) break;
+    words.next(step);
   }
   if (pair > first) in.passLines(p, (pair - first) / 2);
+  text = step;
   return pair;
 }
 
-// The line at p of pair `pair`, whose index is `index`, as the front end writes it: the index, the
-// atom flag (0 or 1), the opcode (0 for a head that is no atom, at most OPCODE_MASK), the value
-// (at most VALUE_MASK) and the tail, each of 1 to 9 digits, one blank between them and a line feed
-// after the last, all within the block read, and links that are free. Loads the pair and returns
-// the end of its line; for any other line returns nullptr, leaving it to the reading field by
-// field, which says where the fault lies.
+// The line at p of pair `pair`, whose index is words.index, as the front end writes it: the
+// index, the atom flag (0 or 1), the opcode (0 for a head that is no atom, at most OPCODE_MASK),
+// the value (at most VALUE_MASK) and the tail, each of 1 to 9 digits, one blank between them and
+// a line feed after the last, all within the block read, and links that are free. Loads the pair
+// and returns the end of its line; for any other line returns nullptr, leaving it to the reading
+// field by field, which says where the fault lies.
 //
 // Words are loaded from p on: the bytes after the block are no digit, blank or line feed, so no
 // field is read past them. The most common fields are compared whole: a head that is no atom,
-// NIL, and the index before, `before`: the front end links most pairs to the pair it made just
-// before.
-inline const unsigned char* ObjectFile::plainLine(const unsigned char* p, int pair,
-                                                  const IndexWord& index,
-                                                  const IndexWord& before) {
-  if (!index.begins(p)) return nullptr;
-  p += index.length;
+// NIL, and the index before, words.before: the front end links most pairs to the pair it made
+// just before.
+__attribute__((always_inline)) inline const unsigned char* ObjectFile::plainLine(
+    const unsigned char* p, int pair, const IndexWords& words) {
+  if (!words.begins(p)) return nullptr;
+  p += words.length;
   unsigned value;
   if (word::at<std::uint32_t>(p) == NO_ATOM) {
     p += sizeof NO_ATOM;
     if (word::at<std::uint16_t>(p) == NIL_FIELD)
-      return plainTail(p + sizeof NIL_FIELD, pair, before, NIL, NIL);
-    if (before.begins(p)) return plainTail(p + before.length, pair, before, pair - 2, NIL);
+      return plainTail(p + sizeof NIL_FIELD, pair, words, NIL, NIL);
+    if (words.beginsBefore(p)) return plainTail(p + words.length, pair, words, pair - 2, NIL);
     if (!digitsThen(p, ' ', value) || !freeOther(pair, static_cast<Cell>(value))) return nullptr;
-    return plainTail(p, pair, before, static_cast<Cell>(value), static_cast<Cell>(value));
+    return plainTail(p, pair, words, static_cast<Cell>(value), static_cast<Cell>(value));
   }
   if (word::at<std::uint16_t>(p) != ATOM) return nullptr;
   p += sizeof ATOM;
@@ -591,21 +665,24 @@ inline const unsigned char* ObjectFile::plainLine(const unsigned char* p, int pa
   if (!shortDigitsThen(p, ' ', opcode) || !shortDigitsThen(p, ' ', value) ||
       opcode > OPCODE_MASK || value > VALUE_MASK)
     return nullptr;
-  return plainTail(p, pair, before,
-                   makeAtom(static_cast<Opcode>(opcode), static_cast<int>(value)), NIL);
+  const Cell atom = makeAtom(static_cast<Opcode>(opcode), static_cast<int>(value));
+  const unsigned char* end = plainTail(p, pair, words, atom, NIL);
+  if (end != nullptr) noteAtom(static_cast<int>(opcode), static_cast<int>(value), pair, true);
+  return end;
 }
 
 // The rest of a plain line at p, its tail field, after a head that is `head`. `named` is that head
 // when it names a pair other than the one before, else NIL. Each caller reads a head of one kind,
 // and this code is inlined into it, so that no test on a head's kind is made twice.
 __attribute__((always_inline)) inline const unsigned char* ObjectFile::plainTail(
-    const unsigned char* p, int pair, const IndexWord& before, Cell head, Cell named) {
+    const unsigned char* p, int pair, const IndexWords& words, Cell head, Cell named) {
   Cell tail;
   unsigned value;
-  if (before.endsLine(p)) {
+  if (words.endsLineBefore(p)) {
     if (head > NIL && head == pair - 2) return nullptr;  // the head names it already
     tail = pair - 2;
-    p += before.length;
+    p += words.length;
+    if (head == NIL) markNilElement(pair);
   } else if (word::at<std::uint16_t>(p) == NIL_LAST) {
     tail = NIL;
     p += sizeof NIL_LAST;
@@ -620,7 +697,6 @@ __attribute__((always_inline)) inline const unsigned char* ObjectFile::plainTail
   Cell* const cell = &cells[static_cast<std::size_t>(pair)];
   cell[0] = head;
   cell[1] = tail;
-  if (isAtomOf(head, Opcode::Function)) markFunctionList(pair);
   return p;
 }
 
@@ -645,9 +721,14 @@ __attribute__((noinline)) void ObjectFile::readPairLine(Fields& in, int i) {
     in.fail(EDITED, "the value of pair %d is %d, outside 0 to %d", i, value, VALUE_MASK);
   cells[i] = atom ? makeAtom(static_cast<Opcode>(opcode), value) : value;
   if (!atom) checkLink(in, i, value, "head", NIL);
-  if (atom && opcode == number(Opcode::Function)) markFunctionList(i);
-  cells[i + 1] = in.number({"tail", "pair", i});
-  checkLink(in, i, cells[i + 1], "tail", cells[i]);
+  const Cell tail = in.number({"tail", "pair", i});
+  cells[i + 1] = tail;
+  checkLink(in, i, tail, "tail", cells[i]);
+  if (isAtom(tail)) {
+    noteAtom(atomOp(tail), atomValue(tail), i, false);
+    if (isAtomOf(tail, Opcode::Function)) functionListsApart_ = false;  // a fun atom as an element
+  }
+  if (atom) noteAtom(opcode, value, i, true);
 }
 
 // A head or tail is NIL, an atom, or a lower pair that no other head or tail names. `head` is the
@@ -663,6 +744,7 @@ void ObjectFile::checkLink(Fields& in, int pair, Cell link, const char* part, Ce
     in.fail(EDITED, "pair %d names pair %d, which pair %d names already: a pair belongs to one "
             "list only", pair, link, earlierNamer(link, pair));
   if (!before) name(link);
+  if (link <= lastFunctionList_) functionListsApart_ = false;
 }
 
 // A lower pair, or else `pair` itself through its head.

@@ -109,8 +109,9 @@ constexpr auto CODE_GEN_READY = readyAtoms(CODE_GEN_ATOMS);
 
 }  // namespace
 
-ListPrinter::ListPrinter(const Cell* cells, Dialect dialect)
+ListPrinter::ListPrinter(const Cell* cells, Dialect dialect, const std::uint64_t* nilMarks)
     : cells_(cells),
+      nilMarks_(nilMarks),
       names_(dialect == Dialect::FrontEnd ? FRONT_END_ATOMS.data() : CODE_GEN_ATOMS.data()),
       ready_(dialect == Dialect::FrontEnd ? FRONT_END_READY.data() : CODE_GEN_READY.data()) {}
 
@@ -209,7 +210,7 @@ void ListPrinter::walk(Cell e, AtomPiece atom, BracketPiece bracket) {
         continue;
       }
       if (head == NIL) {
-        rest = pastNilElements(cells, rest);
+        rest = nilMarks_ ? pastNilElements(cells, nilMarks_, rest) : pastNilElements(cells, rest);
         continue;
       }
       atom(head);

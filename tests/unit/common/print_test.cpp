@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -15,7 +16,8 @@ namespace {
 
 // A few cells and the printer over them.
 struct Heap {
-  std::array<Cell, 64> cells{};
+  std::array<Cell, 1024> cells{};
+  std::array<std::uint64_t, 1024 / 2 / 64> nilMarks{};  // none set unless a test sets them
   int next = 2;
 
   Cell cons(Cell head, Cell tail) {
@@ -31,8 +33,9 @@ struct Heap {
   }
 
   // What the printer of `dialect` prints for e, on one line or on lines of `width`.
-  std::string printed(Cell e, Dialect dialect, int width = 0) {
-    auto printer = std::make_unique<ListPrinter>(cells.data(), dialect);
+  std::string printed(Cell e, Dialect dialect, int width = 0, bool marked = false) {
+    auto printer =
+        std::make_unique<ListPrinter>(cells.data(), dialect, marked ? nilMarks.data() : nullptr);
     return pelktest::written([&](std::FILE* f) {
       Out out(f);
       if (width) {
@@ -134,6 +137,33 @@ TEST(ListPrinter, LongListsGoOnOverLinesOfTheWidth) {
               printer->print(out, l);
             }),
             "(do lit.1 lit.2 )");
+}
+
+// Runs of NIL elements laid out one below the other, as the front end lays them out, each pair's
+// mark set: runs that end and begin at every place in a word of marks and across words, and a
+// NIL element whose tail is NIL just above a pair of another list, which no mark may lead to.
+TEST(ListPrinter, RunsOfNilsPassedOverThroughTheMarks) {
+  Heap h;
+  const Cell other = h.cons(makeAtom(Opcode::Literal, 9), NIL);
+  Cell l = h.cons(NIL, NIL);
+  const auto nils = [&](int count) {
+    for (int j = 0; j < count; ++j) {
+      l = h.cons(NIL, l);
+      const auto bit = static_cast<std::size_t>(l / 2);
+      h.nilMarks[bit / 64] |= std::uint64_t{1} << bit % 64;
+    }
+  };
+  l = h.cons(makeAtom(Opcode::Literal, 3), l);
+  nils(130);
+  l = h.cons(h.list({makeAtom(Opcode::Literal, 2)}), l);
+  nils(64);
+  l = h.cons(makeAtom(Opcode::Literal, 1), l);
+  nils(63);
+  l = h.cons(makeAtom(Opcode::Do, 0), l);
+  ASSERT_LT(h.next, static_cast<int>(h.cells.size()));
+  EXPECT_EQ(h.printed(l, Dialect::CodeGen, 0, true), "(do lit.1 (lit.2 )lit.3 )");
+  EXPECT_EQ(h.printed(l, Dialect::CodeGen, 80, true), ";; (do lit.1 (lit.2 )lit.3 )");
+  EXPECT_EQ(h.printed(other, Dialect::CodeGen, 0, true), "(lit.9 )");
 }
 
 }  // namespace

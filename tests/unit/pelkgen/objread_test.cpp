@@ -207,6 +207,24 @@ TEST(ObjectFile, EveryPairLineOfTheLargestHeapIsWrittenAsPrintfWouldWriteIt) {
   EXPECT_EQ(text.size(), expected.size());
 }
 
+// A fault on the line whose index has one digit more than the one before, or on the line after
+// it, is found there as on any other line.
+TEST(ObjectFile, AFaultWhereTheIndexGainsADigitOrJustAfter) {
+  for (const int longer : {10, 100, 1000, 10000}) {
+    for (const int fault : {longer, longer + 2}) {
+      std::string lines;
+      for (int i = 2; i < fault; i += 2) lines += std::to_string(i) + " 1 16 7 0\n";
+      const std::string index = std::to_string(fault);
+      lines += index + " 0 0 0 " + index + "\n";
+      const ObjectFileError e = refusal("0 " + std::to_string(fault + 2) + "\n" + lines + "0\n");
+      EXPECT_EQ(std::string(e.text), "the tail of pair " + index + " is " + index +
+                                         ", which is not NIL (0), an atom or a lower pair");
+      EXPECT_EQ(e.at.line, fault / 2 + 1);
+      EXPECT_EQ(e.at.column, static_cast<int>(2 * index.size() + 8 - index.size()));
+    }
+  }
+}
+
 // Most heads are NIL or name the pair before, and so do most tails: those fields are compared
 // whole, and one that only begins with such digits, or spells them with a leading zero, is read as
 // any other number.

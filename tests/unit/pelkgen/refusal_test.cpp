@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "codegen/emit.h"
 #include "codegen/gencode.h"
@@ -338,6 +340,78 @@ const LateFault lateFaults[] = {
      }},
 };
 
+// The faults that the reader's notes must not hide: a routine that reaches pairs below the
+// routine before it, a fun atom as an element, calls of a pair that is no function list and of one
+// that has no record.
+std::string registersMessage(int list) {
+  return "pelkgen: error: " + mainName(list) +
+         " needs more registers than r1 to r28 hold at once\n"
+         "      = fix: keep part of the expression in a local with set, or nest it less deeply\n";
+}
+
+std::string callMessage(int list, int callee) {
+  return "pelkgen: error: " + mainName(list) + " calls F" + std::to_string(callee) +
+         ", which no function record names\n"
+         "      = fix: a function named like a keyword gets no record in a.obj: give it another "
+         "name\n";
+}
+
+// The elements of a do, each a lone atom of `opcodes`' in turn, the first at `first`, and `last`
+// in the last tail: the pair of the last element is the lowest, and each names the one after it
+// in its tail. Returns the lines and the do's list, the pair after them.
+std::pair<std::string, int> doOfAtoms(int first, const std::vector<int>& opcodes, int last = 0) {
+  std::string text;
+  const int n = static_cast<int>(opcodes.size());
+  for (int j = 0; j < n; ++j)
+    text += pairLine(first + 2 * j, true, opcodes[static_cast<std::size_t>(n - 1 - j)], 1,
+                     j == 0 ? last : first + 2 * j - 2);
+  const int list = first + 2 * n;
+  return {text + pairLine(list, true, DO, 0, list - 2), list};
+}
+
+const int FUN_ATOM = pelk::makeAtom(pelk::Opcode::Function, 0);
+
+const LateFault hiddenFaults[] = {
+    {"registers-below-the-routine-before",  // main's do lies below a routine (fun.0.0 . lit.7)
+     [](int first) {
+       const auto [elements, list] =
+           doOfAtoms(first, std::vector<int>(pelkgen::HIGHEST_TEMPORARY + 1, LITERAL));
+       return elements + pairLine(list + 2, true, LITERAL, 7, 0) +
+              pairLine(list + 4, true, FUN, 0, list + 2) + pairLine(list + 6, false, 0, list, 0) +
+              pairLine(list + 8, true, FUN, 0, list + 6);
+     },
+     0, registersMessage},
+    {"registers-and-a-literal-in-a-tail",  // (do 1 1 ... 1 . 1): the last literal as a tail
+     [](int first) {
+       const auto [elements, list] =
+           doOfAtoms(first, std::vector<int>(pelkgen::HIGHEST_TEMPORARY, LITERAL),
+                     pelk::makeAtom(pelk::Opcode::Literal, 1));
+       return elements + pairLine(list + 2, false, 0, list, 0) +
+              pairLine(list + 4, true, FUN, 0, list + 2);
+     },
+     0, registersMessage},
+    {"fun-atom-as-element",  // (fun (do . fun.0.0))
+     [](int first) {
+       return pairLine(first, true, DO, 0, FUN_ATOM) + pairLine(first + 2, false, 0, first, 0) +
+              pairLine(first + 4, true, FUN, 0, first + 2);
+     },
+     0,
+     [](int list) {
+       return "pelkgen: error: " + mainName(list) + " holds a fun atom in its body\n" EDITED;
+     }},
+    {"call-of-a-pair-that-is-no-function",  // (fun call.first) where first holds lit.7
+     [](int first) {
+       return pairLine(first, true, LITERAL, 7, 0) + pairLine(first + 2, true, CALL, first, 0) +
+              pairLine(first + 4, true, FUN, 0, first + 2);
+     },
+     0, [](int list) { return callMessage(list, list - 4); }},
+    {"call-of-a-function-without-record",  // (fun call.4): the routine at 4 has no record
+     [](int first) {
+       return pairLine(first, true, CALL, 4, 0) + pairLine(first + 2, true, FUN, 0, first);
+     },
+     0, [](int list) { return callMessage(list, 4); }},
+};
+
 void PrintTo(const LateFault& f, std::ostream* os) { *os << f.name; }
 
 // Routines (fun.0.0 . lit.7) at pairs 2 to 4 * count, then main from `pairs`.
@@ -371,5 +445,35 @@ TEST_P(RefusedLate, BeforeAnythingIsPrinted) {
 
 INSTANTIATE_TEST_SUITE_P(LastRoutine, RefusedLate, testing::ValuesIn(lateFaults),
                          caseName<LateFault>);
+INSTANTIATE_TEST_SUITE_P(NotNoted, RefusedLate, testing::ValuesIn(hiddenFaults),
+                         caseName<LateFault>);
+
+// main's body a do of as many literals as there are registers to take, then a lone atom of each
+// opcode whose translation takes a register: it takes one too many.
+class TakesOneTooMany : public testing::TestWithParam<pelk::Opcode> {};
+
+TEST_P(TakesOneTooMany, AfterTheLiterals) {
+  constexpr int ROUTINES = 1000;
+  const int first = 4 * ROUTINES + 2;
+  std::vector<int> opcodes(pelkgen::HIGHEST_TEMPORARY, LITERAL);
+  opcodes.push_back(pelk::number(GetParam()));
+  const auto [elements, doList] = doOfAtoms(first, opcodes);
+  const int list = doList + 4;
+  const std::string pairs = elements + pairLine(doList + 2, false, 0, doList, 0) +
+                            pairLine(list, true, FUN, 0, doList + 2);
+  const pelktest::Captured run =
+      pelktest::runCaptured(pelkgen::run, afterRoutines(ROUTINES, pairs, list, 0));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, registersMessage(list));
+}
+
+using pelk::Opcode;
+INSTANTIATE_TEST_SUITE_P(LastRoutine, TakesOneTooMany,
+                         testing::Values(Opcode::Literal, Opcode::LoadGlobal,
+                                         Opcode::LoadLocalIndexed, Opcode::LoadGlobalIndexed,
+                                         Opcode::StoreGlobalIndexed, Opcode::Add,
+                                         Opcode::Subtract, Opcode::Equal, Opcode::Less,
+                                         Opcode::Greater, Opcode::If));
 
 }  // namespace

@@ -162,6 +162,31 @@ void expectCleanRun(const Captured& c, const pelk::DiagnosticList& messages,
   }
 }
 
+// main alone, of each size of frame up to the largest, its body NIL: a slot of data for each
+// variable; the frame saves r1 to r(variables + 2) and the return address above them, and gives
+// them back in the opposite order.
+TEST(Run, EveryFrameSavesAndRestoresItsRegisters) {
+  for (int v = 0; v <= MAX_FRAME_VARIABLES; ++v) {
+    const std::string n = std::to_string(v);
+    const Captured run = runOn("4 6\n2 0 0 0 0\n4 1 19 " + n + " 0\n1\nmain 3 4 0 " + n + "\n");
+    std::string expected = ".s\n";
+    for (int k = 1; k <= v; ++k)
+      expected += "F4_" + std::to_string(k) + " " + std::to_string(99 + k) + "\n";
+    expected += ".a 0\n.c\n;; (fun.0." + n + " )\n:F4\n";
+    const int top = v + 3;
+    const std::string topText = std::to_string(top);
+    for (int k = 1; k < top; ++k)
+      expected += "st @+" + std::to_string(k) + " r30 r" + std::to_string(k) + "\n";
+    expected += "st @+" + topText + " r30 r29\nadd r30 r30 #" + topText +
+                "\nmov r31 r0 r0\nld r29 @-0 r30\n";
+    for (int k = 1; k < top; ++k)
+      expected += "ld r" + std::to_string(k) + " @-" + std::to_string(top - k) + " r30\n";
+    expected += "sub r30 r30 #" + topText + "\njr r29\n\n.e\n";
+    EXPECT_EQ(run.status, 0) << v;
+    EXPECT_EQ(run.out, expected) << v;
+  }
+}
+
 TEST(Run, SeedsTranslate) {
   for (const char* seed : {kInc, kLoop}) {
     Captured c = runOn(seed);
@@ -324,13 +349,15 @@ INSTANTIATE_TEST_SUITE_P(Run, DoElements, testing::ValuesIn(doElements),
                            return std::string(info.param.name);
                          });
 
-// main's body, a do whose elements are `runs` runs of NILs, long and a little shorter by turns,
-// each followed by (put.1 lit.k) for its k, from 1 on: more long runs than the check keeps for the
-// printing pass to step over, so that the later ones are passed over again, as the short ones are.
-std::string nilRunsThenSets(int runs) {
-  std::vector<std::string> lines;  // the pairs from the last element's on
-  int at = 2, link = 0;            // the next free pair, the link of the elements after
-  for (int k = runs; k >= 1; --k) {
+// main's body, a do whose elements are runs of NILs of `lengths`, each followed by (put.1 lit.k)
+// for its k, from 1 on, and a last NIL, just above a pair that no list holds. With `plain`, every
+// pair line as pelkc writes it; without, the NIL elements' lines with two blanks after the index,
+// which the reader takes field by field.
+std::string nilRunsThenSets(const std::vector<int>& lengths, bool plain) {
+  const std::string nil = plain ? " 0 0 0 " : "  0 0 0 ";
+  std::vector<std::string> lines = {"2 1 16 9 0", "4" + nil + "0"};  // from the lowest pair on
+  int at = 6, link = 4;  // the next free pair, the link of the elements after
+  for (int k = static_cast<int>(lengths.size()); k >= 1; --k) {
     const int value = at, set = at + 2, element = at + 4;
     lines.push_back(std::to_string(value) + " 1 16 " + std::to_string(k) + " 0");
     lines.push_back(std::to_string(set) + " 1 15 1 " + std::to_string(value));
@@ -338,9 +365,8 @@ std::string nilRunsThenSets(int runs) {
                     std::to_string(link));
     link = element;
     at = element + 2;
-    const int nils = NilRuns::LONG_NIL_RUN - (k % 2);
-    for (int j = 0; j < nils; ++j, at += 2) {
-      lines.push_back(std::to_string(at) + " 0 0 0 " + std::to_string(link));
+    for (int j = 0; j < lengths[static_cast<std::size_t>(k - 1)]; ++j, at += 2) {
+      lines.push_back(std::to_string(at) + nil + std::to_string(link));
       link = at;
     }
   }
@@ -353,15 +379,21 @@ std::string nilRunsThenSets(int runs) {
   return text + "1\nmain 3 " + std::to_string(main) + " 0 1\n";
 }
 
-TEST(DoElements, LongNilRunsBeyondThoseKept) {
-  const int runs = 2 * static_cast<int>(NilRuns::NIL_RUNS) + 4;
-  const Captured run = runOn(nilRunsThenSets(runs));
+// Runs that end and begin at every place in a word of the reader's marks, and across words; read
+// field by field, the same runs are passed over without marks, to the same text.
+TEST(DoElements, RunsOfNilsWithAndWithoutMarks) {
+  const std::vector<int> lengths = {63, 64, 65, 0, 1, 127, 128, 129, 2, 300, 62};
+  const Captured run = runOn(nilRunsThenSets(lengths, true));
   ASSERT_EQ(run.status, 0) << run.err;
   std::string code;
-  for (int k = 1; k <= runs; ++k) code += "ld r2 #" + std::to_string(k) + "\nmov r1 r2 r0\n";
+  for (std::size_t k = 1; k <= lengths.size(); ++k)
+    code += "ld r2 #" + std::to_string(k) + "\nmov r1 r2 r0\n";
   const std::string exitStart = "ld r29 @-0 r30\n";
   const std::size_t from = run.out.find("add r30 r30 #4\n") + 15;
   EXPECT_EQ(run.out.substr(from, run.out.find(exitStart) - from), code + "mov r31 r0 r0\n");
+  const Captured byField = runOn(nilRunsThenSets(lengths, false));
+  EXPECT_EQ(byField.status, 0);
+  EXPECT_EQ(byField.out, run.out);
 }
 
 }  // namespace
