@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -82,6 +83,26 @@ constexpr Cell pastNilElements(const Cell* cells, Cell link) {
     if (link <= NIL || cells[link] != NIL) return link;
     link = cells[link + 1];
   }
+}
+
+// Marks of the NIL elements that lie one below the other, as the front end lays them out: in the
+// words of `nilMarks`, the first bit lowest, bit p / 2 is set for a pair p whose head is NIL and
+// whose tail is p - 2 (a pair whose bit is clear may be one too; bit 0, of no pair, is clear).
+// The link after the NIL elements that `link` begins with, as pastNilElements finds it: a run of
+// marked pairs is passed over a word of marks at a time.
+inline Cell pastNilElements(const Cell* cells, const std::uint64_t* nilMarks, Cell link) {
+  constexpr unsigned BITS = 64;
+  while (link > NIL) {
+    // The highest pair at or below `link` whose bit is clear: the marked ones above it lead to it.
+    const unsigned bit = static_cast<unsigned>(link) / 2;
+    std::size_t word = bit / BITS;
+    std::uint64_t unmarked = ~nilMarks[word] & (~std::uint64_t{0} >> (BITS - 1 - bit % BITS));
+    while (unmarked == 0) unmarked = ~nilMarks[--word];
+    link = static_cast<Cell>(2 * (word * BITS + BITS - 1 - std::countl_zero(unmarked)));
+    if (link == NIL || cells[link] != NIL) return link;
+    link = cells[link + 1];
+  }
+  return link;
 }
 
 // The value of a Function atom: the function's arity (its parameters) in bits 8 to 23, and its
