@@ -156,8 +156,9 @@ bool Reader::readTokenSlowly(int start) {
 bool Reader::tokenise() {
   const char* const source = source_.data();
   int start = at_.next;
+  // The one space is passed by adding whether it is there, not by a branch.
+  start += source[start] == ' ';
   auto first = static_cast<unsigned char>(source[start]);
-  if (first == ' ') first = static_cast<unsigned char>(source[++start]);
   if (isBlank(first)) {
     start = passBlanks(source, start, at_);
     first = static_cast<unsigned char>(source[start]);
