@@ -62,7 +62,10 @@ void Parser::read() {
 }
 
 // A token that is still due: the end of the source here leaves a form unfinished.
-void Parser::next() {
+void Parser::next() { nextInLoop(); }
+
+// The same, inlined into the loop over an expression, which reads most tokens.
+[[gnu::always_inline]] inline void Parser::nextInLoop() {
   if (!reader_.tokenise()) unusualToken(true);
 }
 
@@ -224,7 +227,7 @@ Cell Parser::expression() {
     Spot first{};
     if (reader_.isOpen()) {
       forms_[static_cast<std::size_t>(depth_++)] = {NIL, -1, numOperands_, reader_.spot()};
-      next();
+      nextInLoop();
       Form& form = forms_[static_cast<std::size_t>(depth_ - 1)];
       form.head = parseName(Use::Head, &form.symbol);
       if (!readOperandOrClose<TRACING>(e)) continue;  // the token read begins the first operand
@@ -247,7 +250,7 @@ Cell Parser::expression() {
 // and becomes e, and the result is true. Otherwise the token begins the next operand.
 template <bool TRACING>
 [[gnu::always_inline]] inline bool Parser::readOperandOrClose(Cell& e) {
-  next();
+  nextInLoop();
   if (!reader_.isClose()) return false;
   e = closeForm<TRACING>();
   return true;

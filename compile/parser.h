@@ -57,6 +57,7 @@ class Parser {
 
   void read();
   void next();
+  void nextInLoop();
   [[gnu::noinline]] void unusualToken(bool due);
   bool is(const char* text) const;
   bool isLoneBracket() const;
