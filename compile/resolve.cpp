@@ -35,7 +35,8 @@ void resolveRange(Heap& heap, const SymbolTable& names, int first, int list) {
     Cell& h = heap.cells[static_cast<std::size_t>(p)];
     const auto head = static_cast<std::uint32_t>(h);
     const std::uint32_t take = RESOLUTIONS[head >> 24];
-    const auto renumbered = static_cast<std::uint32_t>(past - atomValue(h));
+    // The low 24 bits of the difference depend on the value field alone.
+    const std::uint32_t renumbered = static_cast<std::uint32_t>(past) - head;
     h = static_cast<Cell>(head ^ ((head ^ renumbered) & take));
     if (take == CALL) [[unlikely]]
       h = makeAtom(Opcode::Call, names[atomValue(static_cast<Cell>(head))].value);
