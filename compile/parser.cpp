@@ -308,6 +308,21 @@ constexpr auto NAME_ATOMS = [] {
   return atoms;
 }();
 
+// The opcodes of set, setv and vec, in the order of their keyword values, on a local and on
+// anything else (a global).
+struct VariableOpcodes {
+  Opcode local;
+  Opcode global;
+};
+constexpr VariableOpcodes VARIABLE_OPCODES[] = {
+    {Opcode::SetLocal, Opcode::StoreGlobal},                // set
+    {Opcode::StoreLocalIndexed, Opcode::StoreGlobalIndexed},  // setv
+    {Opcode::LoadLocalIndexed, Opcode::LoadGlobalIndexed},    // vec
+};
+static_assert(number(VariableKeyword::SetVector) == number(VariableKeyword::Set) + 1 &&
+              number(VariableKeyword::Vector) == number(VariableKeyword::Set) + 2 &&
+              number(VariableKeyword::Let) == number(VariableKeyword::Set) + 3);
+
 // One comparison: the two types are neighbours.
 bool readsTheNextToken(SymbolType t) {
   static_assert(number(SymbolType::Sys) == number(SymbolType::VariableOperator) + 1);
@@ -334,30 +349,21 @@ bool readsTheNextToken(SymbolType t) {
 
 // set, setv and vec take the variable's name as part of one atom: a local or anything else.
 Cell Parser::parseVariableOperator(VariableKeyword keyword, int keywordSymbol) {
-  const Spot at = reader_.spot();
-  next();
+  const bool let = keyword == VariableKeyword::Let;
+  const Spot at = let ? reader_.spot() : Spot{};  // only an error names it
+  nextInLoop();
   const bool bracket = bracketAsName();
   const int i = lookup();
-  if (keyword == VariableKeyword::Let) letInsideDefinition(at);
+  if (let) letInsideDefinition(at);  // so that the table below is read for set, setv and vec alone
   if (!bracket) checks_.variableNamed(keywordSymbol, i);
   const Symbol& v = entry(i);
-  const bool local = v.type == SymbolType::Local;
-  switch (keyword) {
-    case VariableKeyword::Set:
-      return makeAtom(local ? Opcode::SetLocal : Opcode::StoreGlobal, v.value);
-    case VariableKeyword::SetVector:
-      return makeAtom(local ? Opcode::StoreLocalIndexed : Opcode::StoreGlobalIndexed, v.value);
-    case VariableKeyword::Vector:
-      return makeAtom(local ? Opcode::LoadLocalIndexed : Opcode::LoadGlobalIndexed, v.value);
-    case VariableKeyword::Let:
-      break;
-  }
-  return NIL;
+  const VariableOpcodes& ops = VARIABLE_OPCODES[static_cast<std::size_t>(
+      number(keyword) - number(VariableKeyword::Set))];
+  return makeAtom(v.type == SymbolType::Local ? ops.local : ops.global, v.value);
 }
 
-// sys takes the trap number that follows it into its atom.
 Cell Parser::parseTrap() {
-  next();
+  nextInLoop();
   const char* text = reader_.token();
   const std::uint32_t value = toNumber(text);
   if (checks_.on() && !bracketAsName()) checks_.trapNumber(text, value);
