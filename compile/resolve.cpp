@@ -26,7 +26,8 @@ constexpr auto RESOLUTIONS = [] {
 }  // namespace
 
 // Most heads are kept or are locals, in no order a processor can foresee: a local's new number is
-// computed for every head and taken in through the mask, not a branch. Calls are few.
+// computed for every head and taken in through the mask, not a branch. Calls are few, and so are
+// NIL heads but in long runs.
 void resolveRange(Heap& heap, const SymbolTable& names, int first, int list) {
   // The count the function's Function atom holds: parameters and locals, modulo 256; a local's
   // new number is one more than it less the old one.
@@ -34,6 +35,8 @@ void resolveRange(Heap& heap, const SymbolTable& names, int first, int list) {
   for (int p = first; p < list; p += 2) {
     Cell& h = heap.cells[static_cast<std::size_t>(p)];
     const auto head = static_cast<std::uint32_t>(h);
+    // Runs of NIL heads (names not declared) are passed over; elsewhere they are rare.
+    if (head == NIL) continue;
     const std::uint32_t take = RESOLUTIONS[head >> 24];
     // The low 24 bits of the difference depend on the value field alone.
     const std::uint32_t renumbered = static_cast<std::uint32_t>(past) - head;
