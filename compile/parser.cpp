@@ -226,9 +226,12 @@ Cell Parser::expression() {
     Cell e;
     Spot first{};
     if (reader_.isOpen()) {
-      forms_[static_cast<std::size_t>(depth_++)] = {NIL, -1, numOperands_, reader_.spot()};
+      // Its head and entry are written once they are read: until then, only its place is read
+      // (the message of an unfinished source).
+      Form& form = forms_[static_cast<std::size_t>(depth_++)];
+      form.base = numOperands_;
+      form.open = reader_.spot();
       nextInLoop();
-      Form& form = forms_[static_cast<std::size_t>(depth_ - 1)];
       form.head = parseName(Use::Head, &form.symbol);
       if (!readOperandOrClose<TRACING>(e)) continue;  // the token read begins the first operand
     } else {
@@ -259,7 +262,7 @@ template <bool TRACING>
 // Builds the innermost form's list from its operands.
 template <bool TRACING>
 [[gnu::always_inline]] inline Cell Parser::closeForm() {
-  const Form form = forms_[static_cast<std::size_t>(--depth_)];
+  const Form& form = forms_[static_cast<std::size_t>(--depth_)];  // read in place, not copied
   const int count = numOperands_ - form.base;
   checks_.formClosed(form.head, form.symbol, form.open, count);
   if (!heap_.hasRoom(count + 1)) heapFull();
