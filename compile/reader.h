@@ -248,6 +248,7 @@ class Reader {
   // within the name field, a word of the source at a time. Any other token (the end, an odd
   // byte, a token too long) is read a byte at a time by readTokenSlowly.
   bool readToken(int start, unsigned char first);
+  bool readPlainToken(int start, unsigned char first);
   [[gnu::noinline]] bool readOddStart(int start);
   [[gnu::noinline]] bool readLongToken(int start);
   [[gnu::noinline]] bool readTokenSlowly(int start);
@@ -291,8 +292,13 @@ class Reader {
 // The first byte begins the token whatever it is, so the end is looked for after it. A byte
 // flagged that does not end the token leaves it to the byte-wise reading.
 [[gnu::always_inline]] inline bool Reader::readToken(int start, unsigned char first) {
-  const char* const text = &source_[static_cast<std::size_t>(start)];
   if (character::is(first, character::ODD_START)) return readOddStart(start);
+  return readPlainToken(start, first);
+}
+
+// The same for a token whose first byte is no odd start.
+[[gnu::always_inline]] inline bool Reader::readPlainToken(int start, unsigned char first) {
+  const char* const text = &source_[static_cast<std::size_t>(start)];
   if (isSpecial(first)) {  // a bracket
     setField(first);
     bracket_ = static_cast<char>(first);
@@ -328,18 +334,22 @@ inline void Reader::setField(std::uint64_t first) {
 
 // Where no comment comes before a plain token, nothing is called, so that the common path keeps no
 // registers of its own. The byte after a token is most often a bracket, a name's first byte or
-// one space before one: only other blanks are left to passBlanks.
+// one space before one: only other blanks are left to passBlanks, and one look at the byte's
+// classes tells that neither more blanks nor an odd start come first.
 [[gnu::always_inline]] inline bool Reader::tokenise() {
   const char* const source = source_.data();
   int start = at_.next;
   // The one space is passed by adding whether it is there, not by a branch.
   start += source[start] == ' ';
   auto first = static_cast<unsigned char>(source[start]);
-  if (isBlank(first)) {
-    start = passBlanks(source, start, at_);
-    first = static_cast<unsigned char>(source[start]);
+  if (character::is(first, character::BLANK | character::ODD_START)) [[unlikely]] {
+    if (isBlank(first)) {
+      start = passBlanks(source, start, at_);
+      first = static_cast<unsigned char>(source[start]);
+    }
+    return readToken(start, first);
   }
-  return readToken(start, first);
+  return readPlainToken(start, first);
 }
 
 }  // namespace pelkc
