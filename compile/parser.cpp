@@ -69,6 +69,16 @@ void Parser::next() { nextInLoop(); }
   if (!reader_.tokenise()) unusualToken(true);
 }
 
+// The loop's copy that records the trace calls next(): it keeps its size, and the loop that runs
+// without a trace keeps the code of a run together.
+template <bool TRACING>
+[[gnu::always_inline]] inline void Parser::readInLoop() {
+  if (TRACING)
+    next();
+  else
+    nextInLoop();
+}
+
 // The end of the source, or a token that holds odd bytes.
 void Parser::unusualToken(bool due) {
   if (reader_.oddBytes()) checks_.oddBytes();
@@ -231,7 +241,7 @@ Cell Parser::expression() {
       Form& form = forms_[static_cast<std::size_t>(depth_++)];
       form.base = numOperands_;
       form.open = reader_.spot();
-      nextInLoop();
+      readInLoop<TRACING>();
       form.head = parseName(Use::Head, &form.symbol);
       if (!readOperandOrClose<TRACING>(e)) continue;  // the token read begins the first operand
     } else {
@@ -253,7 +263,7 @@ Cell Parser::expression() {
 // and becomes e, and the result is true. Otherwise the token begins the next operand.
 template <bool TRACING>
 [[gnu::always_inline]] inline bool Parser::readOperandOrClose(Cell& e) {
-  nextInLoop();
+  readInLoop<TRACING>();
   if (!reader_.isClose()) return false;
   e = closeForm<TRACING>();
   return true;

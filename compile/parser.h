@@ -58,6 +58,7 @@ class Parser {
   void read();
   void next();
   void nextInLoop();
+  template <bool TRACING> void readInLoop();
   [[gnu::noinline]] void unusualToken(bool due);
   bool is(const char* text) const;
   bool isLoneBracket() const;
