@@ -339,9 +339,8 @@ inline void Reader::setField(std::uint64_t first) {
 [[gnu::always_inline]] inline bool Reader::tokenise() {
   const char* const source = source_.data();
   int start = at_.next;
-  // The one space is passed by adding whether it is there, not by a branch.
-  start += source[start] == ' ';
   auto first = static_cast<unsigned char>(source[start]);
+  if (first == ' ') first = static_cast<unsigned char>(source[++start]);
   if (character::is(first, character::BLANK | character::ODD_START)) [[unlikely]] {
     if (isBlank(first)) {
       start = passBlanks(source, start, at_);
