@@ -301,26 +301,6 @@ Cell Parser::parseNumber() {
 
 namespace {
 
-// What a name translates to, by what it means: an atom made from its entry's value or its index
-// (NIL for a name not declared), found in one look-up. A jump through a switch would go a way the
-// order of the names makes hard to foresee. set, setv, vec and sys read the token after them.
-struct NameAtom {
-  std::uint32_t base;       // the atom's flag and opcode; 0 for NIL
-  std::uint32_t valueMask;  // the bits of the entry's value it takes,
-  int valueShift;           // shifted to the value field or, for an operator, the opcode field
-  std::uint32_t indexMask;  // the bits of the entry's index it takes: a call's callee
-};
-constexpr auto NAME_ATOMS = [] {
-  std::array<NameAtom, number(SymbolType::Global) + 1> atoms{};
-  auto of = [&](SymbolType t) -> NameAtom& { return atoms[static_cast<std::size_t>(number(t))]; };
-  auto base = [](Opcode op) { return static_cast<std::uint32_t>(makeAtom(op, 0)); };
-  of(SymbolType::Local) = {base(Opcode::GetLocal), VALUE_MASK, 0, 0};
-  of(SymbolType::Global) = {base(Opcode::LoadGlobal), VALUE_MASK, 0, 0};
-  of(SymbolType::Function) = {base(Opcode::Call), 0, 0, VALUE_MASK};  // the callee's index
-  of(SymbolType::Operator) = {0x80000000u, OPCODE_MASK, 24, 0};        // the value is the opcode
-  return atoms;
-}();
-
 // The opcodes of set, setv and vec, in the order of their keyword values, on a local and on
 // anything else (a global).
 struct VariableOpcodes {
@@ -336,12 +316,6 @@ static_assert(number(VariableKeyword::SetVector) == number(VariableKeyword::Set)
               number(VariableKeyword::Vector) == number(VariableKeyword::Set) + 2 &&
               number(VariableKeyword::Let) == number(VariableKeyword::Set) + 3);
 
-// One comparison: the two types are neighbours.
-bool readsTheNextToken(SymbolType t) {
-  static_assert(number(SymbolType::Sys) == number(SymbolType::VariableOperator) + 1);
-  return static_cast<unsigned>(number(t) - number(SymbolType::VariableOperator)) <= 1;
-}
-
 }  // namespace
 
 [[gnu::always_inline]] inline Cell Parser::parseName(Use use, int* symbol) {
@@ -350,14 +324,23 @@ bool readsTheNextToken(SymbolType t) {
   if (symbol) *symbol = i;
   const Symbol& s = entry(i);
   if (!bracket) checks_.nameRead(i, use);
-  if (readsTheNextToken(s.type)) [[unlikely]] {
-    if (s.type == SymbolType::Sys) return parseTrap();
-    return parseVariableOperator(static_cast<VariableKeyword>(s.value), i);
+  switch (s.type) {
+    case SymbolType::Local:
+      return makeAtom(Opcode::GetLocal, s.value);
+    case SymbolType::Global:
+      return makeAtom(Opcode::LoadGlobal, s.value);
+    case SymbolType::Function:
+      return makeAtom(Opcode::Call, i);  // the symbol index until resolution
+    case SymbolType::Operator:
+      return makeAtom(static_cast<Opcode>(s.value), 0);
+    case SymbolType::VariableOperator:
+      return parseVariableOperator(static_cast<VariableKeyword>(s.value), i);
+    case SymbolType::Sys:
+      return parseTrap();
+    case SymbolType::Undeclared:
+      break;
   }
-  const NameAtom& a = NAME_ATOMS[static_cast<std::size_t>(number(s.type))];
-  const auto value = static_cast<std::uint32_t>(s.value);
-  return static_cast<Cell>(a.base | (value & a.valueMask) << a.valueShift |
-                           (static_cast<std::uint32_t>(i) & a.indexMask));
+  return NIL;  // not declared (yet)
 }
 
 // set, setv and vec take the variable's name as part of one atom: a local or anything else.
