@@ -61,22 +61,11 @@ void Parser::read() {
   if (!reader_.tokenise()) unusualToken(false);
 }
 
-// A token that is still due: the end of the source here leaves a form unfinished.
-void Parser::next() { nextInLoop(); }
-
-// The same, inlined into the loop over an expression, which reads most tokens.
-[[gnu::always_inline]] inline void Parser::nextInLoop() {
+// A token that is still due: the end of the source here leaves a form unfinished. The steps of
+// a plain token are inlined here (reader.h); the loop over an expression calls this: with them
+// inlined into the loop as well, it measured slower.
+void Parser::next() {
   if (!reader_.tokenise()) unusualToken(true);
-}
-
-// The loop's copy that records the trace calls next(): it keeps its size, and the loop that runs
-// without a trace keeps the code of a run together.
-template <bool TRACING>
-[[gnu::always_inline]] inline void Parser::readInLoop() {
-  if (TRACING)
-    next();
-  else
-    nextInLoop();
 }
 
 // The end of the source, or a token that holds odd bytes.
@@ -241,7 +230,7 @@ Cell Parser::expression() {
       Form& form = forms_[static_cast<std::size_t>(depth_++)];
       form.base = numOperands_;
       form.open = reader_.spot();
-      readInLoop<TRACING>();
+      next();
       form.head = parseName(Use::Head, &form.symbol);
       if (!readOperandOrClose<TRACING>(e)) continue;  // the token read begins the first operand
     } else {
@@ -263,7 +252,7 @@ Cell Parser::expression() {
 // and becomes e, and the result is true. Otherwise the token begins the next operand.
 template <bool TRACING>
 [[gnu::always_inline]] inline bool Parser::readOperandOrClose(Cell& e) {
-  readInLoop<TRACING>();
+  next();
   if (!reader_.isClose()) return false;
   e = closeForm<TRACING>();
   return true;
@@ -347,7 +336,7 @@ static_assert(number(VariableKeyword::SetVector) == number(VariableKeyword::Set)
 Cell Parser::parseVariableOperator(VariableKeyword keyword, int keywordSymbol) {
   const bool let = keyword == VariableKeyword::Let;
   const Spot at = let ? reader_.spot() : Spot{};  // only an error names it
-  nextInLoop();
+  next();
   const bool bracket = bracketAsName();
   const int i = lookup();
   if (let) letInsideDefinition(at);  // so that the table below is read for set, setv and vec alone
@@ -359,7 +348,7 @@ Cell Parser::parseVariableOperator(VariableKeyword keyword, int keywordSymbol) {
 }
 
 Cell Parser::parseTrap() {
-  nextInLoop();
+  next();
   const char* text = reader_.token();
   const std::uint32_t value = toNumber(text);
   if (checks_.on() && !bracketAsName()) checks_.trapNumber(text, value);

@@ -57,8 +57,6 @@ class Parser {
 
   void read();
   void next();
-  void nextInLoop();
-  template <bool TRACING> void readInLoop();
   [[gnu::noinline]] void unusualToken(bool due);
   bool is(const char* text) const;
   bool isLoneBracket() const;
