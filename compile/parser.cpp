@@ -1,6 +1,5 @@
 #include "compile/parser.h"
 
-#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -347,6 +346,7 @@ Cell Parser::parseVariableOperator(VariableKeyword keyword, int keywordSymbol) {
   return makeAtom(v.type == SymbolType::Local ? ops.local : ops.global, v.value);
 }
 
+// sys takes the trap number that follows it into its atom.
 Cell Parser::parseTrap() {
   next();
   const char* text = reader_.token();

@@ -285,7 +285,7 @@ class Reader {
   std::array<char, SOURCE_BUFFER + SOURCE_PADDING> source_;
 };
 
-// The steps of tokenise(), inline: the parser calls it for every token.
+// The steps of tokenise(), inline: the parser reads every token through them.
 
 // Most tokens are a bracket or a name or number of less than a word: their end is found in the
 // word at their first byte, and their field is that word with the bytes from the end on cleared.
