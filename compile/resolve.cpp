@@ -9,13 +9,13 @@ using namespace pelk;
 
 namespace {
 
-// What resolution does to a pair's head, found from the head word's top byte (the atom flag and
-// the opcode) in one look-up: the bits it takes from a local's new number (its value field), or
-// CALL. A pair index, NIL and the other atoms stay as they are.
+// What resolution does to a pair's head, found from the opcode field of the head word in one
+// look-up (a pair index and NIL have 0 there, no opcode): the bits it takes from a local's new
+// number (its value field), or CALL. The other heads stay as they are.
 constexpr std::uint32_t CALL = 0x80000000u;
 constexpr auto RESOLUTIONS = [] {
-  std::array<std::uint32_t, 256> r{};
-  auto of = [&](Opcode op) -> std::uint32_t& { return r[0x80u | static_cast<unsigned>(number(op))]; };
+  std::array<std::uint32_t, OPCODE_MASK + 1> r{};
+  auto of = [&](Opcode op) -> std::uint32_t& { return r[static_cast<std::size_t>(number(op))]; };
   of(Opcode::Call) = CALL;
   for (Opcode op : {Opcode::GetLocal, Opcode::SetLocal, Opcode::LoadLocalIndexed,
                     Opcode::StoreLocalIndexed})
@@ -37,7 +37,7 @@ void resolveRange(Heap& heap, const SymbolTable& names, int first, int list) {
     const auto head = static_cast<std::uint32_t>(h);
     // Runs of NIL heads (names not declared) are passed over; elsewhere they are rare.
     if (head == NIL) continue;
-    const std::uint32_t take = RESOLUTIONS[head >> 24];
+    const std::uint32_t take = RESOLUTIONS[static_cast<std::size_t>(atomOp(h))];
     // The low 24 bits of the difference depend on the value field alone.
     const std::uint32_t renumbered = static_cast<std::uint32_t>(past) - head;
     h = static_cast<Cell>(head ^ ((head ^ renumbered) & take));
