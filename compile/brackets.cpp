@@ -153,8 +153,8 @@ bool noteTooEarly(const Layout& layout, Error& e) {
 
 }  // namespace
 
-int extentOnLine(const Reader& reader, int offset) {
-  const Spot from = reader.locate(offset, 0);
+int extentOnLine(const Reader& reader, const Spot& from) {
+  const int offset = from.offset;
   Tokens tokens(reader, from);
   Token t{};
   int depth = 0, end = offset + 1;

@@ -1,6 +1,5 @@
 #include "compile/checks.h"
 
-#include <cstring>
 
 namespace pelkc {
 
@@ -12,15 +11,24 @@ bool isKeyword(SymbolType t) {
 
 namespace {
 
-// Whether the number a numeric token writes lies in 0 to VALUE_MASK, the values an atom holds.
+// Whether the number a numeric token (an optional "-", then digits) writes lies in 0 to
+// VALUE_MASK, the values an atom holds: zero with any sign, or at most 8 digits after the zeros
+// in front (VALUE_MASK has 8) that give no more than VALUE_MASK. One pass, and no more than 9
+// digits are read.
+constexpr int MOST_ATOM_DIGITS = 8;
+static_assert(VALUE_MASK >= 10000000 && VALUE_MASK < 100000000);
 bool fitsAtom(const char* s) {
   if (isDigit(s[0]) && s[1] == '\0') return true;  // as most numbers are, one digit
   const bool negative = *s == '-';
   if (negative) ++s;
   while (*s == '0') ++s;
-  const std::size_t digits = std::strlen(s);
-  if (digits == 0) return true;
-  return !negative && digits <= 8 && toNumber(s) <= static_cast<std::uint32_t>(VALUE_MASK);
+  if (*s == '\0') return true;
+  if (negative) return false;
+  std::uint32_t value = 0;
+  int digits = 0;
+  for (; s[digits] != '\0' && digits <= MOST_ATOM_DIGITS; ++digits)
+    value = value * 10 + static_cast<std::uint32_t>(s[digits] - '0');
+  return digits <= MOST_ATOM_DIGITS && value <= static_cast<std::uint32_t>(VALUE_MASK);
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 // tells of is the reader's current token unless it says otherwise.
 #pragma once
 
+#include <array>
+#include <climits>
+#include <cstddef>
 #include <cstdint>
 
 #include "common/data.h"
@@ -15,6 +18,26 @@
 namespace pelkc {
 
 bool isKeyword(pelk::SymbolType t);
+
+// The operand counts of a form, by the opcode of its head, of which judgeForm says nothing: those
+// its head takes, any number for a head that takes none of its own, and none for a variable. A
+// call's count is judged against its callee's, always.
+struct FittingOperands {
+  int least;
+  int most;
+};
+inline constexpr auto FITTING_OPERANDS = [] {
+  using pelk::Opcode;
+  std::array<FittingOperands, pelk::OPCODE_MASK + 1> fitting{};
+  fitting.fill({0, INT_MAX});
+  for (const pelk::OpcodeInfo& info : pelk::OPCODES)
+    if (info.operands.most > 0)
+      fitting[static_cast<std::size_t>(info.op)] = {info.operands.least, info.operands.most};
+  fitting[pelk::number(Opcode::Call)] = {1, 0};
+  fitting[pelk::number(Opcode::GetLocal)] = {0, 0};
+  fitting[pelk::number(Opcode::LoadGlobal)] = {0, 0};
+  return fitting;
+}();
 
 class Checks {
  public:
@@ -58,9 +81,13 @@ class Checks {
   }
   // The variable's name after set, setv or vec (`keyword`).
   void variableNamed(int keyword, int symbol);
-  // A form is complete at its ")": its head's word and entry, its "(" and its operands.
+  // A form is complete at its ")": its head's word and entry, its "(" and its operands. Most
+  // forms have as many operands as their head takes, which a look at a table tells.
   void formClosed(pelk::Cell head, int symbol, const Spot& open, int operands) {
-    if (on_ && pelk::isAtom(head)) judgeForm(head, symbol, open, operands);
+    if (!on_ || !pelk::isAtom(head)) return;
+    const FittingOperands& fits = FITTING_OPERANDS[static_cast<std::size_t>(pelk::atomOp(head))];
+    if (operands >= fits.least && operands <= fits.most) return;
+    judgeForm(head, symbol, open, operands);
   }
 
  private:

@@ -98,7 +98,7 @@ Diagnostic Messages::placed(Severity severity, const Spot& at, std::string_view 
   d.file = file_;
   d.text = text;
   if (at.line > 0) {
-    d.at = {at.line, at.column, at.length > 0 ? at.length : extentOnLine(reader_, at.offset)};
+    d.at = {at.line, at.column, at.length > 0 ? at.length : extentOnLine(reader_, at)};
     if (at.column > 0) d.sourceLine = reader_.lineText(at.offset);
   }
   return d;

@@ -1,5 +1,6 @@
 #include "compile/parser.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "compile/brackets.h"
@@ -59,7 +60,9 @@ void Parser::read() {
   if (!reader_.tokenise()) unusualToken(false);
 }
 
-// A token that is still due: the end of the source here leaves a form unfinished.
+// A token that is still due: the end of the source here leaves a form unfinished. The steps of
+// a plain token are inlined here (reader.h); the loop over an expression calls this: with them
+// inlined into the loop as well, it measured slower.
 void Parser::next() {
   if (!reader_.tokenise()) unusualToken(true);
 }
@@ -221,9 +224,12 @@ Cell Parser::expression() {
     Cell e;
     Spot first{};
     if (reader_.isOpen()) {
-      forms_[static_cast<std::size_t>(depth_++)] = {NIL, -1, numOperands_, reader_.spot()};
+      // Its head and entry are written once they are read: until then, only its place is read
+      // (the message of an unfinished source).
+      Form& form = forms_[static_cast<std::size_t>(depth_++)];
+      form.base = numOperands_;
+      form.open = reader_.spot();
       next();
-      Form& form = forms_[static_cast<std::size_t>(depth_ - 1)];
       form.head = parseName(Use::Head, &form.symbol);
       if (!readOperandOrClose<TRACING>(e)) continue;  // the token read begins the first operand
     } else {
@@ -254,7 +260,7 @@ template <bool TRACING>
 // Builds the innermost form's list from its operands.
 template <bool TRACING>
 [[gnu::always_inline]] inline Cell Parser::closeForm() {
-  const Form form = forms_[static_cast<std::size_t>(--depth_)];
+  const Form& form = forms_[static_cast<std::size_t>(--depth_)];  // read in place, not copied
   const int count = numOperands_ - form.base;
   checks_.formClosed(form.head, form.symbol, form.open, count);
   if (!heap_.hasRoom(count + 1)) heapFull();
@@ -280,6 +286,25 @@ Cell Parser::parseNumber() {
   checks_.number(text, value);
   return makeAtom(Opcode::Literal, static_cast<int>(value));
 }
+
+namespace {
+
+// The opcodes of set, setv and vec, in the order of their keyword values, on a local and on
+// anything else (a global).
+struct VariableOpcodes {
+  Opcode local;
+  Opcode global;
+};
+constexpr VariableOpcodes VARIABLE_OPCODES[] = {
+    {Opcode::SetLocal, Opcode::StoreGlobal},                // set
+    {Opcode::StoreLocalIndexed, Opcode::StoreGlobalIndexed},  // setv
+    {Opcode::LoadLocalIndexed, Opcode::LoadGlobalIndexed},    // vec
+};
+static_assert(number(VariableKeyword::SetVector) == number(VariableKeyword::Set) + 1 &&
+              number(VariableKeyword::Vector) == number(VariableKeyword::Set) + 2 &&
+              number(VariableKeyword::Let) == number(VariableKeyword::Set) + 3);
+
+}  // namespace
 
 [[gnu::always_inline]] inline Cell Parser::parseName(Use use, int* symbol) {
   const bool bracket = bracketAsName();  // and nothing more is said of it
@@ -308,25 +333,17 @@ Cell Parser::parseNumber() {
 
 // set, setv and vec take the variable's name as part of one atom: a local or anything else.
 Cell Parser::parseVariableOperator(VariableKeyword keyword, int keywordSymbol) {
-  const Spot at = reader_.spot();
+  const bool let = keyword == VariableKeyword::Let;
+  const Spot at = let ? reader_.spot() : Spot{};  // only an error names it
   next();
   const bool bracket = bracketAsName();
   const int i = lookup();
-  if (keyword == VariableKeyword::Let) letInsideDefinition(at);
+  if (let) letInsideDefinition(at);  // so that the table below is read for set, setv and vec alone
   if (!bracket) checks_.variableNamed(keywordSymbol, i);
   const Symbol& v = entry(i);
-  const bool local = v.type == SymbolType::Local;
-  switch (keyword) {
-    case VariableKeyword::Set:
-      return makeAtom(local ? Opcode::SetLocal : Opcode::StoreGlobal, v.value);
-    case VariableKeyword::SetVector:
-      return makeAtom(local ? Opcode::StoreLocalIndexed : Opcode::StoreGlobalIndexed, v.value);
-    case VariableKeyword::Vector:
-      return makeAtom(local ? Opcode::LoadLocalIndexed : Opcode::LoadGlobalIndexed, v.value);
-    case VariableKeyword::Let:
-      break;
-  }
-  return NIL;
+  const VariableOpcodes& ops = VARIABLE_OPCODES[static_cast<std::size_t>(
+      number(keyword) - number(VariableKeyword::Set))];
+  return makeAtom(v.type == SymbolType::Local ? ops.local : ops.global, v.value);
 }
 
 // sys takes the trap number that follows it into its atom.

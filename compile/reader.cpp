@@ -56,28 +56,6 @@ char bracketOf(unsigned char first) {
 
 }  // namespace
 
-// Most tokens are a bracket or a name or number of less than a word: their end is found in the
-// word at their first byte, and their field is that word with the bytes from the end on cleared.
-// The first byte begins the token whatever it is, so the end is looked for after it. A byte
-// flagged that does not end the token leaves it to the byte-wise reading.
-[[gnu::always_inline]] inline bool Reader::readToken(int start, unsigned char first) {
-  const char* const text = &source_[static_cast<std::size_t>(start)];
-  if (character::is(first, character::ODD_START)) return readOddStart(start);
-  if (isSpecial(first)) {  // a bracket
-    setField(first);
-    bracket_ = static_cast<char>(first);
-    return tokenRead(start, 1);
-  }
-  const std::uint64_t w = word::at(text);
-  const std::uint64_t flags = word::bytesBelow(w, character::TOKEN_ENDS_BELOW) & ~0x80ull;
-  if (flags == 0) return readLongToken(start);
-  const int length = word::firstFlagged(flags);
-  if (!endsToken(text[length])) return readTokenSlowly(start);
-  setField(word::firstBytes(w, length));
-  bracket_ = 0;
-  return tokenRead(start, length);
-}
-
 // A name or number of a word or more, read a word at a time as far as the field holds it.
 bool Reader::readLongToken(int start) {
   const char* const text = &source_[static_cast<std::size_t>(start)];
@@ -96,24 +74,6 @@ bool Reader::readLongToken(int start) {
     return tokenRead(start, length);
   }
   return readTokenSlowly(start);
-}
-
-// The token of `length` bytes at `start` is in the field.
-[[gnu::always_inline]] inline bool Reader::tokenRead(int start, int length) {
-  odd_ = false;
-  tokenStart_ = start;
-  tokenLength_ = length;
-  at_.next = start + length;
-  if (nextReturn_ < at_.next) return noteOddBytes(start, length);
-  return true;
-}
-
-// The field holds the word's bytes and zeros after them.
-inline void Reader::setField(std::uint64_t first) {
-  constexpr std::uint64_t zero = 0;
-  std::memcpy(token_.data(), &first, WORD);
-  for (int k = 1; k < FIELD_WORDS; ++k)
-    std::memcpy(&token_[static_cast<std::size_t>(k * WORD)], &zero, WORD);
 }
 
 bool Reader::readTokenSlowly(int start) {
@@ -148,21 +108,6 @@ bool Reader::readTokenSlowly(int start) {
     return noteOddBytes(start, length);
   }
   return true;
-}
-
-// Where no comment comes before a plain token, nothing is called, so that the common path keeps no
-// registers of its own. The byte after a token is most often a bracket, a name's first byte or
-// one space before one: only other blanks are left to passBlanks.
-bool Reader::tokenise() {
-  const char* const source = source_.data();
-  int start = at_.next;
-  auto first = static_cast<unsigned char>(source[start]);
-  if (first == ' ') first = static_cast<unsigned char>(source[++start]);
-  if (isBlank(first)) {
-    start = passBlanks(source, start, at_);
-    first = static_cast<unsigned char>(source[start]);
-  }
-  return readToken(start, first);
 }
 
 // A comment, or a token that begins with a NUL byte, the end marker or the special byte 0xFF.

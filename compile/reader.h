@@ -248,6 +248,7 @@ class Reader {
   // within the name field, a word of the source at a time. Any other token (the end, an odd
   // byte, a token too long) is read a byte at a time by readTokenSlowly.
   bool readToken(int start, unsigned char first);
+  bool readPlainToken(int start, unsigned char first);
   [[gnu::noinline]] bool readOddStart(int start);
   [[gnu::noinline]] bool readLongToken(int start);
   [[gnu::noinline]] bool readTokenSlowly(int start);
@@ -283,5 +284,71 @@ class Reader {
   // cleared. It comes last, so that the fields above share a page with what comes before.
   std::array<char, SOURCE_BUFFER + SOURCE_PADDING> source_;
 };
+
+// The steps of tokenise(), inline: the parser reads every token through them.
+
+// Most tokens are a bracket or a name or number of less than a word: their end is found in the
+// word at their first byte, and their field is that word with the bytes from the end on cleared.
+// The first byte begins the token whatever it is, so the end is looked for after it. A byte
+// flagged that does not end the token leaves it to the byte-wise reading.
+[[gnu::always_inline]] inline bool Reader::readToken(int start, unsigned char first) {
+  if (character::is(first, character::ODD_START)) return readOddStart(start);
+  return readPlainToken(start, first);
+}
+
+// The same for a token whose first byte is no odd start.
+[[gnu::always_inline]] inline bool Reader::readPlainToken(int start, unsigned char first) {
+  const char* const text = &source_[static_cast<std::size_t>(start)];
+  if (isSpecial(first)) {  // a bracket
+    setField(first);
+    bracket_ = static_cast<char>(first);
+    return tokenRead(start, 1);
+  }
+  const std::uint64_t w = word::at(text);
+  const std::uint64_t flags = word::bytesBelow(w, character::TOKEN_ENDS_BELOW) & ~0x80ull;
+  if (flags == 0) return readLongToken(start);
+  const int length = word::firstFlagged(flags);
+  if (!endsToken(text[length])) return readTokenSlowly(start);
+  setField(word::firstBytes(w, length));
+  bracket_ = 0;
+  return tokenRead(start, length);
+}
+
+// The token of `length` bytes at `start` is in the field.
+[[gnu::always_inline]] inline bool Reader::tokenRead(int start, int length) {
+  odd_ = false;
+  tokenStart_ = start;
+  tokenLength_ = length;
+  at_.next = start + length;
+  if (nextReturn_ < at_.next) return noteOddBytes(start, length);
+  return true;
+}
+
+// The field holds the word's bytes and zeros after them.
+inline void Reader::setField(std::uint64_t first) {
+  constexpr std::uint64_t zero = 0;
+  std::memcpy(token_.data(), &first, WORD);
+  for (int k = 1; k < FIELD_WORDS; ++k)
+    std::memcpy(&token_[static_cast<std::size_t>(k * WORD)], &zero, WORD);
+}
+
+// Where no comment comes before a plain token, nothing is called, so that the common path keeps no
+// registers of its own. The byte after a token is most often a bracket, a name's first byte or
+// one space before one: only other blanks are left to passBlanks, and one look at the byte's
+// classes tells that neither more blanks nor an odd start come first.
+[[gnu::always_inline]] inline bool Reader::tokenise() {
+  const char* const source = source_.data();
+  int start = at_.next;
+  auto first = static_cast<unsigned char>(source[start]);
+  if (first == ' ') first = static_cast<unsigned char>(source[++start]);
+  if (character::is(first, character::BLANK | character::ODD_START)) [[unlikely]] {
+    if (isBlank(first)) {
+      start = passBlanks(source, start, at_);
+      first = static_cast<unsigned char>(source[start]);
+    }
+    return readToken(start, first);
+  }
+  return readPlainToken(start, first);
+}
 
 }  // namespace pelkc

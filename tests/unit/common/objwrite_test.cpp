@@ -69,5 +69,37 @@ TEST(ObjectWriter, LinesAtTheirLongestGoOutWhole) {
   EXPECT_TRUE(text == expected);
 }
 
+// Numbers of every length in every numeric field, each at both ends of its count of digits: as
+// an atom's value, as the pair a head links to and as a tail (a link to the pair before, NIL and
+// links further back among them).
+TEST(ObjectWriter, NumbersOfEveryLengthAsPrintfWritesThem) {
+  const int numbers[] = {0,     1,      9,      10,      11,      99,      100,     101,
+                         999,   1000,   1001,   9999,    10000,   10001,   99998,   99999,
+                         100000, 100001, 999999, 1000000, 9999999, 10000000, VALUE_MASK};
+  std::vector<Cell> cells(2);
+  std::string expected;
+  char line[80];
+  auto pair = [&](Cell head, Cell tail, const char* fields) {
+    const int i = static_cast<int>(cells.size());
+    cells.push_back(head);
+    cells.push_back(tail);
+    std::snprintf(line, sizeof line, "%d %s %d\n", i, fields, tail);
+    expected += line;
+  };
+  char fields[40];
+  for (const int n : numbers) {
+    std::snprintf(fields, sizeof fields, "1 %d %d", number(Opcode::Literal), n);
+    pair(makeAtom(Opcode::Literal, n), n, fields);
+    std::snprintf(fields, sizeof fields, "0 0 %d", n);
+    pair(n, static_cast<Cell>(cells.size()) - 2, fields);
+  }
+  const int heapEnd = static_cast<int>(cells.size());
+  const std::string text = pelktest::written([&](std::FILE* f) {
+    Out out(f);
+    EXPECT_EQ(writeObjectFile(out, 0, cells.data(), heapEnd, {}), 0);
+  });
+  EXPECT_EQ(text, "0 " + std::to_string(heapEnd) + "\n" + expected + "0\n");
+}
+
 }  // namespace
 }  // namespace pelk

@@ -44,6 +44,8 @@ TEST(Reader, TokensAndWhatEndsThem) {
       {"x;note ", {"x;note"}},                     // ";" ends nothing inside a token
       {"(a ;note\nb)", {"(", "a", "b", ")"}},
       {" a\tb\n\nc ", {"a", "b", "c"}},
+      {"a \tb \n c ;d\n e  ( f", {"a", "b", "c", "e", "(", "f\x7f"}},  // one space, then more blanks
+      {"(;c\n)(\xff)", {"(", ")", "(", "\xff", ")"}},  // odd starts right after a bracket
       {"\xff\xff a\xff ", {"\xff", "\xff", "a\xff"}},  // 0xFF is special where a token begins
       {"x\r y (\r)", {"x\r", "y", "(", "\r", ")"}},   // a carriage return is no blank
       {"a\x7f" "b\n", {"a\x7f" "b"}},

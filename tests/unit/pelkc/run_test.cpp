@@ -59,6 +59,42 @@ TEST(Run, OutOfMemoryAtTheLineOfTheRequest) {
   }
 }
 
+// A name of every kind, at the head of a form and as an operand: a local, a global, a function,
+// an operator, a name not declared, set, setv and vec on a local and on a global, sys (these four
+// read the token after them), and a number at the head. The lists show each atom as the parser made it, a.obj as resolved.
+TEST(Run, EveryKindOfNameTranslatesToItsAtom) {
+  pelktest::TempDir dir;
+  auto compiler = std::make_unique<Compiler>();
+  const pelktest::Captured r = compile(
+      *compiler,
+      "(let g)\n(def f (a) (b)\n"
+      "  (do a b g f + nothing (f a) (+ a 1) (set b 2) (setv g 1 a) (vec b 0) (sys 1 a)\n"
+      "      (set nothing a) (set g 3) (setv b 1 2) (vec g 0) (while 1 2) (g 1) (a 2) (nothing 3)\n"
+      "      (7 8) (new 1) sys set))\n"
+      "(def main () () (f 1))\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            "g\nf\n(fun.1.2 (do get.1 get.2 ld.1 call.15 + (call.15 get.1 )(+ get.1 lit.1 )"
+            "(put.2 lit.2 )(sty.1 lit.1 get.1 )(ldx.2 lit.0 )(sys.1 get.1 )(st.0 get.1 )"
+            "(st.1 lit.3 )(stx.2 lit.1 lit.2 )(ldy.1 lit.0 )(while lit.1 lit.2 )(ld.1 lit.1 )"
+            "(get.1 lit.2 )(lit.3 )(lit.8 )(new lit.1 )sys.0 ))\n"
+            "main\n(fun.0.0 (call.15 lit.1 ))\n");
+  EXPECT_EQ(pelktest::fileText("a.obj"),
+            "132 134\n2 1 14 2 0\n4 1 13 124 2\n6 1 16 1 0\n8 1 14 2 6\n10 1 6 0 8\n12 1 16 2 0\n"
+            "14 1 15 1 12\n16 1 14 2 0\n18 1 16 1 16\n20 1 28 1 18\n22 1 16 0 0\n24 1 17 1 22\n"
+            "26 1 14 2 0\n28 1 20 1 26\n30 1 14 2 0\n32 1 26 0 30\n34 1 16 3 0\n36 1 26 1 34\n"
+            "38 1 16 2 0\n40 1 16 1 38\n42 1 18 1 40\n44 1 16 0 0\n46 1 27 1 44\n48 1 16 2 0\n"
+            "50 1 16 1 48\n52 1 2 0 50\n54 1 16 1 0\n56 1 25 1 54\n58 1 16 2 0\n60 1 14 2 58\n"
+            "62 1 16 3 0\n64 0 0 0 62\n66 1 16 8 0\n68 0 0 0 66\n70 1 16 1 0\n72 1 5 0 70\n"
+            "74 1 20 0 0\n76 0 0 72 74\n78 0 0 68 76\n80 0 0 64 78\n82 0 0 60 80\n84 0 0 56 82\n"
+            "86 0 0 52 84\n88 0 0 46 86\n90 0 0 42 88\n92 0 0 36 90\n94 0 0 32 92\n96 0 0 28 94\n"
+            "98 0 0 24 96\n100 0 0 20 98\n102 0 0 14 100\n104 0 0 10 102\n106 0 0 4 104\n"
+            "108 0 0 0 106\n110 1 6 0 108\n112 1 13 124 110\n114 1 25 1 112\n116 1 14 1 114\n"
+            "118 1 14 2 116\n120 1 3 0 118\n122 0 0 120 0\n124 1 19 258 122\n126 1 16 1 0\n"
+            "128 1 13 124 126\n130 0 0 128 0\n132 1 19 0 130\n3\ng 8 1 0 0\nf 3 124 1 2\n"
+            "main 3 132 0 0\n");
+}
+
 // As deep and as wide as the longest source allows: the deep one is 3 characters a level and 17
 // more, the wide one 2 an element and 22 more.
 TEST(Run, DeepAndWideFormsNeedNoRecursion) {
