@@ -35,7 +35,7 @@ int Assembler::assemble() {
   try {
     openListing();
     enterPredefinedSymbols(symbols_);
-    findPredefinedSlots();
+    findPredefinedEntries();
     try {
       readProgram();
     } catch (const SymbolTable::Full& full) {
@@ -57,8 +57,8 @@ int Assembler::assemble() {
   return failed ? 1 : 0;
 }
 
-void Assembler::findPredefinedSlots() {
-  for (int r = 0; r < REGISTERS; r++) registerSlots_[r] = symbols_.find(REGISTER_NAMES[r].data());
+void Assembler::findPredefinedEntries() {
+  for (int r = 0; r < REGISTERS; r++) registerEntries_[r] = symbols_.find(REGISTER_NAMES[r].data());
   const auto enter = [&](const char* mnemonic) {
     const uint32_t name = packedText(mnemonic);
     if (name != 0)

@@ -30,7 +30,7 @@ constexpr int MAX_INSTRUCTIONS = 5000;
 
 enum class OperandKind : uint8_t {
   Number,  // the value is the number
-  Symbol,  // the value is a slot in the symbol table, read when the code is written
+  Symbol,  // the value is an entry in the symbol table, read when the code is written
 };
 
 struct Operand {
@@ -80,7 +80,7 @@ constexpr int MESSAGE_SPACE = std::max(2 * LINE_BUFFER, pelk::PATH_LENGTH) + 256
 // be shown in its line. Lines beyond this space are named by their number alone.
 constexpr int FIRST_USE_LINES_SPACE = 128 * 1024;
 
-// The mnemonics' slots are kept under their names' bytes as one number, for a name of at most
+// The mnemonics. entries are kept under their names' bytes as one number, for a name of at most
 // MNEMONIC_BYTES bytes: the bytes as the machine loads them, those past the name cleared.
 constexpr int MNEMONIC_BYTES = 4;
 constexpr int MNEMONIC_CACHE_BITS = 6;
@@ -161,13 +161,13 @@ class Assembler {
   // uses, costs more than the loop's own work.
   [[gnu::always_inline]] void readInstruction(Token mnemonic);
   static uint32_t packedName(Token name);
-  int mnemonicSlot(Token mnemonic) const;
+  int mnemonicEntry(Token mnemonic) const;
   Operand readPlain(Part part = Part::Whole);
   void readMemory(InstructionRecord& record, int operand);
   void readRegisterOrImmediate(InstructionRecord& record, int operand);
   Operand operandOf(Token text);
-  [[gnu::noinline]] int slotOfOther(Token name);  // out of line: operandOf stays short
-  void noteFirstUse(int slot, Token name);
+  [[gnu::noinline]] int entryOfOther(Token name);  // out of line: operandOf stays short
+  void noteFirstUse(int entry, Token name);
   int32_t parseNumber(Token text);
   void checkName(Token name);
   Token takeToken(Due due);
@@ -184,13 +184,13 @@ class Assembler {
   [[gnu::cold]] void warnOfInstructionAfter(Token mnemonic, TokenPlace at);
   [[gnu::cold]] void warnOfRunOn(Token operand);
   [[gnu::cold]] [[noreturn]] void endOfInput(Due due);
-  [[gnu::cold]] [[noreturn]] void notAMnemonic(Token mnemonic, int slot, int32_t value);
+  [[gnu::cold]] [[noreturn]] void notAMnemonic(Token mnemonic, int entry, int32_t value);
   [[gnu::cold]] [[noreturn]] void tooManyInstructions();
   [[gnu::cold]] [[noreturn]] void immediateStore(Token operand);
   [[gnu::cold]] [[noreturn]] void nameTooLong(Token name);
   [[gnu::cold]] [[noreturn]] void numberOutOfRange(Token number);
   [[gnu::cold]] [[noreturn]] void addressOutOfRange();
-  [[gnu::cold]] [[noreturn]] void undefinedSymbol(int slot);
+  [[gnu::cold]] [[noreturn]] void undefinedSymbol(int entry);
   [[gnu::cold]] Error tableFull(const SymbolTable::Full& full);
   [[gnu::cold]] Error fileError(const char* what, const char* file, const char* reason);
   [[gnu::cold]] Error outOfMemory();
@@ -208,7 +208,7 @@ class Assembler {
   [[gnu::format(printf, 2, 3)]] void setFix(const char* format, ...);
 
   // assembler.cpp: the files and streams of the run.
-  void findPredefinedSlots();
+  void findPredefinedEntries();
   void openListing();
   void commitListing();
   void commitListingAfterError();
@@ -229,25 +229,25 @@ class Assembler {
   bool codeToStandardOutput_ = false;
   int32_t location_ = 0;  // the address of the next instruction
   int32_t start_ = 0;
-  std::array<int, REGISTERS> registerSlots_{};  // the slots of "R0" to "R31"
-  // The slots of the mnemonics, each at its name's home (see MNEMONIC_MULTIPLIER): after the
+  std::array<int, REGISTERS> registerEntries_{};  // the entries of "R0" to "R31"
+  // The entries of the mnemonics, each at its name's home (see MNEMONIC_MULTIPLIER): after the
   // registers the most frequent names, found without the symbol table's lookup (their entries
   // never move). A mnemonic longer than MNEMONIC_BYTES is left to the lookup.
   struct MnemonicEntry {
     uint32_t name;  // 0: none
-    int slot;
+    int entry;
   };
   std::array<MnemonicEntry, MNEMONIC_CACHE> mnemonics_{};
   int instructions_ = 0;
   std::array<char, NAME_FIELD> dataName_{};  // a data name while its value is read
   TokenPlace dataNamePlace_;
 
-  // The instruction read last (or being read): its operation number, its mnemonic as a slot in
+  // The instruction read last (or being read): its operation number, its mnemonic as an entry in
   // the symbol table and where it stands, the operand due, and whether its operands were warned
   // of running on. The line of its last operand, and the last line warned of holding a further
   // instruction.
   int32_t instruction_ = 0;
-  int mnemonicSlot_ = 0;
+  int mnemonicEntry_ = 0;
   TokenPlace mnemonicPlace_;
   int dueRead_ = 0;
   Part duePart_ = Part::Whole;
@@ -277,7 +277,7 @@ class Assembler {
   struct FirstUse {
     int64_t line;
     int64_t recordLine;
-    int slot;
+    int entry;
     int textStart;  // in firstUseLines_, or -1: the line was not kept
     uint16_t column, length, textLength;
   };

@@ -239,7 +239,7 @@ constexpr auto SHAPE_TEXTS = [] {
 // takes ..." for a mnemonic written as another name with that value.
 void Assembler::describeShape(char* to, std::size_t size) const {
   const Instruction& row = INSTRUCTIONS[instruction_];
-  const char* written = symbols_.name(mnemonicSlot_);
+  const char* written = symbols_.name(mnemonicEntry_);
   const bool ownName = std::strcmp(written, row.mnemonic) == 0 ||
                        (row.secondMnemonic && std::strcmp(written, row.secondMnemonic) == 0);
   const char* const end = to + size;
@@ -290,7 +290,7 @@ void Assembler::suggestMnemonic(const char* name) {
 
 void Assembler::warnOfInstructionAfter(Token mnemonic, TokenPlace at) {
   if (!reporter_.wantsWarnings()) return;
-  const char* before = symbols_.name(mnemonicSlot_);
+  const char* before = symbols_.name(mnemonicEntry_);
   if (at.line == mnemonicPlace_.line)
     setText({mnemonic.text, " follows the operands of ", before,
              " on this line: it is read as another instruction"});
@@ -306,7 +306,7 @@ void Assembler::warnOfInstructionAfter(Token mnemonic, TokenPlace at) {
 // points at the instruction's line, a note at the token taken.
 void Assembler::warnOfRunOn(Token operand) {
   if (!reporter_.wantsWarnings()) return;
-  const char* mnemonic = symbols_.name(mnemonicSlot_);
+  const char* mnemonic = symbols_.name(mnemonicEntry_);
   char due[64], part[64];
   describeOperand(due, sizeof due, true);
   describeOperand(part, sizeof part, false);
@@ -368,11 +368,11 @@ void Assembler::endOfInput(Due due) {
     case Due::Operand: {
       char operand[64];
       describeOperand(operand, sizeof operand, true);
-      setText("%s's %s, is missing", symbols_.name(mnemonicSlot_), operand);
+      setText("%s's %s, is missing", symbols_.name(mnemonicEntry_), operand);
       describeShape(fix_.data(), fix_.size());
       if (mnemonicPlace_.line != last) {
         pelk::format(noteText_.data(), noteText_.size(), "%s begins here",
-                      symbols_.name(mnemonicSlot_));
+                      symbols_.name(mnemonicEntry_));
         std::string_view first;
         const bool known = reader_.textOf(mnemonicPlace_.line, first);
         addNote(mnemonicPlace_, first, known);
@@ -383,7 +383,7 @@ void Assembler::endOfInput(Due due) {
   stop("unexpected end of input", end);
 }
 
-void Assembler::notAMnemonic(Token mnemonic, int slot, int32_t value) {
+void Assembler::notAMnemonic(Token mnemonic, int entry, int32_t value) {
   const char* name = mnemonic.text;
   if (value < 0)
     setText("%s is not a mnemonic", name);
@@ -393,7 +393,7 @@ void Assembler::notAMnemonic(Token mnemonic, int slot, int32_t value) {
             name, value, INSTRUCTION_COUNT - 1);
   if (name[0] == ';')
     setFix("a comment begins with ;; and a blank, as in ';; text'");
-  else if (value < 0 && slot >= 0 && !symbols_.isDefined(slot))
+  else if (value < 0 && entry >= 0 && !symbols_.isDefined(entry))
     setFix("to make %s a label, write :%s", name, name);
   else
     suggestMnemonic(name);
@@ -431,25 +431,27 @@ void Assembler::addressOutOfRange() {
   stop("address out of range", mnemonicPlace_);
 }
 
-// The defined name nearest to name, or nullptr when none is near.
+// The defined name nearest to name, or nullptr when none is near; of names as near, the one in
+// the lowest slot.
 const char* Assembler::nearestDefinedName(const char* name) const {
-  const char* best = nullptr;
+  int best = 0, bestSlot = 0;
   int nearest = INT_MAX;
-  for (int s = 0; s < SYMBOL_TABLE_SIZE; s++) {
-    if (symbols_.isEmpty(s) || !symbols_.isDefined(s)) continue;
-    const int d = nearness(name, symbols_.name(s));
-    if (d < nearest) {
+  symbols_.visitSlots([&](int entry, int slot) {
+    if (!symbols_.isDefined(entry)) return;
+    const int d = nearness(name, symbols_.name(entry));
+    if (d < nearest || (d == nearest && d != INT_MAX && slot < bestSlot)) {
       nearest = d;
-      best = symbols_.name(s);
+      best = entry;
+      bestSlot = slot;
     }
-  }
-  return best;
+  });
+  return best != 0 ? symbols_.name(best) : nullptr;
 }
 
 // Named at the place of the name's first use, whose line was kept then. Standard output names the
 // line of the record's last operand, with no line after it.
-void Assembler::undefinedSymbol(int slot) {
-  const char* name = symbols_.name(slot);
+void Assembler::undefinedSymbol(int entry) {
+  const char* name = symbols_.name(entry);
   setText("%s is used but never defined", name);
   const char* near = nearestDefinedName(name);
   if (looksLikeRegister(name))
@@ -464,7 +466,7 @@ void Assembler::undefinedSymbol(int slot) {
   e.message = "undefined symbol";
   beginWith(text_, e.message);
   int u = 0;
-  while (firstUses_[u].slot != slot) u++;  // every undefined name was stored at its first use
+  while (firstUses_[u].entry != entry) u++;  // every undefined name was stored at its first use
   const FirstUse& use = firstUses_[u];
   e.line = use.recordLine;
   e.subject = name;

@@ -52,12 +52,12 @@ uint32_t Assembler::packedName(Token name) {
   return static_cast<uint32_t>(packed & (uint64_t{UINT32_MAX} >> unused));
 }
 
-// The slot of the name in mnemonic position: a mnemonic's from its home, any other from the
+// The entry of the name in mnemonic position: a mnemonic's from its home, any other from the
 // symbol table.
-inline int Assembler::mnemonicSlot(Token mnemonic) const {
+inline int Assembler::mnemonicEntry(Token mnemonic) const {
   const uint32_t name = packedName(mnemonic);
-  const MnemonicEntry& entry = mnemonics_[mnemonicHome(name, MNEMONIC_MULTIPLIER)];
-  if (name != 0 && entry.name == name) return entry.slot;
+  const MnemonicEntry& cached = mnemonics_[mnemonicHome(name, MNEMONIC_MULTIPLIER)];
+  if (name != 0 && cached.name == name) return cached.entry;
   return symbols_.find(mnemonic.text, static_cast<std::size_t>(mnemonic.length));
 }
 
@@ -79,7 +79,9 @@ void Assembler::readProgram() {
     if (t.text[0] == ':') {
       const Token name = afterFirst(t);
       checkName(name);
-      symbols_.define(name.text, static_cast<std::size_t>(name.length), location_);
+      // A lone ":" names nothing that an operand could use: it is read and listed, no more.
+      if (name.length > 0)
+        symbols_.define(name.text, static_cast<std::size_t>(name.length), location_);
       continue;
     }
     readInstruction(t);
@@ -97,13 +99,13 @@ inline void Assembler::readInstruction(Token mnemonic) {
     warnOfInstructionAfter(mnemonic, at);
   }
   checkName(mnemonic);
-  const int slot = mnemonicSlot(mnemonic);
-  const int32_t number = slot < 0 ? -1 : symbols_.value(slot);
-  if (number < 0 || number >= INSTRUCTION_COUNT) notAMnemonic(mnemonic, slot, number);
+  const int entry = mnemonicEntry(mnemonic);
+  const int32_t number = entry < 0 ? -1 : symbols_.value(entry);
+  if (number < 0 || number >= INSTRUCTION_COUNT) notAMnemonic(mnemonic, entry, number);
   if (instructions_ == MAX_INSTRUCTIONS) tooManyInstructions();
 
   instruction_ = number;
-  mnemonicSlot_ = slot;
+  mnemonicEntry_ = entry;
   mnemonicPlace_ = at;
   runOnWarned_ = false;
   reader_.keepLine(true);  // operands on later lines: messages can still show the mnemonic's
@@ -177,8 +179,8 @@ inline void Assembler::readRegisterOrImmediate(InstructionRecord& record, int op
 }
 
 // The first byte tells most names apart from numbers, and most other names from registers. A
-// register name is the most frequent operand; its slot, that of its predefined entry, never
-// changes. Any other name's slot is stored first when absent.
+// register name is the most frequent operand; its entry, the predefined one, never changes. Any
+// other name is stored first when absent.
 inline Operand Assembler::operandOf(Token text) {
   switch (OPERAND_STARTS[static_cast<unsigned char>(text.text[0])]) {
     case OperandStart::Number:
@@ -186,28 +188,28 @@ inline Operand Assembler::operandOf(Token text) {
       break;
     case OperandStart::Register:
       if (const int r = registerNumber(text); r >= 0)
-        return {OperandKind::Symbol, registerSlots_[r]};
+        return {OperandKind::Symbol, registerEntries_[r]};
       break;
     case OperandStart::Name:
       break;
   }
   checkName(text);
-  return {OperandKind::Symbol, slotOfOther(text)};
+  return {OperandKind::Symbol, entryOfOther(text)};
 }
 
-int Assembler::slotOfOther(Token name) {
+int Assembler::entryOfOther(Token name) {
   bool stored = false;
-  const int slot = symbols_.install(name.text, static_cast<std::size_t>(name.length), stored);
-  if (stored) noteFirstUse(slot, name);
-  return slot;
+  const int entry = symbols_.install(name.text, static_cast<std::size_t>(name.length), stored);
+  if (stored) noteFirstUse(entry, name);
+  return entry;
 }
 
 // Where a name that is not defined yet was used first, with a copy of its line (one copy a line),
 // for the message should it stay undefined.
-void Assembler::noteFirstUse(int slot, Token name) {
+void Assembler::noteFirstUse(int entry, Token name) {
   const TokenPlace at = reader_.placeOf(name.text, name.length);
   FirstUse& use = firstUses_[firstUseCount_++];  // each store is one of MAX_SYMBOL_STORES
-  use = {at.line, 0, slot, -1, static_cast<uint16_t>(at.column), static_cast<uint16_t>(at.length),
+  use = {at.line, 0, entry, -1, static_cast<uint16_t>(at.column), static_cast<uint16_t>(at.length),
          0};
   if (at.line != lastKeptUseLine_) {
     std::string_view line;

@@ -93,7 +93,7 @@ constexpr RecordTexts RECORD_TEXTS = [] {
 void Assembler::checkUndefined() {
   bool allDefined = true;
   for (int u = 0; u < firstUseCount_ && allDefined; u++)
-    allDefined = symbols_.isDefined(firstUses_[u].slot);
+    allDefined = symbols_.isDefined(firstUses_[u].entry);
   if (allDefined) return;
   for (int i = 0; i < instructions_; i++) {
     const InstructionRecord& r = records_[i];

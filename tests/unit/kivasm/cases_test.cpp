@@ -535,6 +535,14 @@ TEST(Messages, Fixes) {
            "\n    4 | r20 r1 r2\n      | ^~~\n" +
            everyMnemonic,
        sectionsListed + "   0 r20 r1 r2\n", 1},
+      // AYZW (home slot 331) and XYZA (332) are as near to XYZW: the one in the lower slot is
+      // named, whichever was stored first.
+      {"of defined names as near, the lower slot's",
+       ".s\nXYZA 1\nAYZW 2\n.a 0\n.c\nld r1 XYZW\n.e\n",
+       "line 6 error : undefined symbol symbol XYZW\n",
+       "<stdin>:6:7: error: undefined symbol: XYZW is used but never defined\n"
+       "    6 | ld r1 XYZW\n      |       ^~~~\n      = fix: did you mean AYZW?\n",
+       "   0 .s\n   0 XYZA 1\n   0 AYZW 2\n   0 .a 0\n   0 .c\n   0 ld r1 XYZW\n   1 .e\n", 1},
   };
   for (const Case& k : cases) expectRun(k);
 }
