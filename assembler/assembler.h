@@ -168,6 +168,8 @@ class Assembler {
   Operand operandOf(Token text);
   [[gnu::noinline]] int entryOfOther(Token name);  // out of line: operandOf stays short
   void noteFirstUse(int entry, Token name);
+  static int64_t leadingNumber(const char* text, int& end);
+  int32_t inRange(int64_t n, Token text);
   int32_t parseNumber(Token text);
   void checkName(Token name);
   Token takeToken(Due due);

@@ -1,4 +1,5 @@
 // Pass 1: data names, the start address, labels, and one record per instruction.
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -183,9 +184,12 @@ inline void Assembler::readRegisterOrImmediate(InstructionRecord& record, int op
 // other name is stored first when absent.
 inline Operand Assembler::operandOf(Token text) {
   switch (OPERAND_STARTS[static_cast<unsigned char>(text.text[0])]) {
-    case OperandStart::Number:
-      if (isNumber(text.text)) return {OperandKind::Number, parseNumber(text)};
+    case OperandStart::Number: {
+      int end = 0;
+      const int64_t n = leadingNumber(text.text, end);
+      if (end == text.length) return {OperandKind::Number, inRange(n, text)};
       break;
+    }
     case OperandStart::Register:
       if (const int r = registerNumber(text); r >= 0)
         return {OperandKind::Symbol, registerEntries_[r]};
@@ -228,10 +232,31 @@ void Assembler::noteFirstUse(int entry, Token name) {
   }
 }
 
+// The number that the sign and digits at the start of text write (0 when there are none), and in
+// end where they end. One pass over the bytes tells both whether the token is a number and its
+// value. Past the 32-bit range the value is held at one beyond it (by then the digits only count
+// to tell where they end), so that it cannot overflow however many digits follow.
+int64_t Assembler::leadingNumber(const char* text, int& end) {
+  constexpr int64_t BEYOND = int64_t{INT32_MAX} + 2;
+  const bool negative = text[0] == '-';
+  int i = text[0] == '-' || text[0] == '+' ? 1 : 0;
+  int64_t n = 0;
+  for (unsigned d; (d = static_cast<unsigned char>(text[i]) - unsigned{'0'}) <= 9; i++)
+    n = std::min(n * 10 + d, BEYOND);
+  end = i;
+  return negative ? -n : n;
+}
+
+int32_t Assembler::inRange(int64_t n, Token text) {
+  if (n < INT32_MIN || n > INT32_MAX) numberOutOfRange(text);
+  return static_cast<int32_t>(n);
+}
+
+// A data value or the start address: the sign and digits that begin the token; what follows them
+// is not read.
 int32_t Assembler::parseNumber(Token text) {
-  int32_t v = 0;
-  if (!parseDecimal(text.text, v)) numberOutOfRange(text);
-  return v;
+  int end = 0;
+  return inRange(leadingNumber(text.text, end), text);
 }
 
 void Assembler::checkName(Token name) {

@@ -303,6 +303,40 @@ TEST(Cases, EveryMnemonicAndItsNearMisses) {
   }
 }
 
+// A number is read in one pass that also tells whether the whole token is one: one past each
+// end of the 32-bit range, as a data value and as an operand, is refused; leading zeros of any
+// number count for nothing; digits with a name's byte after them, however many, make a name.
+TEST(Cases, NumbersAtTheEndsOfTheirRange) {
+  const std::string range = " is outside the 32-bit range, -2147483648 to 2147483647\n";
+  const std::string zeros(40, '0'), nines(23, '9');
+  const Case cases[] = {
+      {"one past the top, as a data value", ".s\nA 2147483648\n.c\n.e\n",
+       "line 2 error : number out of range symbol 2147483648\nA 2147483648\n",
+       "<stdin>:2:3: error: number out of range: 2147483648" + range +
+           "    2 | A 2147483648\n      |   ^~~~~~~~~~\n",
+       "   0 .s\n   0 A 2147483648\n", 1},
+      {"one past the bottom, as an operand", sections + "ld r1 #-2147483649\n.e\n",
+       "line 4 error : number out of range symbol #-2147483649\nld r1 #-2147483649\n",
+       "<stdin>:4:8: error: number out of range: -2147483649" + range +
+           "    4 | ld r1 #-2147483649\n      |        ^~~~~~~~~~~\n",
+       sectionsListed + "   0 ld r1 #-2147483649\n", 1},
+      {"more digits than any 64-bit number holds", sections + "ld r1 #" + nines + "\n.e\n",
+       "line 4 error : number out of range symbol #" + nines + "\nld r1 #" + nines + "\n",
+       "<stdin>:4:8: error: number out of range: " + nines + range + "    4 | ld r1 #" + nines +
+           "\n      |        ^" + std::string(nines.size() - 1, '~') + "\n",
+       sectionsListed + "   0 ld r1 #" + nines + "\n", 1},
+      {"leading zeros, the bottom, and digits that begin names",
+       sections + "ld r1 #" + zeros + "1\nld r2 -2147483648\nld r3 #99999999999X\n:99999999999X\n"
+                  "ld r4 -1B\n:-1B\n.e\n",
+       "a 0\nL 2 1 1\nL 0 2 -2147483648\nL 2 3 3\nL 0 4 4\ne\n", "",
+       sectionsListed + "   0 ld r1 #" + zeros +
+           "1\n   1 ld r2 -2147483648\n   2 ld r3 #99999999999X\n   3 :99999999999X\n"
+           "   3 ld r4 -1B\n   4 :-1B\n   4 .e\n",
+       0},
+  };
+  for (const Case& k : cases) expectRun(k);
+}
+
 // An operand that is a sign alone, or nothing after its "#", "@" or "+", is the number 0, in
 // every place an operand stands.
 TEST(Cases, SignsAndPrefixesAloneAreZero) {
