@@ -131,7 +131,8 @@ class SymbolTable {
   static constexpr int INDEX_BITS = 13;
   static constexpr int INDEX_SIZE = 1 << INDEX_BITS;
   static_assert(INDEX_SIZE > 2 * MAX_SYMBOL_STORES);
-  // Word 0 is no entry. The last entry's key is copied whole, within the array.
+  // Word 0 is no entry, and reads as the value 0 (value(0) is 0). The last entry's key is copied
+  // whole, within the array.
   static constexpr int ENTRY_WORDS = MAX_SYMBOL_STORES * (1 + KEY_WORDS) + 1;
   static_assert(ENTRY_WORDS <= INT16_MAX && KEY_WORDS <= 4);
   int stores_ = 0;

@@ -337,6 +337,74 @@ TEST(Cases, NumbersAtTheEndsOfTheirRange) {
   for (const Case& k : cases) expectRun(k);
 }
 
+// Every record form, each value where a field is written from a ready text (0 to 99) and just
+// past it, negative, at the ends of 32 bits, as a number and as a symbol's value.
+TEST(Cases, EveryRecordFormAroundTheReadyFields) {
+  expectRun({"every record form",
+       ".s\n"
+       "V99 99\n"
+       "V100 100\n"
+       "VM1 -1\n"
+       ".a 0\n"
+       ".c\n"
+       "ld 99 V100\n"
+       "ld r9 @100 r10\n"
+       "ld 100 +99 V99\n"
+       "ld VM1 #-1\n"
+       "st 100 r31\n"
+       "st @V99 r0 99\n"
+       "st +V100 r1 VM1\n"
+       "jmp 10 L\n"
+       "jal 9 -2147483648\n"
+       "jr V99\n"
+       "add r1 r2 100\n"
+       "mul 99 V99 #99\n"
+       "shl VM1 100\n"
+       "trap 10 2147483647\n"
+       ":L\n"
+       ".e\n",
+       "a 0\n"
+       "L 0 99 100\n"
+       "D 1 9 10 100\n"
+       "X 31 100 99 99 9\n"
+       "L 2 -1 -1\n"
+       "L 3 31 100\n"
+       "D 4 99 0 99\n"
+       "X 31 -1 100 1 10\n"
+       "L 5 10 14\n"
+       "L 6 9 -2147483648\n"
+       "X 31 99 0 0 11\n"
+       "X 31 1 2 100 0\n"
+       "D 9 99 99 99\n"
+       "X 31 -1 100 0 7\n"
+       "X 31 10 2147483647 0 12\n"
+       "e\n",
+       "",
+       "   0 .s\n"
+       "   0 V99 99\n"
+       "   0 V100 100\n"
+       "   0 VM1 -1\n"
+       "   0 .a 0\n"
+       "   0 .c\n"
+       "   0 ld 99 V100\n"
+       "   1 ld r9 @100 r10\n"
+       "   2 ld 100 +99 V99\n"
+       "   3 ld VM1 #-1\n"
+       "   4 st 100 r31\n"
+       "   5 st @V99 r0 99\n"
+       "   6 st +V100 r1 VM1\n"
+       "   7 jmp 10 L\n"
+       "   8 jal 9 -2147483648\n"
+       "   9 jr V99\n"
+       "  10 add r1 r2 100\n"
+       "  11 mul 99 V99 #99\n"
+       "  12 shl VM1 100\n"
+       "  13 trap 10 2147483647\n"
+       "  14 :L\n"
+       "  14 .e\n",
+       0});
+}
+
 // An operand that is a sign alone, or nothing after its "#", "@" or "+", is the number 0, in
 // every place an operand stands.
 TEST(Cases, SignsAndPrefixesAloneAreZero) {
