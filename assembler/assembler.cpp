@@ -58,16 +58,11 @@ int Assembler::assemble() {
 }
 
 void Assembler::findPredefinedEntries() {
-  for (int r = 0; r < REGISTERS; r++) registerEntries_[r] = symbols_.find(REGISTER_NAMES[r].data());
-  const auto enter = [&](const char* mnemonic) {
-    const uint32_t name = packedText(mnemonic);
+  visitPredefinedNames([&](const char* text, int32_t) {
+    const uint32_t name = packedText(text);
     if (name != 0)
-      mnemonics_[mnemonicHome(name, MNEMONIC_MULTIPLIER)] = {name, symbols_.find(mnemonic)};
-  };
-  for (const Instruction& row : INSTRUCTIONS) {
-    enter(row.mnemonic);
-    if (row.secondMnemonic) enter(row.secondMnemonic);
-  }
+      shortNames_[shortNameHome(name, SHORT_NAME_MULTIPLIER)] = {name, symbols_.find(text)};
+  });
 }
 
 void Assembler::openListing() {

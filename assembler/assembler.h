@@ -80,17 +80,18 @@ constexpr int MESSAGE_SPACE = std::max(2 * LINE_BUFFER, pelk::PATH_LENGTH) + 256
 // be shown in its line. Lines beyond this space are named by their number alone.
 constexpr int FIRST_USE_LINES_SPACE = 128 * 1024;
 
-// The mnemonics. entries are kept under their names' bytes as one number, for a name of at most
-// MNEMONIC_BYTES bytes: the bytes as the machine loads them, those past the name cleared.
-constexpr int MNEMONIC_BYTES = 4;
-constexpr int MNEMONIC_CACHE_BITS = 6;
-constexpr int MNEMONIC_CACHE = 1 << MNEMONIC_CACHE_BITS;
+// The predefined names of at most SHORT_NAME_BYTES bytes (the mnemonics, the registers and most
+// conditions and traps: the most frequent names of a program) have their entries kept under their
+// names' bytes as one number: the bytes as the machine loads them, those past the name cleared.
+constexpr int SHORT_NAME_BYTES = 4;
+constexpr int SHORT_NAME_CACHE_BITS = 8;
+constexpr int SHORT_NAME_CACHE = 1 << SHORT_NAME_CACHE_BITS;
 
 // The bytes of a text as one number, as the assembler packs a token; 0 for a longer text.
 constexpr uint32_t packedText(const char* text) {
   int length = 0;
   while (text[length] != '\0') length++;
-  if (length > MNEMONIC_BYTES) return 0;
+  if (length > SHORT_NAME_BYTES) return 0;
   uint32_t packed = 0;
   for (int i = 0; i < length; i++) {
     const int shift = std::endian::native == std::endian::big ? 8 * (length - 1 - i) : 8 * i;
@@ -99,31 +100,30 @@ constexpr uint32_t packedText(const char* text) {
   return packed;
 }
 
-// A name's home among the mnemonics: the top bits of its number times the multiplier.
-constexpr int mnemonicHome(uint32_t name, uint32_t multiplier) {
-  return static_cast<int>((name * multiplier) >> (32 - MNEMONIC_CACHE_BITS));
+// A name's home among the short names: the top bits of its number times the multiplier.
+constexpr int shortNameHome(uint32_t name, uint32_t multiplier) {
+  return static_cast<int>((name * multiplier) >> (32 - SHORT_NAME_CACHE_BITS));
 }
 
-// A multiplier that gives every mnemonic a home of its own, found when the program is compiled:
-// a lookup compares one entry, and a name that is no mnemonic ends there too. 0: none found.
-constexpr uint32_t MNEMONIC_MULTIPLIER = [] {
+// A multiplier that gives every short predefined name a home of its own, found when the program
+// is compiled: a lookup compares one entry, and a name that is none of them ends there too. 0:
+// none found.
+constexpr uint32_t SHORT_NAME_MULTIPLIER = [] {
   for (uint32_t multiplier = 2654435761u; multiplier < 2654435761u + 2 * 4096; multiplier += 2) {
-    std::array<bool, MNEMONIC_CACHE> taken{};
+    std::array<bool, SHORT_NAME_CACHE> taken{};
     bool clash = false;
-    for (const Instruction& row : INSTRUCTIONS) {
-      for (const char* mnemonic : {row.mnemonic, row.secondMnemonic}) {
-        const uint32_t name = mnemonic ? packedText(mnemonic) : 0;
-        if (name == 0) continue;
-        const int home = mnemonicHome(name, multiplier);
-        clash = clash || taken[home];
-        taken[home] = true;
-      }
-    }
+    visitPredefinedNames([&](const char* text, int32_t) {
+      const uint32_t name = packedText(text);
+      if (name == 0) return;
+      const int home = shortNameHome(name, multiplier);
+      clash = clash || taken[home];
+      taken[home] = true;
+    });
     if (!clash) return multiplier;
   }
   return 0u;
 }();
-static_assert(MNEMONIC_MULTIPLIER != 0);
+static_assert(SHORT_NAME_MULTIPLIER != 0);
 
 class Assembler {
  public:
@@ -161,10 +161,11 @@ class Assembler {
   // uses, costs more than the loop's own work.
   [[gnu::always_inline]] void readInstruction(Token mnemonic);
   static uint32_t packedName(Token name);
+  int shortNameEntry(Token name) const;
   int mnemonicEntry(Token mnemonic) const;
-  Operand readPlain(Part part = Part::Whole);
-  void readMemory(InstructionRecord& record, int operand);
-  void readRegisterOrImmediate(InstructionRecord& record, int operand);
+  void readPlain(InstructionRecord& record, const OperandShape& shape, int place);
+  void readMemory(InstructionRecord& record, const OperandShape& shape, int place);
+  void readRegisterOrImmediate(InstructionRecord& record, const OperandShape& shape, int place);
   Operand operandOf(Token text);
   [[gnu::noinline]] int entryOfOther(Token name);  // out of line: operandOf stays short
   void noteFirstUse(int entry, Token name);
@@ -231,15 +232,14 @@ class Assembler {
   bool codeToStandardOutput_ = false;
   int32_t location_ = 0;  // the address of the next instruction
   int32_t start_ = 0;
-  std::array<int, REGISTERS> registerEntries_{};  // the entries of "R0" to "R31"
-  // The entries of the mnemonics, each at its name's home (see MNEMONIC_MULTIPLIER): after the
-  // registers the most frequent names, found without the symbol table's lookup (their entries
-  // never move). A mnemonic longer than MNEMONIC_BYTES is left to the lookup.
-  struct MnemonicEntry {
+  // The entries of the short predefined names, each at its name's home (see
+  // SHORT_NAME_MULTIPLIER), found without the symbol table's lookup: their entries never move (a
+  // data name of the same name is a later entry, which no lookup finds).
+  struct ShortName {
     uint32_t name;  // 0: none
-    int entry;
+    int entry;      // 0: none
   };
-  std::array<MnemonicEntry, MNEMONIC_CACHE> mnemonics_{};
+  std::array<ShortName, SHORT_NAME_CACHE> shortNames_{};
   int instructions_ = 0;
   std::array<char, NAME_FIELD> dataName_{};  // a data name while its value is read
   TokenPlace dataNamePlace_;

@@ -10,55 +10,51 @@ namespace kivasm {
 
 namespace {
 
-// What an operand's first byte says it may be: a number (a sign, a digit, or an empty operand),
-// a register name, or else a name.
-enum class OperandStart : uint8_t { Name, Number, Register };
-constexpr std::array<OperandStart, 256> OPERAND_STARTS = [] {
-  std::array<OperandStart, 256> starts{};
-  for (int c = '0'; c <= '9'; c++) starts[c] = OperandStart::Number;
-  starts['-'] = starts['+'] = starts['\0'] = OperandStart::Number;
-  starts['R'] = OperandStart::Register;
+// Whether an operand's first byte says it may be a number: a sign, a digit, or an empty operand.
+constexpr std::array<bool, 256> NUMBER_STARTS = [] {
+  std::array<bool, 256> starts{};
+  for (int c = '0'; c <= '9'; c++) starts[c] = true;
+  starts['-'] = starts['+'] = starts['\0'] = true;
   return starts;
 }();
 
-// The number of a name that begins with "R", as the predefined register names are written, "R0"
-// to "R31"; else -1. Asked of most operands: made part of the loop that reads them, not a call.
-[[gnu::always_inline]] inline int registerNumber(Assembler::Token name) {
-  static_assert(REGISTERS <= 100);  // one or two digits
-  if (name.length < 2 || name.length > 3) return -1;
-  const unsigned first = static_cast<unsigned char>(name.text[1]) - unsigned{'0'};
-  if (first > 9) return -1;
-  if (name.length == 2) return static_cast<int>(first) < REGISTERS ? static_cast<int>(first) : -1;
-  const unsigned second = static_cast<unsigned char>(name.text[2]) - unsigned{'0'};
-  if (first == 0 || second > 9) return -1;  // "R05" is another name
-  const int r = static_cast<int>(first * 10 + second);
-  return r < REGISTERS ? r : -1;
-}
+// The sequence of each row's operand forms, which picks the code that reads them.
+constexpr std::array<FormSequence, INSTRUCTION_COUNT> FORM_SEQUENCES = [] {
+  std::array<FormSequence, INSTRUCTION_COUNT> sequences{};
+  for (int n = 0; n < INSTRUCTION_COUNT; n++) sequences[n] = INSTRUCTIONS[n].sequence();
+  return sequences;
+}();
 
 Assembler::Token afterFirst(Assembler::Token t) { return {t.text + 1, t.length - 1}; }
 
 }  // namespace
 
-// The bytes of a name of at most MNEMONIC_BYTES as one number (a name holds no NUL, so no two
+// The bytes of a name of at most SHORT_NAME_BYTES as one number (a name holds no NUL, so no two
 // names give the same one), or 0 for a longer name. The name's text is readable for
-// MNEMONIC_BYTES bytes, as a token in the reader's line is: one load takes them, and the bytes
+// SHORT_NAME_BYTES bytes, as a token in the reader's line is: one load takes them, and the bytes
 // past the name are cleared.
-uint32_t Assembler::packedName(Token name) {
-  if (name.length > MNEMONIC_BYTES) return 0;
+inline uint32_t Assembler::packedName(Token name) {
+  if (name.length > SHORT_NAME_BYTES) return 0;
   uint32_t packed;
-  std::memcpy(&packed, name.text, MNEMONIC_BYTES);
-  const int unused = 8 * (MNEMONIC_BYTES - name.length);  // the bits of the bytes past the name
+  std::memcpy(&packed, name.text, SHORT_NAME_BYTES);
+  const int unused = 8 * (SHORT_NAME_BYTES - name.length);  // the bits of the bytes past the name
   if constexpr (std::endian::native == std::endian::big)
     return static_cast<uint32_t>(uint64_t{packed} >> unused);
   return static_cast<uint32_t>(packed & (uint64_t{UINT32_MAX} >> unused));
 }
 
-// The entry of the name in mnemonic position: a mnemonic's from its home, any other from the
-// symbol table.
+// The entry of a short predefined name, or 0 for any other name (the empty one included: no
+// home holds the number 0).
+inline int Assembler::shortNameEntry(Token name) const {
+  const uint32_t packed = packedName(name);
+  const ShortName& cached = shortNames_[shortNameHome(packed, SHORT_NAME_MULTIPLIER)];
+  return cached.name == packed ? cached.entry : 0;
+}
+
+// The entry of the name in mnemonic position: a short predefined name's from its home, any other
+// from the symbol table.
 inline int Assembler::mnemonicEntry(Token mnemonic) const {
-  const uint32_t name = packedName(mnemonic);
-  const MnemonicEntry& cached = mnemonics_[mnemonicHome(name, MNEMONIC_MULTIPLIER)];
-  if (name != 0 && cached.name == name) return cached.entry;
+  if (const int entry = shortNameEntry(mnemonic); entry != 0) return entry;
   return symbols_.find(mnemonic.text, static_cast<std::size_t>(mnemonic.length));
 }
 
@@ -110,26 +106,35 @@ inline void Assembler::readInstruction(Token mnemonic) {
   mnemonicPlace_ = at;
   runOnWarned_ = false;
   reader_.keepLine(true);  // operands on later lines: messages can still show the mnemonic's
-  const Instruction& row = INSTRUCTIONS[number];
   InstructionRecord& record = records_[instructions_];  // counted once it is whole
   record = {};
   const int firstUsesBefore = firstUseCount_;
   record.operation = static_cast<uint8_t>(number);
   record.mode = AddressingMode::Plain;
-  for (int i = 0; i < row.shape.count; i++) {
-    dueRead_ = i;
-    const OperandRead& read = row.shape.reads[i];
-    switch (read.form()) {
-      case OperandForm::Plain:
-        record.setOperand(read.operand, readPlain());
-        break;
-      case OperandForm::Memory:
-        readMemory(record, read.operand);
-        break;
-      case OperandForm::RegisterOrImmediate:
-        readRegisterOrImmediate(record, read.operand);
-        break;
-    }
+  const OperandShape& shape = INSTRUCTIONS[number].shape;
+  switch (FORM_SEQUENCES[number]) {
+    case FormSequence::Plain:
+      readPlain(record, shape, 0);
+      break;
+    case FormSequence::PlainPlain:
+      readPlain(record, shape, 0);
+      readPlain(record, shape, 1);
+      break;
+    case FormSequence::PlainMemory:
+      readPlain(record, shape, 0);
+      readMemory(record, shape, 1);
+      break;
+    case FormSequence::MemoryPlain:
+      readMemory(record, shape, 0);
+      readPlain(record, shape, 1);
+      break;
+    case FormSequence::PlainPlainRegisterOrImmediate:
+      readPlain(record, shape, 0);
+      readPlain(record, shape, 1);
+      readRegisterOrImmediate(record, shape, 2);
+      break;
+    case FormSequence::Other:  // no row has it
+      break;
   }
   reader_.keepLine(false);
   const int64_t line = reader_.lineNumber();
@@ -141,12 +146,19 @@ inline void Assembler::readInstruction(Token mnemonic) {
         {static_cast<int>(mnemonicPlace_.line - 1), static_cast<int>(line - 1)});
 }
 
-inline Operand Assembler::readPlain(Part part) { return operandOf(takeOperandToken(part)); }
+// Each reader takes the operand at place in the shape: the one due, which messages name.
+inline void Assembler::readPlain(InstructionRecord& record, const OperandShape& shape, int place) {
+  dueRead_ = place;
+  record.setOperand(shape.reads[place].operand, operandOf(takeOperandToken()));
+}
 
 // A memory operand: "#" immediate, "@" displacement then base register, "+" first index register
 // then second, or else an absolute address. The register of the two-token forms goes into the
 // operand after it.
-inline void Assembler::readMemory(InstructionRecord& record, int operand) {
+inline void Assembler::readMemory(InstructionRecord& record, const OperandShape& shape,
+                                  int place) {
+  dueRead_ = place;
+  const int operand = shape.reads[place].operand;
   const Token t = takeOperandToken();
   switch (t.text[0]) {
     case '#':
@@ -158,12 +170,12 @@ inline void Assembler::readMemory(InstructionRecord& record, int operand) {
     case '@':
       record.mode = AddressingMode::Displacement;
       record.setOperand(operand, operandOf(afterFirst(t)));
-      record.setOperand(operand + 1, readPlain(Part::BaseRegister));
+      record.setOperand(operand + 1, operandOf(takeOperandToken(Part::BaseRegister)));
       break;
     case '+':
       record.mode = AddressingMode::Index;
       record.setOperand(operand, operandOf(afterFirst(t)));
-      record.setOperand(operand + 1, readPlain(Part::SecondRegister));
+      record.setOperand(operand + 1, operandOf(takeOperandToken(Part::SecondRegister)));
       break;
     default:
       record.mode = AddressingMode::Absolute;
@@ -172,30 +184,29 @@ inline void Assembler::readMemory(InstructionRecord& record, int operand) {
   }
 }
 
-inline void Assembler::readRegisterOrImmediate(InstructionRecord& record, int operand) {
+inline void Assembler::readRegisterOrImmediate(InstructionRecord& record,
+                                               const OperandShape& shape, int place) {
+  dueRead_ = place;
   const Token t = takeOperandToken();
-  const bool immediate = t.text[0] == '#';
-  record.mode = immediate ? AddressingMode::RegisterImmediate : AddressingMode::Registers;
-  record.setOperand(operand, operandOf(immediate ? afterFirst(t) : t));
+  // Both modes are frequent: the "#" is skipped, or not, with no branch on it.
+  const int immediate = t.text[0] == '#' ? 1 : 0;
+  static_assert(static_cast<int>(AddressingMode::RegisterImmediate) ==
+                static_cast<int>(AddressingMode::Registers) + 1);
+  record.mode =
+      static_cast<AddressingMode>(static_cast<int>(AddressingMode::Registers) + immediate);
+  record.setOperand(shape.reads[place].operand,
+                    operandOf({t.text + immediate, t.length - immediate}));
 }
 
-// The first byte tells most names apart from numbers, and most other names from registers. A
-// register name is the most frequent operand; its entry, the predefined one, never changes. Any
-// other name is stored first when absent.
+// A register name is the most frequent operand, and a short predefined name like it is found at
+// its home; its entry never changes. Of the others, the first byte tells most names apart from
+// numbers. Any other name is stored first when absent.
 inline Operand Assembler::operandOf(Token text) {
-  switch (OPERAND_STARTS[static_cast<unsigned char>(text.text[0])]) {
-    case OperandStart::Number: {
-      int end = 0;
-      const int64_t n = leadingNumber(text.text, end);
-      if (end == text.length) return {OperandKind::Number, inRange(n, text)};
-      break;
-    }
-    case OperandStart::Register:
-      if (const int r = registerNumber(text); r >= 0)
-        return {OperandKind::Symbol, registerEntries_[r]};
-      break;
-    case OperandStart::Name:
-      break;
+  if (const int entry = shortNameEntry(text); entry != 0) return {OperandKind::Symbol, entry};
+  if (NUMBER_STARTS[static_cast<unsigned char>(text.text[0])]) {
+    int end = 0;
+    const int64_t n = leadingNumber(text.text, end);
+    if (end == text.length) return {OperandKind::Number, inRange(n, text)};
   }
   checkName(text);
   return {OperandKind::Symbol, entryOfOther(text)};

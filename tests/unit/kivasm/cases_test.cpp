@@ -243,6 +243,95 @@ TEST(Cases, PredefinedNames) {
   for (const Case& k : cases) expectRun(k);
 }
 
+// Every predefined name is found in every place an operand stands (plain, after "#", "@" or "+",
+// a base or second register) with its own value; a name one byte off each (one more, one changed,
+// one fewer) is a name of its own, here a data name.
+TEST(Cases, PredefinedNamesInEveryOperandPlace) {
+  const auto expectValue = [](const std::string& name, int32_t value, const std::string& data) {
+    const std::string v = " " + std::to_string(value), v3 = v + v + v;
+    const std::string code = "add " + name + " " + name + " #" + name + "\nld " + name + " @" +
+                             name + " " + name + "\nst +" + name + " " + name + " " + name + "\n";
+    const std::string dataLine = data.empty() ? "" : data + "\n";
+    std::string listing = "   0 .s\n";
+    if (!data.empty()) listing += "   0 " + data + "\n";
+    listing += "   0 .a 0\n   0 .c\n   0 add " + name + " " + name + " #" + name + "\n   1 ld " +
+               name + " @" + name + " " + name + "\n   2 st +" + name + " " + name + " " + name +
+               "\n   3 .e\n";
+    expectRun({name.c_str(), ".s\n" + dataLine + ".a 0\n.c\n" + code + ".e\n",
+               "a 0\nD 7" + v3 + "\nD 1" + v3 + "\nX 31" + v3 + " 10\ne\n", "", listing, 0});
+  };
+  const auto isPredefined = [](const std::string& name) {
+    bool found = false;
+    visitPredefinedNames(
+        [&](const char* predefined, int32_t) { found = found || name == predefined; });
+    return found;
+  };
+  visitPredefinedNames([&](const char* predefined, int32_t value) {
+    const std::string name = predefined;
+    expectValue(name, value, "");
+    const std::string shorter = name.substr(0, name.size() - 1);
+    for (const std::string& miss :
+         {name + "X", shorter + (name.back() == 'Q' ? 'Z' : 'Q'), shorter}) {
+      if (!miss.empty() && !isPredefined(miss)) expectValue(miss, 77, miss + " 77");
+    }
+  });
+}
+
+// Where the input ends inside an instruction, the message names the operand due: each operand
+// place of each sequence of operand forms, the register parts of a memory operand too.
+TEST(Cases, EveryOperandPlaceWhereTheInputEnds) {
+  const std::string ldTakesText =
+      "LD takes a register and a memory operand (an address, #value, @displacement and a base "
+      "register, or +register and a second register)";
+  const std::string stTakesText =
+      "ST takes a memory operand (an address, #value, @displacement and a base register, or "
+      "+register and a second register) and a register";
+  const std::string addTakesText = "ADD takes a register, a register, and a register or #value";
+  struct Place {
+    const char* line;  // ends where the operand is due
+    const char* last;  // its last token, as standard output names it
+    const char* due;
+    std::string takes;
+  };
+  const Place places[] = {
+      {"jr", "JR", "JR's first operand, a register", "JR takes a register"},
+      {"jmp", "JMP", "JMP's first operand, a condition", "JMP takes a condition and a target"},
+      {"jmp eq", "EQ", "JMP's second operand, a target", "JMP takes a condition and a target"},
+      {"trap print", "PRINT", "TRAP's second operand, a register",
+       "TRAP takes a trap name and a register"},
+      {"ld", "LD", "LD's first operand, a register", ldTakesText},
+      {"ld r1", "R1", "LD's second operand, a memory operand", ldTakesText},
+      {"ld r1 @5", "@5", "LD's base register, after the displacement", ldTakesText},
+      {"ld r1 +r2", "+R2", "LD's second index register, after the first", ldTakesText},
+      {"st", "ST", "ST's first operand, a memory operand", stTakesText},
+      {"st @5", "@5", "ST's base register, after the displacement", stTakesText},
+      {"st +r2", "+R2", "ST's second index register, after the first", stTakesText},
+      {"st 5", "5", "ST's second operand, a register", stTakesText},
+      {"add", "ADD", "ADD's first operand, a register", addTakesText},
+      {"add r1", "R1", "ADD's second operand, a register", addTakesText},
+      {"add r1 r2", "R2", "ADD's third operand, a register or #value", addTakesText},
+  };
+  for (const Place& p : places) {
+    const std::string line = p.line, column = std::to_string(line.size() + 1);
+    expectRun({p.line, sections + line + "\n",
+               "line 4 error : unexpected end of input symbol " + std::string(p.last) + "\n" +
+                   line + "\n",
+               "<stdin>:4:" + column + ": error: unexpected end of input: " + p.due +
+                   ", is missing\n    4 | " + line + "\n      | " + std::string(line.size(), ' ') +
+                   "^\n      = fix: " + p.takes + "\n",
+               sectionsListed + "   0 " + line + "\n", 1});
+  }
+  expectRun({"the memory operand on the line after its mnemonic", sections + "st\n@5\n",
+             "line 5 error : unexpected end of input symbol @5\n@5\n",
+             "<stdin>:4:1: warning: ST's line ends before its first operand, a memory operand: it "
+             "is read from line 5\n    4 | st\n      | ^~\n      = fix: " + stTakesText +
+                 "\n<stdin>:5:1: note: @5 is read as ST's first operand\n    5 | @5\n      | ^~\n"
+                 "<stdin>:5:3: error: unexpected end of input: ST's base register, after the "
+                 "displacement, is missing\n    5 | @5\n      |   ^\n      = fix: " + stTakesText +
+                 "\n<stdin>:4:1: note: ST begins here\n    4 | st\n      | ^~\n",
+             sectionsListed + "   0 st\n   0 @5\n", 1});
+}
+
 // Operands that a row's reads take: a register, a condition, a target, a trap, an address, a
 // register (by role, in the order OperandRole lists them).
 std::string operandsOf(const Instruction& row) {
