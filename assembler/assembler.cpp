@@ -63,6 +63,9 @@ void Assembler::findPredefinedEntries() {
     if (name != 0)
       shortNames_[shortNameHome(name, SHORT_NAME_MULTIPLIER)] = {name, symbols_.find(text)};
   });
+  for (const Instruction& row : INSTRUCTIONS)
+    mnemonicEntries_[row.number] = {symbols_.find(row.mnemonic),
+                                    row.secondMnemonic ? symbols_.find(row.secondMnemonic) : 0};
 }
 
 void Assembler::openListing() {

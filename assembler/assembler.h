@@ -199,15 +199,19 @@ class Assembler {
   [[gnu::cold]] Error outOfMemory();
   Error lineError(const char* message) const;
   [[noreturn]] void stop(const char* message, TokenPlace at);
-  void describeOperand(char* to, std::size_t size, bool withRole) const;
-  void describeShape(char* to, std::size_t size) const;
+  std::string_view dueOperand(bool withRole) const;
+  std::string_view shapeFix();
+  int writtenMnemonic() const;
   void suggestMnemonic(const char* name);
   const char* nearestDefinedName(const char* name) const;
-  pelk::Diagnostic messageAt(pelk::Severity severity, TokenPlace at);
+  pelk::Diagnostic messageAt(pelk::Severity severity, TokenPlace at);  // text_ and fix_
+  pelk::Diagnostic messageAt(pelk::Severity severity, TokenPlace at, std::string_view text,
+                             std::string_view fix);
   void locate(pelk::Diagnostic& d, TokenPlace at, std::string_view line, bool lineKnown) const;
-  void addNote(TokenPlace at, std::string_view line, bool lineKnown);
+  void addNote(TokenPlace at, std::string_view line, bool lineKnown, std::string_view text);
   [[gnu::format(printf, 2, 3)]] void setText(const char* format, ...);
-  void setText(std::initializer_list<std::string_view> pieces);  // the pieces one after another
+  // The pieces one after another; returns the text.
+  std::string_view setText(std::initializer_list<std::string_view> pieces);
   [[gnu::format(printf, 2, 3)]] void setFix(const char* format, ...);
 
   // assembler.cpp: the files and streams of the run.
@@ -240,6 +244,8 @@ class Assembler {
     int entry;      // 0: none
   };
   std::array<ShortName, SHORT_NAME_CACHE> shortNames_{};
+  // The entries of each row's first and second mnemonic (0: none).
+  std::array<std::array<int, 2>, INSTRUCTION_COUNT> mnemonicEntries_{};
   int instructions_ = 0;
   std::array<char, NAME_FIELD> dataName_{};  // a data name while its value is read
   TokenPlace dataNamePlace_;
@@ -289,6 +295,9 @@ class Assembler {
 
   // The texts of the message being put together, valid until the next one is.
   std::array<char, MESSAGE_SPACE> text_, fix_, noteText_;
+  // The fix that names what a mnemonic written as another name takes: that name and the longest
+  // shape, with room to spare.
+  std::array<char, NAME_FIELD + 256> otherShapeFix_;
 };
 
 // Assembles r.in: the object code on r.out (or into r.outputName), the listing into

@@ -2,6 +2,7 @@
 // standard error, a.lis and the exit status).
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <string>
 
@@ -204,6 +205,95 @@ TEST(Cases, Warnings) {
        sectionsListed + "   0 jr r29\n   1 .e\n", 0, {.messages = {.warningsAreErrors = true}}},
   };
   for (const Case& k : cases) expectRun(k);
+}
+
+// Each mnemonic, its second name too, in both warnings about where an instruction ends (a further
+// instruction on its line, operands on a later line), and a mnemonic written as another name with
+// a row's number: each names the mnemonic as written and what its row takes.
+TEST(Cases, WarningsNameEveryMnemonicAndWhatItTakes) {
+  struct Mnemonic {
+    const char* written;
+    const char* operands;
+    const char* firstRole;
+    const char* takes;
+    const char* record;
+  };
+  const std::string memory =
+      "a memory operand (an address, #value, @displacement and a base register, or +register and "
+      "a second register)";
+  const std::string arithmetic = "a register, a register, and a register or #value";
+  const std::string ld = "a register and " + memory, st = memory + " and a register";
+  const Mnemonic mnemonics[] = {
+      {"ld", "r1 5", "a register", ld.c_str(), "L 0 1 5"},
+      {"st", "5 r1", "a memory operand", st.c_str(), "L 3 1 5"},
+      {"jmp", "eq 7", "a condition", "a condition and a target", "L 5 1 7"},
+      {"jal", "r1 7", "a register", "a register and a target", "L 6 1 7"},
+      {"jr", "r1", "a register", "a register", "X 31 1 0 0 11"},
+      {"add", "r1 r2 r3", "a register", arithmetic.c_str(), "X 31 1 2 3 0"},
+      {"sub", "r1 r2 r3", "a register", arithmetic.c_str(), "X 31 1 2 3 1"},
+      {"mul", "r1 r2 r3", "a register", arithmetic.c_str(), "X 31 1 2 3 2"},
+      {"div", "r1 r2 r3", "a register", arithmetic.c_str(), "X 31 1 2 3 3"},
+      {"and", "r1 r2 r3", "a register", arithmetic.c_str(), "X 31 1 2 3 4"},
+      {"or", "r1 r2 r3", "a register", arithmetic.c_str(), "X 31 1 2 3 5"},
+      {"mov", "r1 r2 r3", "a register", arithmetic.c_str(), "X 31 1 2 3 5"},
+      {"xor", "r1 r2 r3", "a register", arithmetic.c_str(), "X 31 1 2 3 6"},
+      {"shl", "r1 r2", "a register", "a register and a register", "X 31 1 2 0 7"},
+      {"shr", "r1 r2", "a register", "a register and a register", "X 31 1 2 0 8"},
+      {"trap", "print r1", "a trap name", "a trap name and a register", "X 31 1 1 0 12"},
+  };
+  for (const Mnemonic& m : mnemonics) {
+    const std::string w = m.written, ops = m.operands, record = m.record;
+    std::string name = w, firstOperand = ops.substr(0, ops.find(' '));
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : firstOperand) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string oneLine = w + " " + ops + " " + w + " " + ops;
+    const std::string fix = "      = fix: " + name + " takes " + m.takes + "\n";
+    const std::string tildes(w.size() - 1, '~'), firstTildes(firstOperand.size() - 1, '~');
+    expectRun({m.written, sections + oneLine + "\n" + w + "\n" + ops + "\n.e\n",
+               "a 0\n" + record + "\n" + record + "\n" + record + "\ne\n",
+               "<stdin>:4:" + std::to_string(w.size() + ops.size() + 3) + ": warning: " + name +
+                   " follows the operands of " + name +
+                   " on this line: it is read as another instruction\n    4 | " + oneLine +
+                   "\n      | " + std::string(w.size() + ops.size() + 2, ' ') + "^" + tildes +
+                   "\n" + fix + "<stdin>:5:1: warning: " + name +
+                   "'s line ends before its first operand, " + m.firstRole +
+                   ": it is read from line 6\n    5 | " + w + "\n      | ^" + tildes + "\n" +
+                   fix + "<stdin>:6:1: note: " + firstOperand + " is read as " + name +
+                   "'s first operand\n    6 | " + ops + "\n      | ^" + firstTildes + "\n",
+               sectionsListed + "   0 " + oneLine + "\n   2 " + w + "\n   2 " + ops +
+                   "\n   3 .e\n",
+               0});
+  }
+  const std::string addFix = "      = fix: R5 stands for ADD, which takes " + arithmetic + "\n";
+  expectRun({"a mnemonic written as another name, in both warnings",
+             sections + "r5 r1 r2 r3 jr r1\nr5 r1\nr2 r3 jr r29\n.e\n",
+             "a 0\nX 31 1 2 3 0\nX 31 1 0 0 11\nX 31 1 2 3 0\nX 31 29 0 0 11\ne\n",
+             "<stdin>:4:13: warning: JR follows the operands of R5 on this line: it is read as "
+             "another instruction\n    4 | r5 r1 r2 r3 jr r1\n      |             ^~\n" +
+                 addFix +
+                 "<stdin>:5:1: warning: R5's line ends before its second operand, a register: it "
+                 "is read from line 6\n    5 | r5 r1\n      | ^~~~~\n" +
+                 addFix +
+                 "<stdin>:6:1: note: R2 is read as R5's second operand\n    6 | r2 r3 jr r29\n"
+                 "      | ^~\n"
+                 "<stdin>:6:7: warning: JR follows the operands of R5 (line 5) on this line: it is "
+                 "read as another instruction\n    6 | r2 r3 jr r29\n      |       ^~\n" +
+                 addFix,
+             sectionsListed + "   0 r5 r1 r2 r3 jr r1\n   2 r5 r1\n   2 r2 r3 jr r29\n   4 .e\n",
+             0});
+  for (const char* written : {"mov", "r5"}) {
+    const std::string w = written, line = w + " r1";
+    const std::string fix = w == "mov" ? "MOV takes " + arithmetic
+                                       : "R5 stands for ADD, which takes " + arithmetic;
+    const std::string name = w == "mov" ? "MOV" : "R5";
+    expectRun({written, sections + line + "\n",
+               "line 4 error : unexpected end of input symbol R1\n" + line + "\n",
+               "<stdin>:4:" + std::to_string(line.size() + 1) +
+                   ": error: unexpected end of input: " + name +
+                   "'s second operand, a register, is missing\n    4 | " + line + "\n      | " +
+                   std::string(line.size(), ' ') + "^\n      = fix: " + fix + "\n",
+               sectionsListed + "   0 " + line + "\n", 1});
+  }
 }
 
 // Registers and mnemonics are names like any other: a label may give R1 or ADD another value (a
