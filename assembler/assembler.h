@@ -236,14 +236,6 @@ class Assembler {
   bool codeToStandardOutput_ = false;
   int32_t location_ = 0;  // the address of the next instruction
   int32_t start_ = 0;
-  // The entries of the short predefined names, each at its name's home (see
-  // SHORT_NAME_MULTIPLIER), found without the symbol table's lookup: their entries never move (a
-  // data name of the same name is a later entry, which no lookup finds).
-  struct ShortName {
-    uint32_t name;  // 0: none
-    int entry;      // 0: none
-  };
-  std::array<ShortName, SHORT_NAME_CACHE> shortNames_{};
   // The entries of each row's first and second mnemonic (0: none).
   std::array<std::array<int, 2>, INSTRUCTION_COUNT> mnemonicEntries_{};
   int instructions_ = 0;
@@ -293,6 +285,15 @@ class Assembler {
   std::array<FirstUse, MAX_SYMBOL_STORES> firstUses_;
   std::array<char, FIRST_USE_LINES_SPACE> firstUseLines_;
 
+  // The entries of the short predefined names, each at its name's home (see
+  // SHORT_NAME_MULTIPLIER), found without the symbol table's lookup: their entries never move (a
+  // data name of the same name is a later entry, which no lookup finds). Among the large parts,
+  // in a page of its own, where it moves none of the others across their pages.
+  struct ShortName {
+    uint32_t name;  // 0: none
+    int entry;      // 0: none
+  };
+  std::array<ShortName, SHORT_NAME_CACHE> shortNames_{};
   // The texts of the message being put together, valid until the next one is.
   std::array<char, MESSAGE_SPACE> text_, fix_, noteText_;
   // The fix that names what a mnemonic written as another name takes: that name and the longest
