@@ -222,81 +222,110 @@ constexpr auto DUE_TEXTS = [] {
 constexpr std::string_view ORDINAL_OPERANDS[RECORD_OPERANDS] = {"first operand", "second operand",
                                                                 "third operand"};
 
+// Texts by mnemonic, made when the program is compiled: for each row and each of its mnemonics
+// (its first, then its second), fill(text, mnemonic, row) writes one. They lie one after another
+// in one pool of bytes, each found by where it begins and its length, so that the pool is no
+// larger than the texts.
+constexpr int LONGEST_READY_TEXT = 192;
+using TextBuilder = ReadyText<LONGEST_READY_TEXT>;
+static_assert(LONGEST_READY_TEXT < MESSAGE_SPACE);
+
+template <int Size>
+struct MnemonicTexts {
+  struct Span {
+    uint16_t start, length;
+  };
+  std::array<char, Size> bytes{};
+  std::array<std::array<Span, 2>, INSTRUCTION_COUNT> spans{};
+
+  // The text of the row for its first (0) or second (1) mnemonic.
+  std::string_view view(int row, int which) const {
+    const Span s = spans[row][which];
+    return {bytes.data() + s.start, s.length};
+  }
+};
+
+template <class Fill>
+constexpr int mnemonicTextsSize(Fill fill) {
+  int size = 0;
+  for (const Instruction& row : INSTRUCTIONS) {
+    for (const char* mnemonic : {row.mnemonic, row.secondMnemonic}) {
+      if (!mnemonic) continue;
+      TextBuilder t;
+      fill(t, mnemonic, row);
+      size += t.length;
+    }
+  }
+  return size;
+}
+
+template <int Size, class Fill>
+constexpr MnemonicTexts<Size> mnemonicTexts(Fill fill) {
+  static_assert(Size <= UINT16_MAX);
+  MnemonicTexts<Size> texts{};
+  int end = 0;
+  for (int n = 0; n < INSTRUCTION_COUNT; n++) {
+    const Instruction& row = INSTRUCTIONS[n];
+    for (int which = 0; which < 2; which++) {
+      const char* mnemonic = which == 0 ? row.mnemonic : row.secondMnemonic;
+      if (!mnemonic) continue;
+      TextBuilder t;
+      fill(t, mnemonic, row);
+      texts.spans[n][which] = {static_cast<uint16_t>(end), static_cast<uint16_t>(t.length)};
+      for (int i = 0; i < t.length; i++) texts.bytes[end++] = t.text[i];
+    }
+  }
+  return texts;
+}
+
 // What a memory operand may be, after its role's name.
 constexpr const char* MEMORY_FORMS =
     " (an address, #value, @displacement and a base register, or +register and a second "
     "register)";
 
 // What an instruction takes, as messages say it: "ADD takes a register, a register, and a
-// register or #value". Made for each row's mnemonic and its second one, when the program is
-// compiled, in room for the longest (LD's, 132 bytes) and more.
-constexpr int SHAPE_TEXT = 192;
-using ShapeText = ReadyText<SHAPE_TEXT>;
-static_assert(SHAPE_TEXT < MESSAGE_SPACE);
-
-constexpr void addShape(ShapeText& text, const OperandShape& shape) {
+// register or #value".
+constexpr std::string_view TAKES = " takes ";
+constexpr auto FILL_TAKES = [](TextBuilder& t, const char* mnemonic, const Instruction& row) {
+  t.add(mnemonic);
+  t.add(TAKES.data());
+  const OperandShape& shape = row.shape;
   for (int i = 0; i < shape.count; i++) {
-    if (i > 0) text.add(shape.count == 2 ? " and " : i == shape.count - 1 ? ", and " : ", ");
-    text.add(roleName(shape.reads[i].role));
-    if (shape.reads[i].role == OperandRole::Memory) text.add(MEMORY_FORMS);
+    if (i > 0) t.add(shape.count == 2 ? " and " : i == shape.count - 1 ? ", and " : ", ");
+    t.add(roleName(shape.reads[i].role));
+    if (shape.reads[i].role == OperandRole::Memory) t.add(MEMORY_FORMS);
   }
-}
-
-// A text for each row and each of its mnemonics (its first, then its second), made when the
-// program is compiled: fill(text, mnemonic, row) writes it.
-template <int N, class Fill>
-constexpr auto byMnemonic(Fill fill) {
-  std::array<std::array<ReadyText<N>, 2>, INSTRUCTION_COUNT> texts{};
-  for (int n = 0; n < INSTRUCTION_COUNT; n++) {
-    const Instruction& row = INSTRUCTIONS[n];
-    fill(texts[n][0], row.mnemonic, row);
-    if (row.secondMnemonic) fill(texts[n][1], row.secondMnemonic, row);
-  }
-  return texts;
-}
-
-constexpr auto TAKES_TEXTS =
-    byMnemonic<SHAPE_TEXT>([](ShapeText& t, const char* mnemonic, const Instruction& row) {
-      t.add(mnemonic);
-      t.add(" takes ");
-      addShape(t, row.shape);
-    });
+};
+constexpr auto TAKES_TEXTS = mnemonicTexts<mnemonicTextsSize(FILL_TAKES)>(FILL_TAKES);
 
 // The warning that the next instruction's mnemonic stands on the line of this one: what follows
 // that mnemonic.
 constexpr const char* FOLLOWS_THE_OPERANDS = " follows the operands of ";
 constexpr const char* INSTRUCTION_AFTER_END = " on this line: it is read as another instruction";
-constexpr int NAMED_TEXT = 96;
-using NamedText = ReadyText<NAMED_TEXT>;
+constexpr auto FILL_INSTRUCTION_AFTER = [](TextBuilder& t, const char* mnemonic,
+                                           const Instruction&) {
+  t.add(FOLLOWS_THE_OPERANDS);
+  t.add(mnemonic);
+  t.add(INSTRUCTION_AFTER_END);
+};
 constexpr auto INSTRUCTION_AFTER_TEXTS =
-    byMnemonic<NAMED_TEXT>([](NamedText& t, const char* mnemonic, const Instruction&) {
-      t.add(FOLLOWS_THE_OPERANDS);
-      t.add(mnemonic);
-      t.add(INSTRUCTION_AFTER_END);
-    });
+    mnemonicTexts<mnemonicTextsSize(FILL_INSTRUCTION_AFTER)>(FILL_INSTRUCTION_AFTER);
 
 // The warning that an instruction's operands run on to a later line, and its note: what comes
 // before the operand due.
 constexpr const char* LINE_ENDS_BEFORE = "'s line ends before its ";
 constexpr const char* IS_READ_AS = " is read as ";
-constexpr auto LINE_ENDS_TEXTS =
-    byMnemonic<NAMED_TEXT>([](NamedText& t, const char* mnemonic, const Instruction&) {
-      t.add(mnemonic);
-      t.add(LINE_ENDS_BEFORE);
-    });
-constexpr auto READ_AS_TEXTS =
-    byMnemonic<NAMED_TEXT>([](NamedText& t, const char* mnemonic, const Instruction&) {
-      t.add(IS_READ_AS);
-      t.add(mnemonic);
-      t.add("'s ");
-    });
-
-// The shape alone, for a mnemonic written as another name.
-constexpr auto SHAPE_TEXTS = [] {
-  std::array<ShapeText, INSTRUCTION_COUNT> texts{};
-  for (int n = 0; n < INSTRUCTION_COUNT; n++) addShape(texts[n], INSTRUCTIONS[n].shape);
-  return texts;
-}();
+constexpr auto FILL_LINE_ENDS = [](TextBuilder& t, const char* mnemonic, const Instruction&) {
+  t.add(mnemonic);
+  t.add(LINE_ENDS_BEFORE);
+};
+constexpr auto LINE_ENDS_TEXTS = mnemonicTexts<mnemonicTextsSize(FILL_LINE_ENDS)>(FILL_LINE_ENDS);
+constexpr auto FILL_READ_AS = [](TextBuilder& t, const char* mnemonic, const Instruction&) {
+  t.add(IS_READ_AS);
+  t.add(mnemonic);
+  t.add("'s ");
+};
+constexpr auto READ_AS_TEXTS = mnemonicTexts<mnemonicTextsSize(FILL_READ_AS)>(FILL_READ_AS);
 
 }  // namespace
 
@@ -322,10 +351,13 @@ std::string_view Assembler::dueOperand(bool withRole) const {
 std::string_view Assembler::shapeFix() {
   const Instruction& row = INSTRUCTIONS[instruction_];
   if (const int written = writtenMnemonic(); written >= 0)
-    return TAKES_TEXTS[instruction_][written].view();
+    return TAKES_TEXTS.view(instruction_, written);
+  // The shape, as the row's own text says it after its mnemonic.
+  const std::string_view shape =
+      TAKES_TEXTS.view(instruction_, 0).substr(std::strlen(row.mnemonic) + TAKES.size());
   return join(otherShapeFix_.data(), otherShapeFix_.size(),
-              {symbols_.name(mnemonicEntry_), " stands for ", row.mnemonic, ", which takes ",
-               SHAPE_TEXTS[instruction_].view()});
+              {symbols_.name(mnemonicEntry_), " stands for ", row.mnemonic, ", which", TAKES,
+               shape});
 }
 
 // Which of its row's names the mnemonic of the instruction being read is written as: 0 its
@@ -376,7 +408,7 @@ void Assembler::warnOfInstructionAfter(Token mnemonic, TokenPlace at) {
             LineText(mnemonicPlace_.line).text(), INSTRUCTION_AFTER_END);
     text = text_.data();
   } else if (written >= 0) {
-    text = setText({viewOf(mnemonic), INSTRUCTION_AFTER_TEXTS[instruction_][written].view()});
+    text = setText({viewOf(mnemonic), INSTRUCTION_AFTER_TEXTS.view(instruction_, written)});
   } else {
     text = setText({viewOf(mnemonic), FOLLOWS_THE_OPERANDS, before, INSTRUCTION_AFTER_END});
   }
@@ -391,10 +423,10 @@ void Assembler::warnOfRunOn(Token operand) {
   const LineText lineNumber(reader_.lineNumber());
   std::string_view text, note;
   if (const int written = writtenMnemonic(); written >= 0) {
-    text = setText({LINE_ENDS_TEXTS[instruction_][written].view(), dueOperand(true),
+    text = setText({LINE_ENDS_TEXTS.view(instruction_, written), dueOperand(true),
                     ": it is read from line ", lineNumber.text()});
     note = join(noteText_.data(), noteText_.size(),
-                {viewOf(operand), READ_AS_TEXTS[instruction_][written].view(), dueOperand(false)});
+                {viewOf(operand), READ_AS_TEXTS.view(instruction_, written), dueOperand(false)});
   } else {
     const std::string_view mnemonic = symbols_.name(mnemonicEntry_);
     text = setText({mnemonic, LINE_ENDS_BEFORE, dueOperand(true), ": it is read from line ",
