@@ -35,7 +35,7 @@ int Assembler::assemble() {
   try {
     openListing();
     enterPredefinedSymbols(symbols_);
-    findPredefinedSlots();
+    findPredefinedEntries();
     try {
       readProgram();
     } catch (const SymbolTable::Full& full) {
@@ -57,17 +57,15 @@ int Assembler::assemble() {
   return failed ? 1 : 0;
 }
 
-void Assembler::findPredefinedSlots() {
-  for (int r = 0; r < REGISTERS; r++) registerSlots_[r] = symbols_.find(REGISTER_NAMES[r].data());
-  const auto enter = [&](const char* mnemonic) {
-    const uint32_t name = packedText(mnemonic);
+void Assembler::findPredefinedEntries() {
+  visitPredefinedNames([&](const char* text, int32_t) {
+    const uint32_t name = packedText(text);
     if (name != 0)
-      mnemonics_[mnemonicHome(name, MNEMONIC_MULTIPLIER)] = {name, symbols_.find(mnemonic)};
-  };
-  for (const Instruction& row : INSTRUCTIONS) {
-    enter(row.mnemonic);
-    if (row.secondMnemonic) enter(row.secondMnemonic);
-  }
+      shortNames_[shortNameHome(name, SHORT_NAME_MULTIPLIER)] = {name, symbols_.find(text)};
+  });
+  for (const Instruction& row : INSTRUCTIONS)
+    mnemonicEntries_[row.number] = {symbols_.find(row.mnemonic),
+                                    row.secondMnemonic ? symbols_.find(row.secondMnemonic) : 0};
 }
 
 void Assembler::openListing() {

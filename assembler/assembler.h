@@ -30,7 +30,7 @@ constexpr int MAX_INSTRUCTIONS = 5000;
 
 enum class OperandKind : uint8_t {
   Number,  // the value is the number
-  Symbol,  // the value is a slot in the symbol table, read when the code is written
+  Symbol,  // the value is an entry in the symbol table, read when the code is written
 };
 
 struct Operand {
@@ -80,17 +80,18 @@ constexpr int MESSAGE_SPACE = std::max(2 * LINE_BUFFER, pelk::PATH_LENGTH) + 256
 // be shown in its line. Lines beyond this space are named by their number alone.
 constexpr int FIRST_USE_LINES_SPACE = 128 * 1024;
 
-// The mnemonics' slots are kept under their names' bytes as one number, for a name of at most
-// MNEMONIC_BYTES bytes: the bytes as the machine loads them, those past the name cleared.
-constexpr int MNEMONIC_BYTES = 4;
-constexpr int MNEMONIC_CACHE_BITS = 6;
-constexpr int MNEMONIC_CACHE = 1 << MNEMONIC_CACHE_BITS;
+// The predefined names of at most SHORT_NAME_BYTES bytes (the mnemonics, the registers and most
+// conditions and traps: the most frequent names of a program) have their entries kept under their
+// names' bytes as one number: the bytes as the machine loads them, those past the name cleared.
+constexpr int SHORT_NAME_BYTES = 4;
+constexpr int SHORT_NAME_CACHE_BITS = 8;
+constexpr int SHORT_NAME_CACHE = 1 << SHORT_NAME_CACHE_BITS;
 
 // The bytes of a text as one number, as the assembler packs a token; 0 for a longer text.
 constexpr uint32_t packedText(const char* text) {
   int length = 0;
   while (text[length] != '\0') length++;
-  if (length > MNEMONIC_BYTES) return 0;
+  if (length > SHORT_NAME_BYTES) return 0;
   uint32_t packed = 0;
   for (int i = 0; i < length; i++) {
     const int shift = std::endian::native == std::endian::big ? 8 * (length - 1 - i) : 8 * i;
@@ -99,31 +100,30 @@ constexpr uint32_t packedText(const char* text) {
   return packed;
 }
 
-// A name's home among the mnemonics: the top bits of its number times the multiplier.
-constexpr int mnemonicHome(uint32_t name, uint32_t multiplier) {
-  return static_cast<int>((name * multiplier) >> (32 - MNEMONIC_CACHE_BITS));
+// A name's home among the short names: the top bits of its number times the multiplier.
+constexpr int shortNameHome(uint32_t name, uint32_t multiplier) {
+  return static_cast<int>((name * multiplier) >> (32 - SHORT_NAME_CACHE_BITS));
 }
 
-// A multiplier that gives every mnemonic a home of its own, found when the program is compiled:
-// a lookup compares one entry, and a name that is no mnemonic ends there too. 0: none found.
-constexpr uint32_t MNEMONIC_MULTIPLIER = [] {
+// A multiplier that gives every short predefined name a home of its own, found when the program
+// is compiled: a lookup compares one entry, and a name that is none of them ends there too. 0:
+// none found.
+constexpr uint32_t SHORT_NAME_MULTIPLIER = [] {
   for (uint32_t multiplier = 2654435761u; multiplier < 2654435761u + 2 * 4096; multiplier += 2) {
-    std::array<bool, MNEMONIC_CACHE> taken{};
+    std::array<bool, SHORT_NAME_CACHE> taken{};
     bool clash = false;
-    for (const Instruction& row : INSTRUCTIONS) {
-      for (const char* mnemonic : {row.mnemonic, row.secondMnemonic}) {
-        const uint32_t name = mnemonic ? packedText(mnemonic) : 0;
-        if (name == 0) continue;
-        const int home = mnemonicHome(name, multiplier);
-        clash = clash || taken[home];
-        taken[home] = true;
-      }
-    }
+    visitPredefinedNames([&](const char* text, int32_t) {
+      const uint32_t name = packedText(text);
+      if (name == 0) return;
+      const int home = shortNameHome(name, multiplier);
+      clash = clash || taken[home];
+      taken[home] = true;
+    });
     if (!clash) return multiplier;
   }
   return 0u;
 }();
-static_assert(MNEMONIC_MULTIPLIER != 0);
+static_assert(SHORT_NAME_MULTIPLIER != 0);
 
 class Assembler {
  public:
@@ -161,13 +161,16 @@ class Assembler {
   // uses, costs more than the loop's own work.
   [[gnu::always_inline]] void readInstruction(Token mnemonic);
   static uint32_t packedName(Token name);
-  int mnemonicSlot(Token mnemonic) const;
-  Operand readPlain(Part part = Part::Whole);
-  void readMemory(InstructionRecord& record, int operand);
-  void readRegisterOrImmediate(InstructionRecord& record, int operand);
+  int shortNameEntry(Token name) const;
+  int mnemonicEntry(Token mnemonic) const;
+  void readPlain(InstructionRecord& record, const OperandShape& shape, int place);
+  void readMemory(InstructionRecord& record, const OperandShape& shape, int place);
+  void readRegisterOrImmediate(InstructionRecord& record, const OperandShape& shape, int place);
   Operand operandOf(Token text);
-  [[gnu::noinline]] int slotOfOther(Token name);  // out of line: operandOf stays short
-  void noteFirstUse(int slot, Token name);
+  [[gnu::noinline]] int entryOfOther(Token name);  // out of line: operandOf stays short
+  void noteFirstUse(int entry, Token name);
+  static int64_t leadingNumber(const char* text, int& end);
+  int32_t inRange(int64_t n, Token text);
   int32_t parseNumber(Token text);
   void checkName(Token name);
   Token takeToken(Due due);
@@ -184,31 +187,35 @@ class Assembler {
   [[gnu::cold]] void warnOfInstructionAfter(Token mnemonic, TokenPlace at);
   [[gnu::cold]] void warnOfRunOn(Token operand);
   [[gnu::cold]] [[noreturn]] void endOfInput(Due due);
-  [[gnu::cold]] [[noreturn]] void notAMnemonic(Token mnemonic, int slot, int32_t value);
+  [[gnu::cold]] [[noreturn]] void notAMnemonic(Token mnemonic, int entry, int32_t value);
   [[gnu::cold]] [[noreturn]] void tooManyInstructions();
   [[gnu::cold]] [[noreturn]] void immediateStore(Token operand);
   [[gnu::cold]] [[noreturn]] void nameTooLong(Token name);
   [[gnu::cold]] [[noreturn]] void numberOutOfRange(Token number);
   [[gnu::cold]] [[noreturn]] void addressOutOfRange();
-  [[gnu::cold]] [[noreturn]] void undefinedSymbol(int slot);
+  [[gnu::cold]] [[noreturn]] void undefinedSymbol(int entry);
   [[gnu::cold]] Error tableFull(const SymbolTable::Full& full);
   [[gnu::cold]] Error fileError(const char* what, const char* file, const char* reason);
   [[gnu::cold]] Error outOfMemory();
   Error lineError(const char* message) const;
   [[noreturn]] void stop(const char* message, TokenPlace at);
-  void describeOperand(char* to, std::size_t size, bool withRole) const;
-  void describeShape(char* to, std::size_t size) const;
+  std::string_view dueOperand(bool withRole) const;
+  std::string_view shapeFix();
+  int writtenMnemonic() const;
   void suggestMnemonic(const char* name);
   const char* nearestDefinedName(const char* name) const;
-  pelk::Diagnostic messageAt(pelk::Severity severity, TokenPlace at);
+  pelk::Diagnostic messageAt(pelk::Severity severity, TokenPlace at);  // text_ and fix_
+  pelk::Diagnostic messageAt(pelk::Severity severity, TokenPlace at, std::string_view text,
+                             std::string_view fix);
   void locate(pelk::Diagnostic& d, TokenPlace at, std::string_view line, bool lineKnown) const;
-  void addNote(TokenPlace at, std::string_view line, bool lineKnown);
+  void addNote(TokenPlace at, std::string_view line, bool lineKnown, std::string_view text);
   [[gnu::format(printf, 2, 3)]] void setText(const char* format, ...);
-  void setText(std::initializer_list<std::string_view> pieces);  // the pieces one after another
+  // The pieces one after another; returns the text.
+  std::string_view setText(std::initializer_list<std::string_view> pieces);
   [[gnu::format(printf, 2, 3)]] void setFix(const char* format, ...);
 
   // assembler.cpp: the files and streams of the run.
-  void findPredefinedSlots();
+  void findPredefinedEntries();
   void openListing();
   void commitListing();
   void commitListingAfterError();
@@ -229,25 +236,18 @@ class Assembler {
   bool codeToStandardOutput_ = false;
   int32_t location_ = 0;  // the address of the next instruction
   int32_t start_ = 0;
-  std::array<int, REGISTERS> registerSlots_{};  // the slots of "R0" to "R31"
-  // The slots of the mnemonics, each at its name's home (see MNEMONIC_MULTIPLIER): after the
-  // registers the most frequent names, found without the symbol table's lookup (their entries
-  // never move). A mnemonic longer than MNEMONIC_BYTES is left to the lookup.
-  struct MnemonicEntry {
-    uint32_t name;  // 0: none
-    int slot;
-  };
-  std::array<MnemonicEntry, MNEMONIC_CACHE> mnemonics_{};
+  // The entries of each row's first and second mnemonic (0: none).
+  std::array<std::array<int, 2>, INSTRUCTION_COUNT> mnemonicEntries_{};
   int instructions_ = 0;
   std::array<char, NAME_FIELD> dataName_{};  // a data name while its value is read
   TokenPlace dataNamePlace_;
 
-  // The instruction read last (or being read): its operation number, its mnemonic as a slot in
+  // The instruction read last (or being read): its operation number, its mnemonic as an entry in
   // the symbol table and where it stands, the operand due, and whether its operands were warned
   // of running on. The line of its last operand, and the last line warned of holding a further
   // instruction.
   int32_t instruction_ = 0;
-  int mnemonicSlot_ = 0;
+  int mnemonicEntry_ = 0;
   TokenPlace mnemonicPlace_;
   int dueRead_ = 0;
   Part duePart_ = Part::Whole;
@@ -277,7 +277,7 @@ class Assembler {
   struct FirstUse {
     int64_t line;
     int64_t recordLine;
-    int slot;
+    int entry;
     int textStart;  // in firstUseLines_, or -1: the line was not kept
     uint16_t column, length, textLength;
   };
@@ -285,8 +285,20 @@ class Assembler {
   std::array<FirstUse, MAX_SYMBOL_STORES> firstUses_;
   std::array<char, FIRST_USE_LINES_SPACE> firstUseLines_;
 
+  // The entries of the short predefined names, each at its name's home (see
+  // SHORT_NAME_MULTIPLIER), found without the symbol table's lookup: their entries never move (a
+  // data name of the same name is a later entry, which no lookup finds). Among the large parts,
+  // in a page of its own, where it moves none of the others across their pages.
+  struct ShortName {
+    uint32_t name;  // 0: none
+    int entry;      // 0: none
+  };
+  std::array<ShortName, SHORT_NAME_CACHE> shortNames_{};
   // The texts of the message being put together, valid until the next one is.
   std::array<char, MESSAGE_SPACE> text_, fix_, noteText_;
+  // The fix that names what a mnemonic written as another name takes: that name and the longest
+  // shape, with room to spare.
+  std::array<char, NAME_FIELD + 256> otherShapeFix_;
 };
 
 // Assembles r.in: the object code on r.out (or into r.outputName), the listing into

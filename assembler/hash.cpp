@@ -28,20 +28,72 @@ void copyBytes(char* to, const char* from, std::size_t n) {
     to[n - 1] = from[n - 1];
   }
 }
+
+// The sum of the bytes of whole words: eight bytes at a time, each pair added into a 16-bit lane
+// (no lane overflows: a key has 32 bytes of at most 255), the four lanes then added up by one
+// multiplication into the top lane.
+int byteSum(const uint64_t* words, int count) {
+  constexpr uint64_t EVEN_BYTES = 0x00FF00FF00FF00FFull;
+  static_assert(NAME_FIELD * 255 <= UINT16_MAX);
+  uint64_t lanes = 0;
+  for (int i = 0; i < count; i++) lanes += (words[i] & EVEN_BYTES) + ((words[i] >> 8) & EVEN_BYTES);
+  return static_cast<int>((lanes * 0x0001000100010001ull) >> 48);
+}
 }  // namespace
 
-SymbolTable::SymbolTable() {
-  for (int slot = SYMBOL_TABLE_SIZE; slot < 64 * NAMED_WORDS; slot++) setNamed(slot);
-  for (int word = NAMED_WORDS; word < 64 * static_cast<int>(fullWords_.size()); word++)
+SymbolTable::SymbolTable() { words_[0] = 0; }
+
+SymbolTable::SlotMap::SlotMap() {
+  for (int slot = SYMBOL_TABLE_SIZE; slot < 64 * WORDS; slot++) setTaken(slot);
+  for (int word = WORDS; word < 64 * static_cast<int>(fullWords_.size()); word++)
     fullWords_[wordOf(word)] |= bit(word);
-  values_[0] = 0;
-  defined_[0] = false;
+}
+
+void SymbolTable::SlotMap::setTaken(int slot) {
+  uint64_t& word = taken_[wordOf(slot)];
+  word |= bit(slot);
+  if (word == ~uint64_t{0}) fullWords_[wordOf(wordOf(slot))] |= bit(wordOf(slot));
+}
+
+// A word of bits at a time, and past a run of whole taken words in one step: however long a run
+// of taken slots a program's names crowd into, the search costs a few steps.
+int SymbolTable::SlotMap::take(int home) {
+  int slot;
+  if (const uint64_t free = ~taken_[wordOf(home)] >> placeIn(home); free != 0) {
+    slot = home + std::countr_zero(free);
+  } else {
+    const int word = freeWordFrom(wordOf(home) + 1);
+    slot = 64 * word + std::countr_zero(~taken_[word]);
+  }
+  setTaken(slot);
+  return slot;
+}
+
+int SymbolTable::SlotMap::freeWordFrom(int word) const {
+  for (;;) {
+    if (word >= WORDS) word = 0;
+    const uint64_t open = ~fullWords_[wordOf(word)] >> placeIn(word);
+    if (open != 0) return word + std::countr_zero(open);
+    word = (wordOf(word) + 1) * 64;
+  }
 }
 
 int SymbolTable::homeSlot(const char* name) {
   uint32_t sum = 0;
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; p++) sum += *p;
   return static_cast<int>(sum % SYMBOL_TABLE_SIZE);
+}
+
+int SymbolTable::homeOf(int entry) const {
+  return byteSum(&words_[entry + 1], keyWords(words_[entry])) % SYMBOL_TABLE_SIZE;
+}
+
+int SymbolTable::slot(int entry) const {
+  int found = -1;
+  visitSlots([&](int e, int s) {
+    if (e == entry) found = s;
+  });
+  return found;
 }
 
 inline bool SymbolTable::keyOf(const char* name, std::size_t length, Key& key) {
@@ -63,24 +115,9 @@ inline uint32_t SymbolTable::indexHash(const Key& key) {
   return static_cast<uint32_t>(h >> (64 - INDEX_BITS));
 }
 
-// The sum of the key's bytes, which is the sum of the name's: eight bytes at a time, each pair
-// added into a 16-bit lane (no lane overflows: a key has 32 bytes of at most 255), the four lanes
-// then added up by one multiplication into the top lane. A key of one word adds only that one.
-inline int SymbolTable::homeSlot(const Key& key) {
-  constexpr uint64_t EVEN_BYTES = 0x00FF00FF00FF00FFull;
-  static_assert(sizeof key.words * 255 <= UINT16_MAX);
-  const auto pairs = [](uint64_t w) { return (w & EVEN_BYTES) + ((w >> 8) & EVEN_BYTES); };
-  uint64_t lanes = pairs(key.words[0]);
-  if (key.count > 1)
-    for (int i = 1; i < KEY_WORDS; i++) lanes += pairs(key.words[i]);
-  const uint32_t sum = static_cast<uint32_t>((lanes * 0x0001000100010001ull) >> 48);
-  return static_cast<int>(sum % SYMBOL_TABLE_SIZE);
-}
-
 inline bool SymbolTable::holds(int entry, const Key& key) const {
-  const NameSpan span = spans_[entry];
-  if (span.lastWord + 1 != key.count) return false;
-  const uint64_t* words = &names_[span.start];
+  if (keyWords(words_[entry]) != key.count) return false;
+  const uint64_t* words = &words_[entry + 1];
   for (int i = 0; i < key.count; i++)
     if (words[i] != key.words[i]) return false;
   return true;
@@ -92,114 +129,62 @@ inline int SymbolTable::findIndex(const Key& key) const {
   return pos;
 }
 
-void SymbolTable::setNamed(int slot) {
-  uint64_t& word = named_[wordOf(slot)];
-  word |= bit(slot);
-  if (word == ~uint64_t{0}) fullWords_[wordOf(wordOf(slot))] |= bit(wordOf(slot));
+[[noreturn, gnu::cold, gnu::noinline]] void SymbolTable::full(const char* name) {
+  throw Full{name};
 }
 
-// A word of bits at a time, and past a run of whole named words in one step: however long a run
-// of named slots a program's names crowd into, the search costs a few steps.
-inline int SymbolTable::freeSlotFrom(int slot) const {
-  const uint64_t empty = ~named_[wordOf(slot)] >> placeIn(slot);
-  if (empty != 0) return slot + std::countr_zero(empty);
-  const int word = openWordFrom(wordOf(slot) + 1);
-  return 64 * word + std::countr_zero(~named_[word]);
-}
-
-int SymbolTable::openWordFrom(int word) const {
-  for (;;) {
-    if (word >= NAMED_WORDS) word = 0;
-    const uint64_t open = ~fullWords_[wordOf(word)] >> placeIn(word);
-    if (open != 0) return word + std::countr_zero(open);
-    word = (wordOf(word) + 1) * 64;
-  }
-}
-
-inline int SymbolTable::entryOf(int slot) {
-  if (entryOf_[slot] == 0) {
-    const int e = ++entries_;
-    entryOf_[slot] = static_cast<int16_t>(e);
-    slotOf_[e] = static_cast<int16_t>(slot);
-    values_[e] = 0;
-    defined_[e] = false;
-  }
-  return entryOf_[slot];
+// A new entry after the last; its key's count of words is in head. The key is copied whole, a
+// copy of fixed size: the words past its count are the next entry's, and written over by it.
+inline int SymbolTable::append(const char* name, const Key& key, uint64_t head) {
+  if (++stores_ > MAX_SYMBOL_STORES) full(name);
+  const int e = entriesEnd_;
+  words_[e] = head;
+  std::memcpy(&words_[e + 1], key.words.data(), sizeof key.words);
+  entriesEnd_ = e + 1 + key.count;
+  return e;
 }
 
 int SymbolTable::store(const char* name, std::size_t length, int32_t value) {
-  return storeEntry(name, length, value, true);
-}
-
-int SymbolTable::storeUndefined(const char* name, std::size_t length) {
-  return storeEntry(name, length, UNDEFINED, false);
-}
-
-int SymbolTable::storeEntry(const char* name, std::size_t length, int32_t value, bool defined) {
-  if (name[0] == '\0') {  // stored, it leaves its entry empty
-    if (++stores_ > MAX_SYMBOL_STORES) throw Full{name};
-    const int slot = freeSlotFrom(0);
-    const int e = entryOf(slot);
-    values_[e] = value;
-    defined_[e] = defined;
-    return slot;
-  }
   Key key;
-  const bool whole = keyOf(name, length, key);  // kept to its first NAME_LENGTH bytes
-  const int home = whole ? homeSlot(key) : homeSlot(name);  // homed by all of its bytes
-  return storeKey(name, key, home, findIndex(key), value, defined);
-}
-
-// The slot found is empty, so its entry, if it has one already, has no name yet.
-inline int SymbolTable::storeKey(const char* name, const Key& key, int home, int position,
-                                 int32_t value, bool defined) {
-  if (++stores_ > MAX_SYMBOL_STORES) throw Full{name};
-  const int slot = freeSlotFrom(home);
-  const int e = entryOf(slot);
-  values_[e] = value;
-  defined_[e] = defined;
-  spans_[e] = {static_cast<uint16_t>(namesEnd_), static_cast<uint16_t>(key.count - 1)};
-  for (int i = 0; i < key.count; i++) names_[namesEnd_++] = key.words[i];
-  setNamed(slot);
+  keyOf(name, length, key);
+  const int position = findIndex(key);
+  const int e = append(name, key, headOf(value, true, key.count));
   if (index_[position] == 0) index_[position] = static_cast<int16_t>(e);
-  return slot;
+  return e;
 }
 
-// The probe from the home slot compares names before it tests for an empty entry, so the empty
-// name matches the first empty entry at or after its home slot 0; the index answers for the rest.
-// A name longer than any kept is in no entry.
 int SymbolTable::find(const char* name, std::size_t length) const {
-  if (name[0] == '\0') return freeSlotFrom(0);
   Key key;
   if (!keyOf(name, length, key)) return -1;
   const int e = index_[findIndex(key)];
-  return e == 0 ? -1 : slotOf_[e];
+  return e == 0 ? -1 : e;
 }
 
 int32_t SymbolTable::valueOf(const char* name) const {
-  int slot = find(name);
-  return slot < 0 ? -1 : value(slot);
+  const int e = find(name);
+  return e < 0 ? -1 : value(e);
 }
 
 int SymbolTable::install(const char* name, std::size_t length, bool& stored) {
-  stored = false;
   Key key;
-  if (name[0] == '\0' || !keyOf(name, length, key)) {  // found as the probe finds them
-    const int slot = find(name, length);
-    if (slot >= 0) return slot;
+  stored = false;
+  if (!keyOf(name, length, key)) {  // in no entry: its first bytes are stored as a new one
     stored = true;
-    return storeUndefined(name, length);
+    return append(name, key, headOf(UNDEFINED, false, key.count));
   }
   const int position = findIndex(key);
-  if (const int e = index_[position]; e != 0) return slotOf_[e];
+  if (const int e = index_[position]; e != 0) return e;
   stored = true;
-  return storeKey(name, key, homeSlot(key), position, UNDEFINED, false);
+  const int e = append(name, key, headOf(UNDEFINED, false, key.count));
+  index_[position] = static_cast<int16_t>(e);
+  return e;
 }
 
-void SymbolTable::define(const char* name, std::size_t length, int32_t value) {
-  const int e = entryOf(install(name, length));
-  values_[e] = value;
-  defined_[e] = true;
+int SymbolTable::define(const char* name, std::size_t length, int32_t value) {
+  bool stored = false;
+  const int e = install(name, length, stored);
+  words_[e] = headOf(value, true, keyWords(words_[e]));
+  return e;
 }
 
 }  // namespace kivasm

@@ -54,13 +54,14 @@ constexpr bool fieldsFit(const Instruction& row, AddressingMode mode) {
   return true;
 }
 
-// Each row stands at its operation number, reads each record operand at most once, and has a
-// record for every mode its operands can give, with one exception that pass 1 refuses as an
-// "immediate store": a memory operand written "#x" where the memory operand comes first (a store).
+// Each row stands at its operation number, has a sequence of operand forms that pass 1 reads,
+// reads each record operand at most once, and has a record for every mode its operands can give,
+// with one exception that pass 1 refuses as an "immediate store": a memory operand written "#x"
+// where the memory operand comes first (a store).
 constexpr bool rowsAreSound() {
   for (int n = 0; n < INSTRUCTION_COUNT; n++) {
     const Instruction& row = INSTRUCTIONS[n];
-    if (row.number != n) return false;
+    if (row.number != n || row.sequence() == FormSequence::Other) return false;
     bool filled[RECORD_OPERANDS] = {};
     for (int i = 0; i < row.shape.count; i++) {
       const OperandRead& read = row.shape.reads[i];
@@ -92,14 +93,7 @@ static_assert(REGISTERS <= 100 && NAME_LENGTH >= 3);
 }  // namespace
 
 void enterPredefinedSymbols(SymbolTable& symbols) {
-  for (const Instruction& row : INSTRUCTIONS) symbols.store(row.mnemonic, row.number);
-  for (const Instruction& row : INSTRUCTIONS)
-    if (row.secondMnemonic) symbols.store(row.secondMnemonic, row.number);
-  for (int r = 0; r < REGISTERS; r++) symbols.store(REGISTER_NAMES[r].data(), r);
-  int32_t value = 0;
-  for (const char* condition : CONDITIONS) symbols.store(condition, value++);
-  value = 0;
-  for (const char* trap : TRAPS) symbols.store(trap, value++);
+  visitPredefinedNames([&](const char* name, int32_t value) { symbols.store(name, value); });
 }
 
 }  // namespace kivasm

@@ -99,6 +99,37 @@ constexpr OperandShape TWO_REGISTERS_THEN_REGISTER_OR_IMMEDIATE =
              {OperandRole::Register, 1},
              {OperandRole::RegisterOrImmediate, 2}});
 
+// The forms of an instruction's operands in source order, as one value: pass 1 reads the
+// operands of each with straight-line code, chosen once an instruction.
+enum class FormSequence : uint8_t {
+  Plain,
+  PlainPlain,
+  PlainMemory,
+  MemoryPlain,
+  PlainPlainRegisterOrImmediate,
+  Other,  // no row has it
+};
+
+constexpr FormSequence sequenceOf(const OperandShape& shape) {
+  const auto formAt = [&](int i) { return shape.reads[i].form(); };
+  const auto plain = [&](int i) { return formAt(i) == OperandForm::Plain; };
+  switch (shape.count) {
+    case 1:
+      if (plain(0)) return FormSequence::Plain;
+      break;
+    case 2:
+      if (plain(0) && plain(1)) return FormSequence::PlainPlain;
+      if (plain(0) && formAt(1) == OperandForm::Memory) return FormSequence::PlainMemory;
+      if (formAt(0) == OperandForm::Memory && plain(1)) return FormSequence::MemoryPlain;
+      break;
+    case 3:
+      if (plain(0) && plain(1) && formAt(2) == OperandForm::RegisterOrImmediate)
+        return FormSequence::PlainPlainRegisterOrImmediate;
+      break;
+  }
+  return FormSequence::Other;
+}
+
 // How messages name an operand of the role: "a register", "a memory operand".
 constexpr const char* roleName(OperandRole role) {
   switch (role) {
@@ -184,6 +215,8 @@ struct Instruction {
   OperandShape shape;
   RecordForms records;  // by addressing mode
 
+  constexpr FormSequence sequence() const { return sequenceOf(shape); }
+
   constexpr const RecordForm& record(AddressingMode mode) const {
     return records[static_cast<int>(mode)];
   }
@@ -265,8 +298,22 @@ constexpr int secondMnemonics() {
 constexpr int PREDEFINED_SYMBOLS = INSTRUCTION_COUNT + secondMnemonics() + REGISTERS +
                                    static_cast<int>(std::size(CONDITIONS) + std::size(TRAPS));
 
-// Enters the mnemonics (each row's first, then the second names, in row order), the registers,
-// the conditions and the traps into the symbol table, in that order.
+// Calls visit(name, value) for each predefined name in the order they enter the symbol table:
+// the mnemonics (each row's first, then the second names, in row order), the registers, the
+// conditions and the traps.
+template <class Visit>
+constexpr void visitPredefinedNames(Visit visit) {
+  for (const Instruction& row : INSTRUCTIONS) visit(row.mnemonic, row.number);
+  for (const Instruction& row : INSTRUCTIONS)
+    if (row.secondMnemonic) visit(row.secondMnemonic, row.number);
+  for (int r = 0; r < REGISTERS; r++) visit(REGISTER_NAMES[r].data(), r);
+  int32_t value = 0;
+  for (const char* condition : CONDITIONS) visit(condition, value++);
+  value = 0;
+  for (const char* trap : TRAPS) visit(trap, value++);
+}
+
+// Enters the predefined names into the symbol table, in the order above.
 void enterPredefinedSymbols(SymbolTable& symbols);
 
 }  // namespace kivasm

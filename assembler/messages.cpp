@@ -87,6 +87,8 @@ char* append(char* at, const char* end, std::string_view text) {
   return at;
 }
 
+std::string_view viewOf(Assembler::Token t) { return {t.text, static_cast<std::size_t>(t.length)}; }
+
 // An error's text on standard error begins with its message on standard output, "undefined op:
 // FOO is not a mnemonic", so one error reads alike on both streams.
 void beginWith(std::array<char, MESSAGE_SPACE>& text, const char* message) {
@@ -100,18 +102,20 @@ void beginWith(std::array<char, MESSAGE_SPACE>& text, const char* message) {
 
 // The pieces one after another into the buffer, cut off at its end: what a format of as many
 // "%s" would write, without reading a format.
-void join(char* to, std::size_t size, std::initializer_list<std::string_view> pieces) {
+std::string_view join(char* to, std::size_t size, std::initializer_list<std::string_view> pieces) {
   const char* const end = to + size;
-  *to = '\0';
-  for (std::string_view piece : pieces) to = append(to, end, piece);
+  char* o = to;
+  *o = '\0';
+  for (std::string_view piece : pieces) o = append(o, end, piece);
+  return {to, static_cast<std::size_t>(o - to)};
 }
 
 }  // namespace
 
-void Assembler::setText(std::initializer_list<std::string_view> pieces) {
+std::string_view Assembler::setText(std::initializer_list<std::string_view> pieces) {
   fix_[0] = '\0';
   hasNote_ = false;
-  join(text_.data(), text_.size(), pieces);
+  return join(text_.data(), text_.size(), pieces);
 }
 
 void Assembler::setText(const char* format, ...) {
@@ -141,10 +145,15 @@ void Assembler::locate(pelk::Diagnostic& d, TokenPlace at, std::string_view line
 }
 
 pelk::Diagnostic Assembler::messageAt(pelk::Severity severity, TokenPlace at) {
+  return messageAt(severity, at, text_.data(), fix_.data());
+}
+
+pelk::Diagnostic Assembler::messageAt(pelk::Severity severity, TokenPlace at,
+                                      std::string_view text, std::string_view fix) {
   pelk::Diagnostic d;
   d.severity = severity;
-  d.text = text_.data();
-  d.fix = fix_.data();
+  d.text = text;
+  d.fix = fix;
   std::string_view line;
   const bool known = reader_.textOf(at.line, line);
   locate(d, at, line, known);
@@ -152,11 +161,12 @@ pelk::Diagnostic Assembler::messageAt(pelk::Severity severity, TokenPlace at) {
   return d;
 }
 
-// A note whose text is already in noteText_.
-void Assembler::addNote(TokenPlace at, std::string_view line, bool lineKnown) {
+// A note whose text is in noteText_.
+void Assembler::addNote(TokenPlace at, std::string_view line, bool lineKnown,
+                        std::string_view text) {
   note_ = {};
   note_.severity = pelk::Severity::Note;
-  note_.text = noteText_.data();
+  note_.text = text;
   locate(note_, at, line, lineKnown);
   hasNote_ = true;
 }
@@ -179,82 +189,182 @@ void Assembler::stop(const char* message, TokenPlace at) {
   throw e;
 }
 
-// "third operand, a register or #value" (withRole) or "third operand": the operand due of the
-// instruction being read.
-void Assembler::describeOperand(char* to, std::size_t size, bool withRole) const {
-  const OperandRead& read = INSTRUCTIONS[instruction_].shape.reads[dueRead_];
-  switch (duePart_) {
-    case Part::BaseRegister:
-      join(to, size, {"base register", withRole ? ", after the displacement" : ""});
-      return;
-    case Part::SecondRegister:
-      join(to, size, {"second index register", withRole ? ", after the first" : ""});
-      return;
-    case Part::Whole:
-      join(to, size,
-           {ORDINALS[dueRead_], " operand", withRole ? ", " : "",
-            withRole ? roleName(read.role) : ""});
-      return;
+namespace {
+
+// A text made when the program is compiled, for a message to copy whole.
+template <int N>
+struct ReadyText {
+  std::array<char, N> text{};
+  int length = 0;
+
+  constexpr void add(const char* piece) {
+    while (*piece) text[length++] = *piece++;
   }
+  std::string_view view() const { return {text.data(), static_cast<std::size_t>(length)}; }
+};
+
+// The operand due, as messages name it with its role: "third operand, a register or #value", by
+// its place and role.
+constexpr int DUE_TEXT = 48;
+constexpr int ROLES = static_cast<int>(OperandRole::RegisterOrImmediate) + 1;
+constexpr auto DUE_TEXTS = [] {
+  std::array<std::array<ReadyText<DUE_TEXT>, ROLES>, RECORD_OPERANDS> texts{};
+  for (int place = 0; place < RECORD_OPERANDS; place++) {
+    for (int role = 0; role < ROLES; role++) {
+      ReadyText<DUE_TEXT>& t = texts[place][role];
+      t.add(ORDINALS[place]);
+      t.add(" operand, ");
+      t.add(roleName(static_cast<OperandRole>(role)));
+    }
+  }
+  return texts;
+}();
+constexpr std::string_view ORDINAL_OPERANDS[RECORD_OPERANDS] = {"first operand", "second operand",
+                                                                "third operand"};
+
+// Texts by mnemonic, made when the program is compiled: for each row and each of its mnemonics
+// (its first, then its second), fill(text, mnemonic, row) writes one. They lie one after another
+// in one pool of bytes, each found by where it begins and its length, so that the pool is no
+// larger than the texts.
+constexpr int LONGEST_READY_TEXT = 192;
+using TextBuilder = ReadyText<LONGEST_READY_TEXT>;
+static_assert(LONGEST_READY_TEXT < MESSAGE_SPACE);
+
+template <int Size>
+struct MnemonicTexts {
+  struct Span {
+    uint16_t start, length;
+  };
+  std::array<char, Size> bytes{};
+  std::array<std::array<Span, 2>, INSTRUCTION_COUNT> spans{};
+
+  // The text of the row for its first (0) or second (1) mnemonic.
+  std::string_view view(int row, int which) const {
+    const Span s = spans[row][which];
+    return {bytes.data() + s.start, s.length};
+  }
+};
+
+template <class Fill>
+constexpr int mnemonicTextsSize(Fill fill) {
+  int size = 0;
+  for (const Instruction& row : INSTRUCTIONS) {
+    for (const char* mnemonic : {row.mnemonic, row.secondMnemonic}) {
+      if (!mnemonic) continue;
+      TextBuilder t;
+      fill(t, mnemonic, row);
+      size += t.length;
+    }
+  }
+  return size;
 }
 
-namespace {
+template <int Size, class Fill>
+constexpr MnemonicTexts<Size> mnemonicTexts(Fill fill) {
+  static_assert(Size <= UINT16_MAX);
+  MnemonicTexts<Size> texts{};
+  int end = 0;
+  for (int n = 0; n < INSTRUCTION_COUNT; n++) {
+    const Instruction& row = INSTRUCTIONS[n];
+    for (int which = 0; which < 2; which++) {
+      const char* mnemonic = which == 0 ? row.mnemonic : row.secondMnemonic;
+      if (!mnemonic) continue;
+      TextBuilder t;
+      fill(t, mnemonic, row);
+      texts.spans[n][which] = {static_cast<uint16_t>(end), static_cast<uint16_t>(t.length)};
+      for (int i = 0; i < t.length; i++) texts.bytes[end++] = t.text[i];
+    }
+  }
+  return texts;
+}
 
 // What a memory operand may be, after its role's name.
 constexpr const char* MEMORY_FORMS =
     " (an address, #value, @displacement and a base register, or +register and a second "
     "register)";
 
-// The operands an instruction takes, as messages name them: "a register, a register, and a
-// register or #value". Made once for each row, when the program is compiled, in room for the
-// longest (LD's, 123 bytes) and more.
-constexpr int SHAPE_TEXT = 192;
-using ShapeText = std::array<char, SHAPE_TEXT>;
-
-constexpr void appendText(ShapeText& to, int& length, const char* text) {
-  while (*text) to[length++] = *text++;
-}
-
-constexpr ShapeText shapeText(const OperandShape& shape) {
-  ShapeText text{};
-  int length = 0;
+// What an instruction takes, as messages say it: "ADD takes a register, a register, and a
+// register or #value".
+constexpr std::string_view TAKES = " takes ";
+constexpr auto FILL_TAKES = [](TextBuilder& t, const char* mnemonic, const Instruction& row) {
+  t.add(mnemonic);
+  t.add(TAKES.data());
+  const OperandShape& shape = row.shape;
   for (int i = 0; i < shape.count; i++) {
-    if (i > 0)
-      appendText(text, length, shape.count == 2 ? " and " : i == shape.count - 1 ? ", and " : ", ");
-    appendText(text, length, roleName(shape.reads[i].role));
-    if (shape.reads[i].role == OperandRole::Memory) appendText(text, length, MEMORY_FORMS);
+    if (i > 0) t.add(shape.count == 2 ? " and " : i == shape.count - 1 ? ", and " : ", ");
+    t.add(roleName(shape.reads[i].role));
+    if (shape.reads[i].role == OperandRole::Memory) t.add(MEMORY_FORMS);
   }
-  return text;
-}
+};
+constexpr auto TAKES_TEXTS = mnemonicTexts<mnemonicTextsSize(FILL_TAKES)>(FILL_TAKES);
 
-constexpr auto SHAPE_TEXTS = [] {
-  std::array<ShapeText, INSTRUCTION_COUNT> texts{};
-  for (int n = 0; n < INSTRUCTION_COUNT; n++) texts[n] = shapeText(INSTRUCTIONS[n].shape);
-  return texts;
-}();
+// The warning that the next instruction's mnemonic stands on the line of this one: what follows
+// that mnemonic.
+constexpr const char* FOLLOWS_THE_OPERANDS = " follows the operands of ";
+constexpr const char* INSTRUCTION_AFTER_END = " on this line: it is read as another instruction";
+constexpr auto FILL_INSTRUCTION_AFTER = [](TextBuilder& t, const char* mnemonic,
+                                           const Instruction&) {
+  t.add(FOLLOWS_THE_OPERANDS);
+  t.add(mnemonic);
+  t.add(INSTRUCTION_AFTER_END);
+};
+constexpr auto INSTRUCTION_AFTER_TEXTS =
+    mnemonicTexts<mnemonicTextsSize(FILL_INSTRUCTION_AFTER)>(FILL_INSTRUCTION_AFTER);
+
+// The warning that an instruction's operands run on to a later line, and its note: what comes
+// before the operand due.
+constexpr const char* LINE_ENDS_BEFORE = "'s line ends before its ";
+constexpr const char* IS_READ_AS = " is read as ";
+constexpr auto FILL_LINE_ENDS = [](TextBuilder& t, const char* mnemonic, const Instruction&) {
+  t.add(mnemonic);
+  t.add(LINE_ENDS_BEFORE);
+};
+constexpr auto LINE_ENDS_TEXTS = mnemonicTexts<mnemonicTextsSize(FILL_LINE_ENDS)>(FILL_LINE_ENDS);
+constexpr auto FILL_READ_AS = [](TextBuilder& t, const char* mnemonic, const Instruction&) {
+  t.add(IS_READ_AS);
+  t.add(mnemonic);
+  t.add("'s ");
+};
+constexpr auto READ_AS_TEXTS = mnemonicTexts<mnemonicTextsSize(FILL_READ_AS)>(FILL_READ_AS);
 
 }  // namespace
 
-// "ADD takes a register, a register, and a register or #value", or "R5 stands for ADD, which
-// takes ..." for a mnemonic written as another name with that value.
-void Assembler::describeShape(char* to, std::size_t size) const {
-  const Instruction& row = INSTRUCTIONS[instruction_];
-  const char* written = symbols_.name(mnemonicSlot_);
-  const bool ownName = std::strcmp(written, row.mnemonic) == 0 ||
-                       (row.secondMnemonic && std::strcmp(written, row.secondMnemonic) == 0);
-  const char* const end = to + size;
-  char* o = to;
-  *o = '\0';
-  if (!ownName) {
-    o = append(o, end, written);
-    o = append(o, end, " stands for ");
-    o = append(o, end, row.mnemonic);
-    o = append(o, end, ", which takes ");
-  } else {
-    o = append(o, end, written);
-    o = append(o, end, " takes ");
+// "third operand, a register or #value" (withRole) or "third operand": the operand due of the
+// instruction being read.
+std::string_view Assembler::dueOperand(bool withRole) const {
+  switch (duePart_) {
+    case Part::BaseRegister:
+      return withRole ? "base register, after the displacement" : "base register";
+    case Part::SecondRegister:
+      return withRole ? "second index register, after the first" : "second index register";
+    case Part::Whole:
+      break;
   }
-  append(o, end, SHAPE_TEXTS[instruction_].data());
+  if (!withRole) return ORDINAL_OPERANDS[dueRead_];
+  const OperandRole role = INSTRUCTIONS[instruction_].shape.reads[dueRead_].role;
+  return DUE_TEXTS[dueRead_][static_cast<int>(role)].view();
+}
+
+// "ADD takes a register, a register, and a register or #value", or "R5 stands for ADD, which
+// takes ..." for a mnemonic written as another name with that value: the fix. A mnemonic's own
+// name has its text ready; the other names' is put together in a buffer of its own.
+std::string_view Assembler::shapeFix() {
+  const Instruction& row = INSTRUCTIONS[instruction_];
+  if (const int written = writtenMnemonic(); written >= 0)
+    return TAKES_TEXTS.view(instruction_, written);
+  // The shape, as the row's own text says it after its mnemonic.
+  const std::string_view shape =
+      TAKES_TEXTS.view(instruction_, 0).substr(std::strlen(row.mnemonic) + TAKES.size());
+  return join(otherShapeFix_.data(), otherShapeFix_.size(),
+              {symbols_.name(mnemonicEntry_), " stands for ", row.mnemonic, ", which", TAKES,
+               shape});
+}
+
+// Which of its row's names the mnemonic of the instruction being read is written as: 0 its
+// first, 1 its second, -1 another name with the row's number as its value.
+int Assembler::writtenMnemonic() const {
+  const std::array<int, 2>& own = mnemonicEntries_[instruction_];
+  return mnemonicEntry_ == own[0] ? 0 : mnemonicEntry_ == own[1] ? 1 : -1;
 }
 
 // The mnemonic nearest to name, or the list of them all, as the fix.
@@ -290,37 +400,47 @@ void Assembler::suggestMnemonic(const char* name) {
 
 void Assembler::warnOfInstructionAfter(Token mnemonic, TokenPlace at) {
   if (!reporter_.wantsWarnings()) return;
-  const char* before = symbols_.name(mnemonicSlot_);
-  if (at.line == mnemonicPlace_.line)
-    setText({mnemonic.text, " follows the operands of ", before,
-             " on this line: it is read as another instruction"});
-  else
-    setText("%s follows the operands of %s (line %s) on this line: it is read as another "
-            "instruction",
-            mnemonic.text, before, LineText(mnemonicPlace_.line).text());
-  describeShape(fix_.data(), fix_.size());  // of the instruction before it
-  reporter_.report(messageAt(pelk::Severity::Warning, at));
+  const char* before = symbols_.name(mnemonicEntry_);
+  const int written = writtenMnemonic();
+  std::string_view text;
+  if (at.line != mnemonicPlace_.line) {
+    setText("%s%s%s (line %s)%s", mnemonic.text, FOLLOWS_THE_OPERANDS, before,
+            LineText(mnemonicPlace_.line).text(), INSTRUCTION_AFTER_END);
+    text = text_.data();
+  } else if (written >= 0) {
+    text = setText({viewOf(mnemonic), INSTRUCTION_AFTER_TEXTS.view(instruction_, written)});
+  } else {
+    text = setText({viewOf(mnemonic), FOLLOWS_THE_OPERANDS, before, INSTRUCTION_AFTER_END});
+  }
+  // The fix: what the instruction before it takes.
+  reporter_.report(messageAt(pelk::Severity::Warning, at, text, shapeFix()));
 }
 
 // The first operand of an instruction that stands on a later line than its mnemonic: the warning
 // points at the instruction's line, a note at the token taken.
 void Assembler::warnOfRunOn(Token operand) {
   if (!reporter_.wantsWarnings()) return;
-  const char* mnemonic = symbols_.name(mnemonicSlot_);
-  char due[64], part[64];
-  describeOperand(due, sizeof due, true);
-  describeOperand(part, sizeof part, false);
-  setText({mnemonic, "'s line ends before its ", due, ": it is read from line ",
-           LineText(reader_.lineNumber()).text()});
-  describeShape(fix_.data(), fix_.size());
-  join(noteText_.data(), noteText_.size(), {operand.text, " is read as ", mnemonic, "'s ", part});
+  const LineText lineNumber(reader_.lineNumber());
+  std::string_view text, note;
+  if (const int written = writtenMnemonic(); written >= 0) {
+    text = setText({LINE_ENDS_TEXTS.view(instruction_, written), dueOperand(true),
+                    ": it is read from line ", lineNumber.text()});
+    note = join(noteText_.data(), noteText_.size(),
+                {viewOf(operand), READ_AS_TEXTS.view(instruction_, written), dueOperand(false)});
+  } else {
+    const std::string_view mnemonic = symbols_.name(mnemonicEntry_);
+    text = setText({mnemonic, LINE_ENDS_BEFORE, dueOperand(true), ": it is read from line ",
+                    lineNumber.text()});
+    note = join(noteText_.data(), noteText_.size(),
+                {viewOf(operand), IS_READ_AS, mnemonic, "'s ", dueOperand(false)});
+  }
   std::string_view line;
   const bool known = reader_.textOf(reader_.lineNumber(), line);
-  addNote(reader_.placeOf(operand.text, operand.length), line, known);
+  addNote(reader_.placeOf(operand.text, operand.length), line, known, note);
   TokenPlace at = mnemonicPlace_;  // the instruction as far as its line holds it
   std::string_view first;
   if (reader_.textOf(at.line, first)) at.length = tokensEnd(first, at.column) - at.column;
-  reporter_.report(messageAt(pelk::Severity::Warning, at));
+  reporter_.report(messageAt(pelk::Severity::Warning, at, text, shapeFix()));
 }
 
 // At the end of the last line read; the message says what was due there.
@@ -366,16 +486,14 @@ void Assembler::endOfInput(Due due) {
       setFix("end the program with .e");
       break;
     case Due::Operand: {
-      char operand[64];
-      describeOperand(operand, sizeof operand, true);
-      setText("%s's %s, is missing", symbols_.name(mnemonicSlot_), operand);
-      describeShape(fix_.data(), fix_.size());
+      setText({symbols_.name(mnemonicEntry_), "'s ", dueOperand(true), ", is missing"});
+      join(fix_.data(), fix_.size(), {shapeFix()});
       if (mnemonicPlace_.line != last) {
         pelk::format(noteText_.data(), noteText_.size(), "%s begins here",
-                      symbols_.name(mnemonicSlot_));
+                      symbols_.name(mnemonicEntry_));
         std::string_view first;
         const bool known = reader_.textOf(mnemonicPlace_.line, first);
-        addNote(mnemonicPlace_, first, known);
+        addNote(mnemonicPlace_, first, known, noteText_.data());
       }
       break;
     }
@@ -383,7 +501,7 @@ void Assembler::endOfInput(Due due) {
   stop("unexpected end of input", end);
 }
 
-void Assembler::notAMnemonic(Token mnemonic, int slot, int32_t value) {
+void Assembler::notAMnemonic(Token mnemonic, int entry, int32_t value) {
   const char* name = mnemonic.text;
   if (value < 0)
     setText("%s is not a mnemonic", name);
@@ -393,7 +511,7 @@ void Assembler::notAMnemonic(Token mnemonic, int slot, int32_t value) {
             name, value, INSTRUCTION_COUNT - 1);
   if (name[0] == ';')
     setFix("a comment begins with ;; and a blank, as in ';; text'");
-  else if (value < 0 && slot >= 0 && !symbols_.isDefined(slot))
+  else if (value < 0 && entry >= 0 && !symbols_.isDefined(entry))
     setFix("to make %s a label, write :%s", name, name);
   else
     suggestMnemonic(name);
@@ -431,25 +549,27 @@ void Assembler::addressOutOfRange() {
   stop("address out of range", mnemonicPlace_);
 }
 
-// The defined name nearest to name, or nullptr when none is near.
+// The defined name nearest to name, or nullptr when none is near; of names as near, the one in
+// the lowest slot.
 const char* Assembler::nearestDefinedName(const char* name) const {
-  const char* best = nullptr;
+  int best = 0, bestSlot = 0;
   int nearest = INT_MAX;
-  for (int s = 0; s < SYMBOL_TABLE_SIZE; s++) {
-    if (symbols_.isEmpty(s) || !symbols_.isDefined(s)) continue;
-    const int d = nearness(name, symbols_.name(s));
-    if (d < nearest) {
+  symbols_.visitSlots([&](int entry, int slot) {
+    if (!symbols_.isDefined(entry)) return;
+    const int d = nearness(name, symbols_.name(entry));
+    if (d < nearest || (d == nearest && d != INT_MAX && slot < bestSlot)) {
       nearest = d;
-      best = symbols_.name(s);
+      best = entry;
+      bestSlot = slot;
     }
-  }
-  return best;
+  });
+  return best != 0 ? symbols_.name(best) : nullptr;
 }
 
 // Named at the place of the name's first use, whose line was kept then. Standard output names the
 // line of the record's last operand, with no line after it.
-void Assembler::undefinedSymbol(int slot) {
-  const char* name = symbols_.name(slot);
+void Assembler::undefinedSymbol(int entry) {
+  const char* name = symbols_.name(entry);
   setText("%s is used but never defined", name);
   const char* near = nearestDefinedName(name);
   if (looksLikeRegister(name))
@@ -464,7 +584,7 @@ void Assembler::undefinedSymbol(int slot) {
   e.message = "undefined symbol";
   beginWith(text_, e.message);
   int u = 0;
-  while (firstUses_[u].slot != slot) u++;  // every undefined name was stored at its first use
+  while (firstUses_[u].entry != entry) u++;  // every undefined name was stored at its first use
   const FirstUse& use = firstUses_[u];
   e.line = use.recordLine;
   e.subject = name;

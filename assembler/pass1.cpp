@@ -1,4 +1,5 @@
 // Pass 1: data names, the start address, labels, and one record per instruction.
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -9,55 +10,51 @@ namespace kivasm {
 
 namespace {
 
-// What an operand's first byte says it may be: a number (a sign, a digit, or an empty operand),
-// a register name, or else a name.
-enum class OperandStart : uint8_t { Name, Number, Register };
-constexpr std::array<OperandStart, 256> OPERAND_STARTS = [] {
-  std::array<OperandStart, 256> starts{};
-  for (int c = '0'; c <= '9'; c++) starts[c] = OperandStart::Number;
-  starts['-'] = starts['+'] = starts['\0'] = OperandStart::Number;
-  starts['R'] = OperandStart::Register;
+// Whether an operand's first byte says it may be a number: a sign, a digit, or an empty operand.
+constexpr std::array<bool, 256> NUMBER_STARTS = [] {
+  std::array<bool, 256> starts{};
+  for (int c = '0'; c <= '9'; c++) starts[c] = true;
+  starts['-'] = starts['+'] = starts['\0'] = true;
   return starts;
 }();
 
-// The number of a name that begins with "R", as the predefined register names are written, "R0"
-// to "R31"; else -1. Asked of most operands: made part of the loop that reads them, not a call.
-[[gnu::always_inline]] inline int registerNumber(Assembler::Token name) {
-  static_assert(REGISTERS <= 100);  // one or two digits
-  if (name.length < 2 || name.length > 3) return -1;
-  const unsigned first = static_cast<unsigned char>(name.text[1]) - unsigned{'0'};
-  if (first > 9) return -1;
-  if (name.length == 2) return static_cast<int>(first) < REGISTERS ? static_cast<int>(first) : -1;
-  const unsigned second = static_cast<unsigned char>(name.text[2]) - unsigned{'0'};
-  if (first == 0 || second > 9) return -1;  // "R05" is another name
-  const int r = static_cast<int>(first * 10 + second);
-  return r < REGISTERS ? r : -1;
-}
+// The sequence of each row's operand forms, which picks the code that reads them.
+constexpr std::array<FormSequence, INSTRUCTION_COUNT> FORM_SEQUENCES = [] {
+  std::array<FormSequence, INSTRUCTION_COUNT> sequences{};
+  for (int n = 0; n < INSTRUCTION_COUNT; n++) sequences[n] = INSTRUCTIONS[n].sequence();
+  return sequences;
+}();
 
 Assembler::Token afterFirst(Assembler::Token t) { return {t.text + 1, t.length - 1}; }
 
 }  // namespace
 
-// The bytes of a name of at most MNEMONIC_BYTES as one number (a name holds no NUL, so no two
+// The bytes of a name of at most SHORT_NAME_BYTES as one number (a name holds no NUL, so no two
 // names give the same one), or 0 for a longer name. The name's text is readable for
-// MNEMONIC_BYTES bytes, as a token in the reader's line is: one load takes them, and the bytes
+// SHORT_NAME_BYTES bytes, as a token in the reader's line is: one load takes them, and the bytes
 // past the name are cleared.
-uint32_t Assembler::packedName(Token name) {
-  if (name.length > MNEMONIC_BYTES) return 0;
+inline uint32_t Assembler::packedName(Token name) {
+  if (name.length > SHORT_NAME_BYTES) return 0;
   uint32_t packed;
-  std::memcpy(&packed, name.text, MNEMONIC_BYTES);
-  const int unused = 8 * (MNEMONIC_BYTES - name.length);  // the bits of the bytes past the name
+  std::memcpy(&packed, name.text, SHORT_NAME_BYTES);
+  const int unused = 8 * (SHORT_NAME_BYTES - name.length);  // the bits of the bytes past the name
   if constexpr (std::endian::native == std::endian::big)
     return static_cast<uint32_t>(uint64_t{packed} >> unused);
   return static_cast<uint32_t>(packed & (uint64_t{UINT32_MAX} >> unused));
 }
 
-// The slot of the name in mnemonic position: a mnemonic's from its home, any other from the
-// symbol table.
-inline int Assembler::mnemonicSlot(Token mnemonic) const {
-  const uint32_t name = packedName(mnemonic);
-  const MnemonicEntry& entry = mnemonics_[mnemonicHome(name, MNEMONIC_MULTIPLIER)];
-  if (name != 0 && entry.name == name) return entry.slot;
+// The entry of a short predefined name, or 0 for any other name (the empty one included: no
+// home holds the number 0).
+inline int Assembler::shortNameEntry(Token name) const {
+  const uint32_t packed = packedName(name);
+  const ShortName& cached = shortNames_[shortNameHome(packed, SHORT_NAME_MULTIPLIER)];
+  return cached.name == packed ? cached.entry : 0;
+}
+
+// The entry of the name in mnemonic position: a short predefined name's from its home, any other
+// from the symbol table.
+inline int Assembler::mnemonicEntry(Token mnemonic) const {
+  if (const int entry = shortNameEntry(mnemonic); entry != 0) return entry;
   return symbols_.find(mnemonic.text, static_cast<std::size_t>(mnemonic.length));
 }
 
@@ -79,7 +76,9 @@ void Assembler::readProgram() {
     if (t.text[0] == ':') {
       const Token name = afterFirst(t);
       checkName(name);
-      symbols_.define(name.text, static_cast<std::size_t>(name.length), location_);
+      // A lone ":" names nothing that an operand could use: it is read and listed, no more.
+      if (name.length > 0)
+        symbols_.define(name.text, static_cast<std::size_t>(name.length), location_);
       continue;
     }
     readInstruction(t);
@@ -97,36 +96,45 @@ inline void Assembler::readInstruction(Token mnemonic) {
     warnOfInstructionAfter(mnemonic, at);
   }
   checkName(mnemonic);
-  const int slot = mnemonicSlot(mnemonic);
-  const int32_t number = slot < 0 ? -1 : symbols_.value(slot);
-  if (number < 0 || number >= INSTRUCTION_COUNT) notAMnemonic(mnemonic, slot, number);
+  const int entry = mnemonicEntry(mnemonic);
+  const int32_t number = entry < 0 ? -1 : symbols_.value(entry);
+  if (number < 0 || number >= INSTRUCTION_COUNT) notAMnemonic(mnemonic, entry, number);
   if (instructions_ == MAX_INSTRUCTIONS) tooManyInstructions();
 
   instruction_ = number;
-  mnemonicSlot_ = slot;
+  mnemonicEntry_ = entry;
   mnemonicPlace_ = at;
   runOnWarned_ = false;
   reader_.keepLine(true);  // operands on later lines: messages can still show the mnemonic's
-  const Instruction& row = INSTRUCTIONS[number];
   InstructionRecord& record = records_[instructions_];  // counted once it is whole
   record = {};
   const int firstUsesBefore = firstUseCount_;
   record.operation = static_cast<uint8_t>(number);
   record.mode = AddressingMode::Plain;
-  for (int i = 0; i < row.shape.count; i++) {
-    dueRead_ = i;
-    const OperandRead& read = row.shape.reads[i];
-    switch (read.form()) {
-      case OperandForm::Plain:
-        record.setOperand(read.operand, readPlain());
-        break;
-      case OperandForm::Memory:
-        readMemory(record, read.operand);
-        break;
-      case OperandForm::RegisterOrImmediate:
-        readRegisterOrImmediate(record, read.operand);
-        break;
-    }
+  const OperandShape& shape = INSTRUCTIONS[number].shape;
+  switch (FORM_SEQUENCES[number]) {
+    case FormSequence::Plain:
+      readPlain(record, shape, 0);
+      break;
+    case FormSequence::PlainPlain:
+      readPlain(record, shape, 0);
+      readPlain(record, shape, 1);
+      break;
+    case FormSequence::PlainMemory:
+      readPlain(record, shape, 0);
+      readMemory(record, shape, 1);
+      break;
+    case FormSequence::MemoryPlain:
+      readMemory(record, shape, 0);
+      readPlain(record, shape, 1);
+      break;
+    case FormSequence::PlainPlainRegisterOrImmediate:
+      readPlain(record, shape, 0);
+      readPlain(record, shape, 1);
+      readRegisterOrImmediate(record, shape, 2);
+      break;
+    case FormSequence::Other:  // no row has it
+      break;
   }
   reader_.keepLine(false);
   const int64_t line = reader_.lineNumber();
@@ -138,12 +146,19 @@ inline void Assembler::readInstruction(Token mnemonic) {
         {static_cast<int>(mnemonicPlace_.line - 1), static_cast<int>(line - 1)});
 }
 
-inline Operand Assembler::readPlain(Part part) { return operandOf(takeOperandToken(part)); }
+// Each reader takes the operand at place in the shape: the one due, which messages name.
+inline void Assembler::readPlain(InstructionRecord& record, const OperandShape& shape, int place) {
+  dueRead_ = place;
+  record.setOperand(shape.reads[place].operand, operandOf(takeOperandToken()));
+}
 
 // A memory operand: "#" immediate, "@" displacement then base register, "+" first index register
 // then second, or else an absolute address. The register of the two-token forms goes into the
 // operand after it.
-inline void Assembler::readMemory(InstructionRecord& record, int operand) {
+inline void Assembler::readMemory(InstructionRecord& record, const OperandShape& shape,
+                                  int place) {
+  dueRead_ = place;
+  const int operand = shape.reads[place].operand;
   const Token t = takeOperandToken();
   switch (t.text[0]) {
     case '#':
@@ -155,12 +170,12 @@ inline void Assembler::readMemory(InstructionRecord& record, int operand) {
     case '@':
       record.mode = AddressingMode::Displacement;
       record.setOperand(operand, operandOf(afterFirst(t)));
-      record.setOperand(operand + 1, readPlain(Part::BaseRegister));
+      record.setOperand(operand + 1, operandOf(takeOperandToken(Part::BaseRegister)));
       break;
     case '+':
       record.mode = AddressingMode::Index;
       record.setOperand(operand, operandOf(afterFirst(t)));
-      record.setOperand(operand + 1, readPlain(Part::SecondRegister));
+      record.setOperand(operand + 1, operandOf(takeOperandToken(Part::SecondRegister)));
       break;
     default:
       record.mode = AddressingMode::Absolute;
@@ -169,45 +184,47 @@ inline void Assembler::readMemory(InstructionRecord& record, int operand) {
   }
 }
 
-inline void Assembler::readRegisterOrImmediate(InstructionRecord& record, int operand) {
+inline void Assembler::readRegisterOrImmediate(InstructionRecord& record,
+                                               const OperandShape& shape, int place) {
+  dueRead_ = place;
   const Token t = takeOperandToken();
-  const bool immediate = t.text[0] == '#';
-  record.mode = immediate ? AddressingMode::RegisterImmediate : AddressingMode::Registers;
-  record.setOperand(operand, operandOf(immediate ? afterFirst(t) : t));
+  // Both modes are frequent: the "#" is skipped, or not, with no branch on it.
+  const int immediate = t.text[0] == '#' ? 1 : 0;
+  static_assert(static_cast<int>(AddressingMode::RegisterImmediate) ==
+                static_cast<int>(AddressingMode::Registers) + 1);
+  record.mode =
+      static_cast<AddressingMode>(static_cast<int>(AddressingMode::Registers) + immediate);
+  record.setOperand(shape.reads[place].operand,
+                    operandOf({t.text + immediate, t.length - immediate}));
 }
 
-// The first byte tells most names apart from numbers, and most other names from registers. A
-// register name is the most frequent operand; its slot, that of its predefined entry, never
-// changes. Any other name's slot is stored first when absent.
+// A register name is the most frequent operand, and a short predefined name like it is found at
+// its home; its entry never changes. Of the others, the first byte tells most names apart from
+// numbers. Any other name is stored first when absent.
 inline Operand Assembler::operandOf(Token text) {
-  switch (OPERAND_STARTS[static_cast<unsigned char>(text.text[0])]) {
-    case OperandStart::Number:
-      if (isNumber(text.text)) return {OperandKind::Number, parseNumber(text)};
-      break;
-    case OperandStart::Register:
-      if (const int r = registerNumber(text); r >= 0)
-        return {OperandKind::Symbol, registerSlots_[r]};
-      break;
-    case OperandStart::Name:
-      break;
+  if (const int entry = shortNameEntry(text); entry != 0) return {OperandKind::Symbol, entry};
+  if (NUMBER_STARTS[static_cast<unsigned char>(text.text[0])]) {
+    int end = 0;
+    const int64_t n = leadingNumber(text.text, end);
+    if (end == text.length) return {OperandKind::Number, inRange(n, text)};
   }
   checkName(text);
-  return {OperandKind::Symbol, slotOfOther(text)};
+  return {OperandKind::Symbol, entryOfOther(text)};
 }
 
-int Assembler::slotOfOther(Token name) {
+int Assembler::entryOfOther(Token name) {
   bool stored = false;
-  const int slot = symbols_.install(name.text, static_cast<std::size_t>(name.length), stored);
-  if (stored) noteFirstUse(slot, name);
-  return slot;
+  const int entry = symbols_.install(name.text, static_cast<std::size_t>(name.length), stored);
+  if (stored) noteFirstUse(entry, name);
+  return entry;
 }
 
 // Where a name that is not defined yet was used first, with a copy of its line (one copy a line),
 // for the message should it stay undefined.
-void Assembler::noteFirstUse(int slot, Token name) {
+void Assembler::noteFirstUse(int entry, Token name) {
   const TokenPlace at = reader_.placeOf(name.text, name.length);
   FirstUse& use = firstUses_[firstUseCount_++];  // each store is one of MAX_SYMBOL_STORES
-  use = {at.line, 0, slot, -1, static_cast<uint16_t>(at.column), static_cast<uint16_t>(at.length),
+  use = {at.line, 0, entry, -1, static_cast<uint16_t>(at.column), static_cast<uint16_t>(at.length),
          0};
   if (at.line != lastKeptUseLine_) {
     std::string_view line;
@@ -226,10 +243,31 @@ void Assembler::noteFirstUse(int slot, Token name) {
   }
 }
 
+// The number that the sign and digits at the start of text write (0 when there are none), and in
+// end where they end. One pass over the bytes tells both whether the token is a number and its
+// value. Past the 32-bit range the value is held at one beyond it (by then the digits only count
+// to tell where they end), so that it cannot overflow however many digits follow.
+int64_t Assembler::leadingNumber(const char* text, int& end) {
+  constexpr int64_t BEYOND = int64_t{INT32_MAX} + 2;
+  const bool negative = text[0] == '-';
+  int i = text[0] == '-' || text[0] == '+' ? 1 : 0;
+  int64_t n = 0;
+  for (unsigned d; (d = static_cast<unsigned char>(text[i]) - unsigned{'0'}) <= 9; i++)
+    n = std::min(n * 10 + d, BEYOND);
+  end = i;
+  return negative ? -n : n;
+}
+
+int32_t Assembler::inRange(int64_t n, Token text) {
+  if (n < INT32_MIN || n > INT32_MAX) numberOutOfRange(text);
+  return static_cast<int32_t>(n);
+}
+
+// A data value or the start address: the sign and digits that begin the token; what follows them
+// is not read.
 int32_t Assembler::parseNumber(Token text) {
-  int32_t v = 0;
-  if (!parseDecimal(text.text, v)) numberOutOfRange(text);
-  return v;
+  int end = 0;
+  return inRange(leadingNumber(text.text, end), text);
 }
 
 void Assembler::checkName(Token name) {

@@ -7,9 +7,14 @@ namespace kivasm {
 
 namespace {
 
+// An operand's value: a number as it is, a symbol's from its entry. Both are taken and one kept
+// (entry 0 stands in for a number: it has the value 0), which needs no branch that the mix of
+// numbers and symbols in a program would mispredict.
 int32_t valueOf(const InstructionRecord& record, int operand, const SymbolTable& symbols) {
   const int32_t v = record.values[operand];
-  return record.isSymbol(operand) ? symbols.value(v) : v;
+  const bool symbol = record.isSymbol(operand);
+  const int32_t resolved = symbols.value(symbol ? v : 0);
+  return symbol ? resolved : v;
 }
 
 // The longest record: a letter, then the opcode and the record's values, each after a blank,
@@ -79,8 +84,30 @@ constexpr RecordTexts RECORD_TEXTS = [] {
   return texts;
 }();
 
-// A blank and the value in decimal.
+// The fields of the values 0 to READY_FIELDS - 1, the most frequent (registers, opcodes, small
+// values), each a blank and the digits, with its length in its last byte: one copy of four bytes
+// writes one.
+constexpr int READY_FIELDS = 100;
+struct ReadyField {
+  std::array<char, 3> text;
+  uint8_t length;
+};
+static_assert(sizeof(ReadyField) == 4);
+constexpr std::array<ReadyField, READY_FIELDS> READY_FIELD_TEXTS = [] {
+  std::array<ReadyField, READY_FIELDS> fields{};
+  for (int v = 0; v < READY_FIELDS; v++) appendField(fields[v].text, fields[v].length, v);
+  return fields;
+}();
+
+// A blank and the value in decimal. The copy of a ready field runs on past it, inside the room
+// the longest field takes.
 [[gnu::always_inline]] inline char* writeField(char* o, int32_t value) {
+  static_assert(sizeof(ReadyField) <= 1 + pelk::DECIMAL_LENGTH);
+  if (static_cast<uint32_t>(value) < READY_FIELDS) {
+    const ReadyField& field = READY_FIELD_TEXTS[static_cast<std::size_t>(value)];
+    std::memcpy(o, &field, sizeof field);
+    return o + field.length;
+  }
   *o++ = ' ';
   return pelk::writeDecimal(o, value);
 }
@@ -93,7 +120,7 @@ constexpr RecordTexts RECORD_TEXTS = [] {
 void Assembler::checkUndefined() {
   bool allDefined = true;
   for (int u = 0; u < firstUseCount_ && allDefined; u++)
-    allDefined = symbols_.isDefined(firstUses_[u].slot);
+    allDefined = symbols_.isDefined(firstUses_[u].entry);
   if (allDefined) return;
   for (int i = 0; i < instructions_; i++) {
     const InstructionRecord& r = records_[i];

@@ -2,6 +2,7 @@
 // standard error, a.lis and the exit status).
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <string>
 
@@ -206,6 +207,95 @@ TEST(Cases, Warnings) {
   for (const Case& k : cases) expectRun(k);
 }
 
+// Each mnemonic, its second name too, in both warnings about where an instruction ends (a further
+// instruction on its line, operands on a later line), and a mnemonic written as another name with
+// a row's number: each names the mnemonic as written and what its row takes.
+TEST(Cases, WarningsNameEveryMnemonicAndWhatItTakes) {
+  struct Mnemonic {
+    const char* written;
+    const char* operands;
+    const char* firstRole;
+    const char* takes;
+    const char* record;
+  };
+  const std::string memory =
+      "a memory operand (an address, #value, @displacement and a base register, or +register and "
+      "a second register)";
+  const std::string arithmetic = "a register, a register, and a register or #value";
+  const std::string ld = "a register and " + memory, st = memory + " and a register";
+  const Mnemonic mnemonics[] = {
+      {"ld", "r1 5", "a register", ld.c_str(), "L 0 1 5"},
+      {"st", "5 r1", "a memory operand", st.c_str(), "L 3 1 5"},
+      {"jmp", "eq 7", "a condition", "a condition and a target", "L 5 1 7"},
+      {"jal", "r1 7", "a register", "a register and a target", "L 6 1 7"},
+      {"jr", "r1", "a register", "a register", "X 31 1 0 0 11"},
+      {"add", "r1 r2 r3", "a register", arithmetic.c_str(), "X 31 1 2 3 0"},
+      {"sub", "r1 r2 r3", "a register", arithmetic.c_str(), "X 31 1 2 3 1"},
+      {"mul", "r1 r2 r3", "a register", arithmetic.c_str(), "X 31 1 2 3 2"},
+      {"div", "r1 r2 r3", "a register", arithmetic.c_str(), "X 31 1 2 3 3"},
+      {"and", "r1 r2 r3", "a register", arithmetic.c_str(), "X 31 1 2 3 4"},
+      {"or", "r1 r2 r3", "a register", arithmetic.c_str(), "X 31 1 2 3 5"},
+      {"mov", "r1 r2 r3", "a register", arithmetic.c_str(), "X 31 1 2 3 5"},
+      {"xor", "r1 r2 r3", "a register", arithmetic.c_str(), "X 31 1 2 3 6"},
+      {"shl", "r1 r2", "a register", "a register and a register", "X 31 1 2 0 7"},
+      {"shr", "r1 r2", "a register", "a register and a register", "X 31 1 2 0 8"},
+      {"trap", "print r1", "a trap name", "a trap name and a register", "X 31 1 1 0 12"},
+  };
+  for (const Mnemonic& m : mnemonics) {
+    const std::string w = m.written, ops = m.operands, record = m.record;
+    std::string name = w, firstOperand = ops.substr(0, ops.find(' '));
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : firstOperand) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string oneLine = w + " " + ops + " " + w + " " + ops;
+    const std::string fix = "      = fix: " + name + " takes " + m.takes + "\n";
+    const std::string tildes(w.size() - 1, '~'), firstTildes(firstOperand.size() - 1, '~');
+    expectRun({m.written, sections + oneLine + "\n" + w + "\n" + ops + "\n.e\n",
+               "a 0\n" + record + "\n" + record + "\n" + record + "\ne\n",
+               "<stdin>:4:" + std::to_string(w.size() + ops.size() + 3) + ": warning: " + name +
+                   " follows the operands of " + name +
+                   " on this line: it is read as another instruction\n    4 | " + oneLine +
+                   "\n      | " + std::string(w.size() + ops.size() + 2, ' ') + "^" + tildes +
+                   "\n" + fix + "<stdin>:5:1: warning: " + name +
+                   "'s line ends before its first operand, " + m.firstRole +
+                   ": it is read from line 6\n    5 | " + w + "\n      | ^" + tildes + "\n" +
+                   fix + "<stdin>:6:1: note: " + firstOperand + " is read as " + name +
+                   "'s first operand\n    6 | " + ops + "\n      | ^" + firstTildes + "\n",
+               sectionsListed + "   0 " + oneLine + "\n   2 " + w + "\n   2 " + ops +
+                   "\n   3 .e\n",
+               0});
+  }
+  const std::string addFix = "      = fix: R5 stands for ADD, which takes " + arithmetic + "\n";
+  expectRun({"a mnemonic written as another name, in both warnings",
+             sections + "r5 r1 r2 r3 jr r1\nr5 r1\nr2 r3 jr r29\n.e\n",
+             "a 0\nX 31 1 2 3 0\nX 31 1 0 0 11\nX 31 1 2 3 0\nX 31 29 0 0 11\ne\n",
+             "<stdin>:4:13: warning: JR follows the operands of R5 on this line: it is read as "
+             "another instruction\n    4 | r5 r1 r2 r3 jr r1\n      |             ^~\n" +
+                 addFix +
+                 "<stdin>:5:1: warning: R5's line ends before its second operand, a register: it "
+                 "is read from line 6\n    5 | r5 r1\n      | ^~~~~\n" +
+                 addFix +
+                 "<stdin>:6:1: note: R2 is read as R5's second operand\n    6 | r2 r3 jr r29\n"
+                 "      | ^~\n"
+                 "<stdin>:6:7: warning: JR follows the operands of R5 (line 5) on this line: it is "
+                 "read as another instruction\n    6 | r2 r3 jr r29\n      |       ^~\n" +
+                 addFix,
+             sectionsListed + "   0 r5 r1 r2 r3 jr r1\n   2 r5 r1\n   2 r2 r3 jr r29\n   4 .e\n",
+             0});
+  for (const char* written : {"mov", "r5"}) {
+    const std::string w = written, line = w + " r1";
+    const std::string fix = w == "mov" ? "MOV takes " + arithmetic
+                                       : "R5 stands for ADD, which takes " + arithmetic;
+    const std::string name = w == "mov" ? "MOV" : "R5";
+    expectRun({written, sections + line + "\n",
+               "line 4 error : unexpected end of input symbol R1\n" + line + "\n",
+               "<stdin>:4:" + std::to_string(line.size() + 1) +
+                   ": error: unexpected end of input: " + name +
+                   "'s second operand, a register, is missing\n    4 | " + line + "\n      | " +
+                   std::string(line.size(), ' ') + "^\n      = fix: " + fix + "\n",
+               sectionsListed + "   0 " + line + "\n", 1});
+  }
+}
+
 // Registers and mnemonics are names like any other: a label may give R1 or ADD another value (a
 // data line cannot: a name's first entry is the one found), and a name that only looks like a
 // register is a symbol of its own.
@@ -241,6 +331,95 @@ TEST(Cases, PredefinedNames) {
        sectionsListed + "   0 jr r5x\n   1 .e\n", 1},
   };
   for (const Case& k : cases) expectRun(k);
+}
+
+// Every predefined name is found in every place an operand stands (plain, after "#", "@" or "+",
+// a base or second register) with its own value; a name one byte off each (one more, one changed,
+// one fewer) is a name of its own, here a data name.
+TEST(Cases, PredefinedNamesInEveryOperandPlace) {
+  const auto expectValue = [](const std::string& name, int32_t value, const std::string& data) {
+    const std::string v = " " + std::to_string(value), v3 = v + v + v;
+    const std::string code = "add " + name + " " + name + " #" + name + "\nld " + name + " @" +
+                             name + " " + name + "\nst +" + name + " " + name + " " + name + "\n";
+    const std::string dataLine = data.empty() ? "" : data + "\n";
+    std::string listing = "   0 .s\n";
+    if (!data.empty()) listing += "   0 " + data + "\n";
+    listing += "   0 .a 0\n   0 .c\n   0 add " + name + " " + name + " #" + name + "\n   1 ld " +
+               name + " @" + name + " " + name + "\n   2 st +" + name + " " + name + " " + name +
+               "\n   3 .e\n";
+    expectRun({name.c_str(), ".s\n" + dataLine + ".a 0\n.c\n" + code + ".e\n",
+               "a 0\nD 7" + v3 + "\nD 1" + v3 + "\nX 31" + v3 + " 10\ne\n", "", listing, 0});
+  };
+  const auto isPredefined = [](const std::string& name) {
+    bool found = false;
+    visitPredefinedNames(
+        [&](const char* predefined, int32_t) { found = found || name == predefined; });
+    return found;
+  };
+  visitPredefinedNames([&](const char* predefined, int32_t value) {
+    const std::string name = predefined;
+    expectValue(name, value, "");
+    const std::string shorter = name.substr(0, name.size() - 1);
+    for (const std::string& miss :
+         {name + "X", shorter + (name.back() == 'Q' ? 'Z' : 'Q'), shorter}) {
+      if (!miss.empty() && !isPredefined(miss)) expectValue(miss, 77, miss + " 77");
+    }
+  });
+}
+
+// Where the input ends inside an instruction, the message names the operand due: each operand
+// place of each sequence of operand forms, the register parts of a memory operand too.
+TEST(Cases, EveryOperandPlaceWhereTheInputEnds) {
+  const std::string ldTakesText =
+      "LD takes a register and a memory operand (an address, #value, @displacement and a base "
+      "register, or +register and a second register)";
+  const std::string stTakesText =
+      "ST takes a memory operand (an address, #value, @displacement and a base register, or "
+      "+register and a second register) and a register";
+  const std::string addTakesText = "ADD takes a register, a register, and a register or #value";
+  struct Place {
+    const char* line;  // ends where the operand is due
+    const char* last;  // its last token, as standard output names it
+    const char* due;
+    std::string takes;
+  };
+  const Place places[] = {
+      {"jr", "JR", "JR's first operand, a register", "JR takes a register"},
+      {"jmp", "JMP", "JMP's first operand, a condition", "JMP takes a condition and a target"},
+      {"jmp eq", "EQ", "JMP's second operand, a target", "JMP takes a condition and a target"},
+      {"trap print", "PRINT", "TRAP's second operand, a register",
+       "TRAP takes a trap name and a register"},
+      {"ld", "LD", "LD's first operand, a register", ldTakesText},
+      {"ld r1", "R1", "LD's second operand, a memory operand", ldTakesText},
+      {"ld r1 @5", "@5", "LD's base register, after the displacement", ldTakesText},
+      {"ld r1 +r2", "+R2", "LD's second index register, after the first", ldTakesText},
+      {"st", "ST", "ST's first operand, a memory operand", stTakesText},
+      {"st @5", "@5", "ST's base register, after the displacement", stTakesText},
+      {"st +r2", "+R2", "ST's second index register, after the first", stTakesText},
+      {"st 5", "5", "ST's second operand, a register", stTakesText},
+      {"add", "ADD", "ADD's first operand, a register", addTakesText},
+      {"add r1", "R1", "ADD's second operand, a register", addTakesText},
+      {"add r1 r2", "R2", "ADD's third operand, a register or #value", addTakesText},
+  };
+  for (const Place& p : places) {
+    const std::string line = p.line, column = std::to_string(line.size() + 1);
+    expectRun({p.line, sections + line + "\n",
+               "line 4 error : unexpected end of input symbol " + std::string(p.last) + "\n" +
+                   line + "\n",
+               "<stdin>:4:" + column + ": error: unexpected end of input: " + p.due +
+                   ", is missing\n    4 | " + line + "\n      | " + std::string(line.size(), ' ') +
+                   "^\n      = fix: " + p.takes + "\n",
+               sectionsListed + "   0 " + line + "\n", 1});
+  }
+  expectRun({"the memory operand on the line after its mnemonic", sections + "st\n@5\n",
+             "line 5 error : unexpected end of input symbol @5\n@5\n",
+             "<stdin>:4:1: warning: ST's line ends before its first operand, a memory operand: it "
+             "is read from line 5\n    4 | st\n      | ^~\n      = fix: " + stTakesText +
+                 "\n<stdin>:5:1: note: @5 is read as ST's first operand\n    5 | @5\n      | ^~\n"
+                 "<stdin>:5:3: error: unexpected end of input: ST's base register, after the "
+                 "displacement, is missing\n    5 | @5\n      |   ^\n      = fix: " + stTakesText +
+                 "\n<stdin>:4:1: note: ST begins here\n    4 | st\n      | ^~\n",
+             sectionsListed + "   0 st\n   0 @5\n", 1});
 }
 
 // Operands that a row's reads take: a register, a condition, a target, a trap, an address, a
@@ -301,6 +480,108 @@ TEST(Cases, EveryMnemonicAndItsNearMisses) {
       }
     }
   }
+}
+
+// A number is read in one pass that also tells whether the whole token is one: one past each
+// end of the 32-bit range, as a data value and as an operand, is refused; leading zeros of any
+// number count for nothing; digits with a name's byte after them, however many, make a name.
+TEST(Cases, NumbersAtTheEndsOfTheirRange) {
+  const std::string range = " is outside the 32-bit range, -2147483648 to 2147483647\n";
+  const std::string zeros(40, '0'), nines(23, '9');
+  const Case cases[] = {
+      {"one past the top, as a data value", ".s\nA 2147483648\n.c\n.e\n",
+       "line 2 error : number out of range symbol 2147483648\nA 2147483648\n",
+       "<stdin>:2:3: error: number out of range: 2147483648" + range +
+           "    2 | A 2147483648\n      |   ^~~~~~~~~~\n",
+       "   0 .s\n   0 A 2147483648\n", 1},
+      {"one past the bottom, as an operand", sections + "ld r1 #-2147483649\n.e\n",
+       "line 4 error : number out of range symbol #-2147483649\nld r1 #-2147483649\n",
+       "<stdin>:4:8: error: number out of range: -2147483649" + range +
+           "    4 | ld r1 #-2147483649\n      |        ^~~~~~~~~~~\n",
+       sectionsListed + "   0 ld r1 #-2147483649\n", 1},
+      {"more digits than any 64-bit number holds", sections + "ld r1 #" + nines + "\n.e\n",
+       "line 4 error : number out of range symbol #" + nines + "\nld r1 #" + nines + "\n",
+       "<stdin>:4:8: error: number out of range: " + nines + range + "    4 | ld r1 #" + nines +
+           "\n      |        ^" + std::string(nines.size() - 1, '~') + "\n",
+       sectionsListed + "   0 ld r1 #" + nines + "\n", 1},
+      {"leading zeros, the bottom, and digits that begin names",
+       sections + "ld r1 #" + zeros + "1\nld r2 -2147483648\nld r3 #99999999999X\n:99999999999X\n"
+                  "ld r4 -1B\n:-1B\n.e\n",
+       "a 0\nL 2 1 1\nL 0 2 -2147483648\nL 2 3 3\nL 0 4 4\ne\n", "",
+       sectionsListed + "   0 ld r1 #" + zeros +
+           "1\n   1 ld r2 -2147483648\n   2 ld r3 #99999999999X\n   3 :99999999999X\n"
+           "   3 ld r4 -1B\n   4 :-1B\n   4 .e\n",
+       0},
+  };
+  for (const Case& k : cases) expectRun(k);
+}
+
+// Every record form, each value where a field is written from a ready text (0 to 99) and just
+// past it, negative, at the ends of 32 bits, as a number and as a symbol's value.
+TEST(Cases, EveryRecordFormAroundTheReadyFields) {
+  expectRun({"every record form",
+       ".s\n"
+       "V99 99\n"
+       "V100 100\n"
+       "VM1 -1\n"
+       ".a 0\n"
+       ".c\n"
+       "ld 99 V100\n"
+       "ld r9 @100 r10\n"
+       "ld 100 +99 V99\n"
+       "ld VM1 #-1\n"
+       "st 100 r31\n"
+       "st @V99 r0 99\n"
+       "st +V100 r1 VM1\n"
+       "jmp 10 L\n"
+       "jal 9 -2147483648\n"
+       "jr V99\n"
+       "add r1 r2 100\n"
+       "mul 99 V99 #99\n"
+       "shl VM1 100\n"
+       "trap 10 2147483647\n"
+       ":L\n"
+       ".e\n",
+       "a 0\n"
+       "L 0 99 100\n"
+       "D 1 9 10 100\n"
+       "X 31 100 99 99 9\n"
+       "L 2 -1 -1\n"
+       "L 3 31 100\n"
+       "D 4 99 0 99\n"
+       "X 31 -1 100 1 10\n"
+       "L 5 10 14\n"
+       "L 6 9 -2147483648\n"
+       "X 31 99 0 0 11\n"
+       "X 31 1 2 100 0\n"
+       "D 9 99 99 99\n"
+       "X 31 -1 100 0 7\n"
+       "X 31 10 2147483647 0 12\n"
+       "e\n",
+       "",
+       "   0 .s\n"
+       "   0 V99 99\n"
+       "   0 V100 100\n"
+       "   0 VM1 -1\n"
+       "   0 .a 0\n"
+       "   0 .c\n"
+       "   0 ld 99 V100\n"
+       "   1 ld r9 @100 r10\n"
+       "   2 ld 100 +99 V99\n"
+       "   3 ld VM1 #-1\n"
+       "   4 st 100 r31\n"
+       "   5 st @V99 r0 99\n"
+       "   6 st +V100 r1 VM1\n"
+       "   7 jmp 10 L\n"
+       "   8 jal 9 -2147483648\n"
+       "   9 jr V99\n"
+       "  10 add r1 r2 100\n"
+       "  11 mul 99 V99 #99\n"
+       "  12 shl VM1 100\n"
+       "  13 trap 10 2147483647\n"
+       "  14 :L\n"
+       "  14 .e\n",
+       0});
 }
 
 // An operand that is a sign alone, or nothing after its "#", "@" or "+", is the number 0, in
@@ -535,6 +816,14 @@ TEST(Messages, Fixes) {
            "\n    4 | r20 r1 r2\n      | ^~~\n" +
            everyMnemonic,
        sectionsListed + "   0 r20 r1 r2\n", 1},
+      // AYZW (home slot 331) and XYZA (332) are as near to XYZW: the one in the lower slot is
+      // named, whichever was stored first.
+      {"of defined names as near, the lower slot's",
+       ".s\nXYZA 1\nAYZW 2\n.a 0\n.c\nld r1 XYZW\n.e\n",
+       "line 6 error : undefined symbol symbol XYZW\n",
+       "<stdin>:6:7: error: undefined symbol: XYZW is used but never defined\n"
+       "    6 | ld r1 XYZW\n      |       ^~~~\n      = fix: did you mean AYZW?\n",
+       "   0 .s\n   0 XYZA 1\n   0 AYZW 2\n   0 .a 0\n   0 .c\n   0 ld r1 XYZW\n   1 .e\n", 1},
   };
   for (const Case& k : cases) expectRun(k);
 }

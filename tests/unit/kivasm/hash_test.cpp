@@ -12,20 +12,23 @@
 namespace kivasm {
 namespace {
 
-// The lookup as the table is meant to answer it: linear probe from the home slot, comparing the
-// name before testing for an empty entry.
+// The lookup as the table is meant to answer it: linear probe from the home slot over the slots
+// the entries took in store order, comparing the name before testing for a free slot.
 int probe(const SymbolTable& t, const char* name) {
+  std::vector<int> entryAt(SYMBOL_TABLE_SIZE, 0);
+  t.visitSlots([&](int entry, int slot) { entryAt[static_cast<std::size_t>(slot)] = entry; });
   for (int slot = SymbolTable::homeSlot(name);; slot = (slot + 1) % SYMBOL_TABLE_SIZE) {
-    if (t.isEmpty(slot)) return name[0] == '\0' ? slot : -1;
-    if (std::strcmp(t.name(slot), name) == 0) return slot;
+    const int e = entryAt[static_cast<std::size_t>(slot)];
+    if (e == 0) return -1;
+    if (std::strcmp(t.name(e), name) == 0) return e;
   }
 }
 
 void expectAgrees(const SymbolTable& t, const std::vector<std::string>& names) {
   for (const std::string& n : names) {
-    int slot = probe(t, n.c_str());
-    EXPECT_EQ(t.find(n.c_str()), slot) << "name of " << n.size() << " bytes: " << n;
-    EXPECT_EQ(t.valueOf(n.c_str()), slot < 0 ? -1 : t.value(slot)) << n;
+    int e = probe(t, n.c_str());
+    EXPECT_EQ(t.find(n.c_str()), e) << "name of " << n.size() << " bytes: " << n;
+    EXPECT_EQ(t.valueOf(n.c_str()), e < 0 ? -1 : t.value(e)) << n;
   }
 }
 
@@ -42,8 +45,10 @@ TEST(SymbolTable, PredefinedSlots) {
       {"R30", 199}, {"R31", 200},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(t->find(c.name), c.slot) << c.name;
-    EXPECT_STREQ(t->name(c.slot), c.name);
+    const int e = t->find(c.name);
+    ASSERT_GT(e, 0) << c.name;
+    EXPECT_EQ(t->slot(e), c.slot) << c.name;
+    EXPECT_STREQ(t->name(e), c.name);
   }
   EXPECT_EQ(t->valueOf("MOV"), t->valueOf("OR"));
   EXPECT_EQ(t->valueOf("PRINTC"), 2);
@@ -56,6 +61,9 @@ TEST(SymbolTable, BytesAbove127CountUnsigned) {
   EXPECT_EQ(SymbolTable::homeSlot("\xff"), 255);
   EXPECT_EQ(SymbolTable::homeSlot(std::string(31, '\xff').c_str()), 7905);
   EXPECT_EQ(SymbolTable::homeSlot(""), 0);
+  auto t = std::make_unique<SymbolTable>();
+  EXPECT_EQ(t->slot(t->store(std::string(31, '\xff').c_str(), 1)), 7905);
+  EXPECT_EQ(t->slot(t->store("\xff", 1)), 255);
 }
 
 TEST(SymbolTable, IndexAgreesWithProbe) {
@@ -66,30 +74,58 @@ TEST(SymbolTable, IndexAgreesWithProbe) {
   std::vector<std::string> names = {"",   "R1",  "LD",  "JMP",  "SHL",    "PMJ",  "X",
                                     "MJP", top,   nextTop, "ABSENT", "R1X", "\xfe\xff"};
 
-  EXPECT_EQ(t->find(""), 0);
-  t->define("", 77);  // a lone ":" label: the empty entry takes a value and stays empty
-  EXPECT_EQ(t->valueOf(""), 77);
-  EXPECT_TRUE(t->isEmpty(0));
-
-  t->store("R1", 99);  // a second R1: lookups keep the first
+  const int r1 = t->find("R1");
+  EXPECT_GT(t->slot(t->store("R1", 99)), t->slot(r1));  // a second R1: lookups keep the first
   EXPECT_EQ(t->valueOf("R1"), 1);
-  t->store("PMJ", 5);  // an anagram of JMP: the same home slot 231
-  t->store("MJP", 6);
+  EXPECT_EQ(t->find("R1"), r1);
+  // Anagrams of JMP: the same home slot 231, each in a free slot after those taken before it.
+  const int pmj = t->store("PMJ", 5), mjp = t->store("MJP", 6);
+  EXPECT_GT(t->slot(pmj), t->slot(t->find("JMP")));
+  EXPECT_GT(t->slot(mjp), t->slot(pmj));
+  EXPECT_EQ(t->valueOf("PMJ"), 5);
+  EXPECT_EQ(t->valueOf("MJP"), 6);
   expectAgrees(*t, names);
 
   // 16 copies of a name at home 7905 fill 7905 to 7918 and wrap to 0 and 1.
-  for (int i = 0; i < 16; i++) EXPECT_EQ(t->store(top.c_str(), 1000 + i), (7905 + i) % SYMBOL_TABLE_SIZE);
+  for (int i = 0; i < 16; i++)
+    EXPECT_EQ(t->slot(t->store(top.c_str(), 1000 + i)), (7905 + i) % SYMBOL_TABLE_SIZE);
   EXPECT_EQ(t->valueOf(top.c_str()), 1000);
-  EXPECT_EQ(t->store(nextTop.c_str(), 2000), 7904);
-  EXPECT_EQ(t->store(nextTop.c_str(), 2001), 2);
-  EXPECT_EQ(t->find(""), 3);
-  t->define("", 88);
+  EXPECT_EQ(t->slot(t->store(nextTop.c_str(), 2000)), 7904);
+  EXPECT_EQ(t->slot(t->store(nextTop.c_str(), 2001)), 2);
   expectAgrees(*t, names);
+}
 
-  // Growing a cluster over the empty name's entry moves it on.
-  for (int i = 0; i < 5; i++) t->store(top.c_str(), 3000 + i);
-  EXPECT_EQ(t->find(""), 8);
-  expectAgrees(*t, names);
+// A name is kept to its first NAME_LENGTH bytes: a longer one is found by those, and a lookup of
+// a longer name finds nothing. Its entry holds the name kept.
+TEST(SymbolTable, NamesOfTheLongestLengthAndLonger) {
+  auto t = std::make_unique<SymbolTable>();
+  const std::string longest(NAME_LENGTH, 'L'), longer = longest + "X";
+  const int e = t->store(longer.c_str(), 7);
+  EXPECT_STREQ(t->name(e), longest.c_str());
+  EXPECT_EQ(t->find(longest.c_str()), e);
+  EXPECT_EQ(t->find(longer.c_str()), -1);
+  bool stored = false;
+  EXPECT_NE(t->install(longer.c_str(), longer.size(), stored), e);
+  EXPECT_TRUE(stored);
+  EXPECT_EQ(t->install(longest.c_str(), longest.size(), stored), e);
+  EXPECT_FALSE(stored);
+}
+
+// install stores a name once, not defined; define then gives that entry its value.
+TEST(SymbolTable, InstallThenDefine) {
+  auto t = std::make_unique<SymbolTable>();
+  bool stored = false;
+  const int e = t->install("LOOP", 4, stored);
+  EXPECT_TRUE(stored);
+  EXPECT_FALSE(t->isDefined(e));
+  EXPECT_EQ(t->value(e), UNDEFINED);
+  EXPECT_EQ(t->install("LOOP", 4, stored), e);
+  EXPECT_FALSE(stored);
+  EXPECT_EQ(t->define("LOOP", UNDEFINED), e);  // defined, whatever the value
+  EXPECT_TRUE(t->isDefined(e));
+  EXPECT_EQ(t->define("LOOP", -5), e);
+  EXPECT_EQ(t->value(e), -5);
+  EXPECT_EQ(t->stores(), 1);
 }
 
 // Generated code names cluster in a few hundred home slots; the index must still answer as the
@@ -133,10 +169,18 @@ TEST(SymbolTable, StoresPassLongRunsOfNamedSlots) {
   auto t = std::make_unique<SymbolTable>();
   const std::string name = std::string(15, '\xff') + '\xaf';
   ASSERT_EQ(SymbolTable::homeSlot(name.c_str()), 4000);
-  for (int i = 0; i < 300; i++) ASSERT_EQ(t->store(name.c_str(), i), 4000 + i);
+  std::vector<int> entries;
+  for (int i = 0; i < 300; i++) entries.push_back(t->store(name.c_str(), i));
   const std::string insideTheRun = std::string(16, '\xff') + '\x14';
   ASSERT_EQ(SymbolTable::homeSlot(insideTheRun.c_str()), 4100);
-  EXPECT_EQ(t->store(insideTheRun.c_str(), 1), 4300);
+  const int inside = t->store(insideTheRun.c_str(), 1);
+  std::vector<int> slots;
+  t->visitSlots([&](int, int slot) { slots.push_back(slot); });
+  ASSERT_EQ(slots.size(), 301u);
+  for (int i = 0; i < 300; i++) EXPECT_EQ(slots[static_cast<std::size_t>(i)], 4000 + i);
+  EXPECT_EQ(slots[300], 4300);
+  EXPECT_EQ(t->slot(inside), 4300);
+  EXPECT_EQ(t->slot(entries[150]), 4150);
   expectAgrees(*t, {name, insideTheRun, ""});
 }
 
