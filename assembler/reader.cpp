@@ -233,24 +233,4 @@ int tokensEnd(std::string_view line, int column) {
   return static_cast<int>(end) + 1;
 }
 
-bool isNumber(const char* s) {
-  if (*s == '-' || *s == '+') s++;
-  while (*s >= '0' && *s <= '9') s++;
-  return *s == '\0';
-}
-
-bool parseDecimal(const char* s, int32_t& v) {
-  bool negative = *s == '-';
-  if (*s == '-' || *s == '+') s++;
-  int64_t n = 0;
-  for (; *s >= '0' && *s <= '9'; s++) {
-    n = n * 10 + (*s - '0');
-    if (n > int64_t{INT32_MAX} + 1) return false;
-  }
-  if (negative) n = -n;
-  if (n > INT32_MAX) return false;
-  v = static_cast<int32_t>(n);
-  return true;
-}
-
 }  // namespace kivasm

@@ -171,10 +171,5 @@ class Reader {
 int tokensEnd(std::string_view line, int column);
 // Whether the token begins with ".": a section command.
 inline bool isCommand(const char* token) { return token[0] == '.'; }
-// Whether s is an optional sign followed by digits only (the empty text included).
-bool isNumber(const char* s);
-// The decimal value of the sign and digits that begin s (0 when there are none) into v; false when
-// it lies outside the 32-bit signed range.
-bool parseDecimal(const char* s, int32_t& v);
 
 }  // namespace kivasm
