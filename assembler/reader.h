@@ -16,8 +16,9 @@ namespace kivasm {
 
 // Size of a line buffer; a line is read in pieces of at most LINE_BUFFER - 1 bytes.
 constexpr int LINE_BUFFER = pelk::ASSEMBLER_LINE_BUFFER;
-// The input is read ahead in blocks of this many bytes.
-constexpr int INPUT_BLOCK = 16384;
+// The input is read ahead in blocks of this many bytes: a page, so that the block costs a run few
+// pages of its own, while a read still takes in some hundred lines.
+constexpr int INPUT_BLOCK = 4096;
 // The listing shows the location counter right-aligned in this many columns, then a blank.
 constexpr int LOCATION_COLUMNS = 4;
 
