@@ -262,13 +262,24 @@ class Assembler {
   pelk::Diagnostic note_;
   bool hasNote_ = false;
 
-  // The large parts last, in the order a run first uses them: each is touched only as far as
-  // it is used, and the small fields above share their first pages.
-  pelk::OutputFile listingFile_;
-  pelk::OutputFile objectFile_;
+  // The entries of the short predefined names, each at its name's home (see
+  // SHORT_NAME_MULTIPLIER), found without the symbol table's lookup: their entries never move (a
+  // data name of the same name is a later entry, which no lookup finds). Cleared when the run
+  // begins, so among the small fields.
+  struct ShortName {
+    uint32_t name;  // 0: none
+    int entry;      // 0: none
+  };
+  std::array<ShortName, SHORT_NAME_CACHE> shortNames_{};
+
+  // The large parts last, those every run uses first, each touched only as far as it is used:
+  // what a run always touches shares as few pages as it can, and what only some runs need (the
+  // object file, the copies of the lines of first uses, the texts of messages) lies after it.
   Reader reader_;
   SymbolTable symbols_;
   std::array<InstructionRecord, MAX_INSTRUCTIONS> records_;  // 0 to instructions_ - 1 are read
+  pelk::OutputFile listingFile_;
+  pelk::OutputFile objectFile_;
 
   // Where each name that was stored as undefined was used first, in the order they were stored,
   // and the text of those lines; and the line of the last operand of the instruction that used
@@ -285,15 +296,6 @@ class Assembler {
   std::array<FirstUse, MAX_SYMBOL_STORES> firstUses_;
   std::array<char, FIRST_USE_LINES_SPACE> firstUseLines_;
 
-  // The entries of the short predefined names, each at its name's home (see
-  // SHORT_NAME_MULTIPLIER), found without the symbol table's lookup: their entries never move (a
-  // data name of the same name is a later entry, which no lookup finds). Among the large parts,
-  // in a page of its own, where it moves none of the others across their pages.
-  struct ShortName {
-    uint32_t name;  // 0: none
-    int entry;      // 0: none
-  };
-  std::array<ShortName, SHORT_NAME_CACHE> shortNames_{};
   // The texts of the message being put together, valid until the next one is.
   std::array<char, MESSAGE_SPACE> text_, fix_, noteText_;
   // The fix that names what a mnemonic written as another name takes: that name and the longest

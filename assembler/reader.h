@@ -16,8 +16,9 @@ namespace kivasm {
 
 // Size of a line buffer; a line is read in pieces of at most LINE_BUFFER - 1 bytes.
 constexpr int LINE_BUFFER = pelk::ASSEMBLER_LINE_BUFFER;
-// The input is read ahead in blocks of this many bytes.
-constexpr int INPUT_BLOCK = 16384;
+// The input is read ahead in blocks of this many bytes: a page, so that the block costs a run few
+// pages of its own, while a read still takes in some hundred lines.
+constexpr int INPUT_BLOCK = 4096;
 // The listing shows the location counter right-aligned in this many columns, then a blank.
 constexpr int LOCATION_COLUMNS = 4;
 
@@ -135,13 +136,6 @@ class Reader {
   static constexpr int SHORT_LINE = 64;
   uint64_t tokenStarts_ = 0;
   uint64_t tokenEnds_ = 0;
-  // The tokens of any other line before any comment, where they begin and their lengths: a token
-  // and the separator after it take two bytes or more.
-  struct LineToken {
-    uint16_t start, length;
-  };
-  static_assert(LINE_BUFFER <= UINT16_MAX);
-  std::array<LineToken, LINE_BUFFER / 2> tokens_;
   int tokenCount_ = 0;
   int nextToken_ = 0;  // the one next returns next
   const char* lastToken_ = "";
@@ -150,20 +144,27 @@ class Reader {
   bool keepLine_ = false;
   int64_t keptLineNumber_ = 0;  // 0: none kept
   int keptLength_ = 0;
-  std::array<char, LINE_BUFFER> keptLine_;
-  // The large arrays last: each is touched only as far as it is used.
-  // Input read ahead: bytes blockPos_ to blockEnd_ - 1, then a word of NUL bytes, which a read
-  // of the block a word at a time may take in; and room for the last copy of a line to the
-  // listing to run on past the block's end.
-  static_assert(COPY_PIECE >= 8);
-  std::array<char, INPUT_BLOCK + COPY_PIECE> block_;
+  char* line_ = lines_[0].data();  // the line read last
+  // The large arrays last, each touched only as far as it is used: first those every run uses.
   // The tokens of a line, each at its column and ended with a NUL; the other bytes may hold
   // anything. Two buffers, which the lines that hold tokens take in turn: the
   // token taken last stays where it is while the next lines are read into the other. (Not
   // cleared: a run touches only what it writes.)
   static_assert(SHORT_LINE <= LINE_BUFFER);
   std::array<std::array<char, LINE_BUFFER + TOKEN_READ_AHEAD>, 2> lines_;
-  char* line_ = lines_[0].data();  // the line read last
+  // Input read ahead: bytes blockPos_ to blockEnd_ - 1, then a word of NUL bytes, which a read
+  // of the block a word at a time may take in; and room for the last copy of a line to the
+  // listing to run on past the block's end.
+  static_assert(COPY_PIECE >= 8);
+  std::array<char, INPUT_BLOCK + COPY_PIECE> block_;
+  // Only some runs use these. The tokens of any other line before any comment, where they begin
+  // and their lengths: a token and the separator after it take two bytes or more.
+  struct LineToken {
+    uint16_t start, length;
+  };
+  static_assert(LINE_BUFFER <= UINT16_MAX);
+  std::array<LineToken, LINE_BUFFER / 2> tokens_;
+  std::array<char, LINE_BUFFER> keptLine_;
 };
 
 // The column just past the last token on line from column on, a comment left out: the extent of
