@@ -58,13 +58,7 @@ inline bool Reader::readTokenLine() {
 // cuts its tokens. The listing and lineText keep the bytes as read, line end included.
 inline bool Reader::readLine() {
   if (blockPos_ == blockEnd_ && !fill()) return false;  // the last line stays as it is
-  if (keepLine_) {  // lineText is overwritten now
-    keptLength_ = textLength();
-    std::memcpy(keptLine_.data(), lineText_, static_cast<std::size_t>(keptLength_));
-    keptLineNumber_ = lineNumber_;
-    keepLine_ = false;
-  }
-  if (addresses_) addresses_->push_back(location_);
+  if (lineNotes_) noteLine();
   char* const text = listPrefix();
   int n = cutShortLine(text);
   if (n > 0) {
@@ -78,6 +72,19 @@ inline bool Reader::readLine() {
   lineLength_ = n;
   lineNumber_++;  // 64 bits: no input has that many lines
   return true;
+}
+
+// What only some lines need before the next is read: the line read last kept (lineText is
+// overwritten now), the address of the next recorded. Out of line, so that the common line pays
+// one test for both.
+void Reader::noteLine() {
+  if (keepLine_) {
+    keptLength_ = textLength();
+    std::memcpy(keptLine_.data(), lineText_, static_cast<std::size_t>(keptLength_));
+    keptLineNumber_ = lineNumber_;
+    keepLine(false);
+  }
+  if (addresses_) addresses_->push_back(location_);
 }
 
 // Starts the listing entry with the location counter; returns where the line's text goes.
