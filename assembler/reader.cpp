@@ -93,17 +93,18 @@ inline char* Reader::listPrefix() {
   // Lines without an instruction share their address, and the next address after one of no sign
   // most often differs only in its last digit, before the blank: one test for both. (A smaller
   // address is a step of more than any room.)
-  const uint64_t step = static_cast<uint64_t>(location_) - static_cast<uint64_t>(prefixLocation_);
+  const int32_t location = location_;  // read once: the writes to prefix_ could change it
+  const uint64_t step = static_cast<uint64_t>(location) - static_cast<uint64_t>(prefixLocation_);
   if (step <= digitRoom_) {
     prefix_[static_cast<std::size_t>(prefixLength_) - 2] += static_cast<char>(step);
     digitRoom_ -= step;
   } else {
-    char* end = pelk::writeDecimal(prefix_.data(), location_, LOCATION_COLUMNS);
-    digitRoom_ = location_ >= 0 ? static_cast<uint64_t>('9' - end[-1]) : 0;
+    char* end = pelk::writeDecimal(prefix_.data(), location, LOCATION_COLUMNS);
+    digitRoom_ = location >= 0 ? static_cast<uint64_t>('9' - end[-1]) : 0;
     *end++ = ' ';
     prefixLength_ = static_cast<int>(end - prefix_.data());
   }
-  prefixLocation_ = location_;
+  prefixLocation_ = location;
   std::memcpy(entry, prefix_.data(), PREFIX);
   return entry + prefixLength_;
 }
