@@ -44,13 +44,14 @@ const char* Reader::nextListed() {
 // taken last; false at the end of the input.
 inline bool Reader::readTokenLine() {
   char* const tokenLine = line_;
-  line_ = line_ == lines_[0].data() ? lines_[1].data() : lines_[0].data();
+  line_ = otherLine_;
   do {
     if (!readLine()) {
       line_ = tokenLine;  // where the token taken last stands
       return false;
     }
   } while (tokenStarts_ == 0 && nextToken_ == tokenCount_);
+  otherLine_ = tokenLine;
   return true;
 }
 

@@ -153,6 +153,7 @@ class Reader {
   int64_t keptLineNumber_ = 0;  // 0: none kept
   int keptLength_ = 0;
   char* line_ = lines_[0].data();  // the line read last
+  char* otherLine_ = lines_[1].data();  // where the next line with a token goes
   // The large arrays last, each touched only as far as it is used: first those every run uses.
   // The tokens of a line, each at its column and ended with a NUL; the other bytes may hold
   // anything. Two buffers, which the lines that hold tokens take in turn: the
