@@ -121,9 +121,6 @@ inline int Reader::cutShortLine(char* text) {
   const char* const in = &block_[blockPos_];
   char* const line = line_;
   uint64_t blankBits = 0;  // bit i: byte i is a blank
-  // Unrolled, each word's shifts and places are constants, and the loop's own count and test
-  // go; g++ and clang both take the pragma.
-#pragma GCC unroll 8
   for (int at = 0; at < SHORT_LINE; at += 8) {
     const uint64_t bytes = word::at(in + at);
     std::memcpy(text + at, &bytes, 8);
