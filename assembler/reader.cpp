@@ -44,13 +44,14 @@ const char* Reader::nextListed() {
 // taken last; false at the end of the input.
 inline bool Reader::readTokenLine() {
   char* const tokenLine = line_;
-  line_ = line_ == lines_[0].data() ? lines_[1].data() : lines_[0].data();
+  line_ = otherLine_;
   do {
     if (!readLine()) {
       line_ = tokenLine;  // where the token taken last stands
       return false;
     }
   } while (tokenStarts_ == 0 && nextToken_ == tokenCount_);
+  otherLine_ = tokenLine;
   return true;
 }
 
@@ -58,13 +59,7 @@ inline bool Reader::readTokenLine() {
 // cuts its tokens. The listing and lineText keep the bytes as read, line end included.
 inline bool Reader::readLine() {
   if (blockPos_ == blockEnd_ && !fill()) return false;  // the last line stays as it is
-  if (keepLine_) {  // lineText is overwritten now
-    keptLength_ = textLength();
-    std::memcpy(keptLine_.data(), lineText_, static_cast<std::size_t>(keptLength_));
-    keptLineNumber_ = lineNumber_;
-    keepLine_ = false;
-  }
-  if (addresses_) addresses_->push_back(location_);
+  if (lineNotes_) noteLine();
   char* const text = listPrefix();
   int n = cutShortLine(text);
   if (n > 0) {
@@ -80,23 +75,37 @@ inline bool Reader::readLine() {
   return true;
 }
 
+// What only some lines need before the next is read: the line read last kept (lineText is
+// overwritten now), the address of the next recorded. Out of line, so that the common line pays
+// one test for both.
+void Reader::noteLine() {
+  if (keepLine_) {
+    keptLength_ = textLength();
+    std::memcpy(keptLine_.data(), lineText_, static_cast<std::size_t>(keptLength_));
+    keptLineNumber_ = lineNumber_;
+    keepLine(false);
+  }
+  if (addresses_) addresses_->push_back(location_);
+}
+
 // Starts the listing entry with the location counter; returns where the line's text goes.
 inline char* Reader::listPrefix() {
   char* const entry = listing_->room(PREFIX + LINE_BUFFER + COPY_PIECE);
   // Lines without an instruction share their address, and the next address after one of no sign
   // most often differs only in its last digit, before the blank: one test for both. (A smaller
   // address is a step of more than any room.)
-  const uint64_t step = static_cast<uint64_t>(location_) - static_cast<uint64_t>(prefixLocation_);
+  const int32_t location = location_;  // read once: the writes to prefix_ could change it
+  const uint64_t step = static_cast<uint64_t>(location) - static_cast<uint64_t>(prefixLocation_);
   if (step <= digitRoom_) {
     prefix_[static_cast<std::size_t>(prefixLength_) - 2] += static_cast<char>(step);
     digitRoom_ -= step;
   } else {
-    char* end = pelk::writeDecimal(prefix_.data(), location_, LOCATION_COLUMNS);
-    digitRoom_ = location_ >= 0 ? static_cast<uint64_t>('9' - end[-1]) : 0;
+    char* end = pelk::writeDecimal(prefix_.data(), location, LOCATION_COLUMNS);
+    digitRoom_ = location >= 0 ? static_cast<uint64_t>('9' - end[-1]) : 0;
     *end++ = ' ';
     prefixLength_ = static_cast<int>(end - prefix_.data());
   }
-  prefixLocation_ = location_;
+  prefixLocation_ = location;
   std::memcpy(entry, prefix_.data(), PREFIX);
   return entry + prefixLength_;
 }

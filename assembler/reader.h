@@ -38,7 +38,10 @@ class Reader {
   // Where the listing goes; set before the first token is taken.
   void listTo(pelk::Out& listing) { listing_ = &listing; }
   // Records, for each line read from now on, the location counter the listing shows for it.
-  void recordAddressesIn(std::vector<int>* addresses) { addresses_ = addresses; }
+  void recordAddressesIn(std::vector<int>* addresses) {
+    addresses_ = addresses;
+    lineNotes_ = keepLine_ || addresses_;
+  }
 
   // The next token, upper-cased, inside the line buffer (valid until the next line is read), or
   // nullptr at the end of the input. A token ";;" and the rest of its line are skipped. Tokens
@@ -70,7 +73,10 @@ class Reader {
   bool textOf(int64_t line, std::string_view& text) const;
   // Keeps the text of the line read last when the next line is read, so that a message can still
   // show it; until keepLine(false), or until it has been kept.
-  void keepLine(bool keep) { keepLine_ = keep; }
+  void keepLine(bool keep) {
+    keepLine_ = keep;
+    lineNotes_ = keepLine_ || addresses_;
+  }
 
   // Whether reading the input failed (rather than met its end), and the system's reason.
   bool failed() const { return std::ferror(in_) != 0; }
@@ -95,6 +101,7 @@ class Reader {
   const char* nextListed();
   [[gnu::always_inline]] bool readTokenLine();
   bool readLine();
+  void noteLine();
   char* listPrefix();
   int cutShortLine(char* text);
   int readPiece(char* text);
@@ -142,9 +149,11 @@ class Reader {
   int lastTokenLength_ = 0;
   int64_t lineNumber_ = 0;
   bool keepLine_ = false;
+  bool lineNotes_ = false;  // keepLine_ or addresses_: whether noteLine has work
   int64_t keptLineNumber_ = 0;  // 0: none kept
   int keptLength_ = 0;
   char* line_ = lines_[0].data();  // the line read last
+  char* otherLine_ = lines_[1].data();  // where the next line with a token goes
   // The large arrays last, each touched only as far as it is used: first those every run uses.
   // The tokens of a line, each at its column and ended with a NUL; the other bytes may hold
   // anything. Two buffers, which the lines that hold tokens take in turn: the

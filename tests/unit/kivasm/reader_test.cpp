@@ -303,5 +303,48 @@ TEST(Reader, ListedAddresses) {
   std::fclose(in);
 }
 
+// A kept line and the trace of addresses share one test a line: each line read records the
+// address it is listed with, while a line is kept and after, and a kept line's text stays
+// readable until the line after it is kept in turn.
+TEST(Reader, KeptLinesAndRecordedAddresses) {
+  std::FILE* in = pelktest::textStream("a\n\nb c\r\n;; x\nd\n  e\n");
+  std::FILE* listed = std::tmpfile();
+  {
+    pelk::Out listing(listed);
+    int32_t location = 7;
+    auto reader = std::make_unique<Reader>(in, location);
+    reader->listTo(listing);
+    std::vector<int> addresses;
+    reader->recordAddressesIn(&addresses);
+    std::string_view text;
+    ASSERT_STREQ(reader->next(), "A");
+    reader->keepLine(true);
+    location = 8;
+    ASSERT_STREQ(reader->next(), "B");  // reads lines 2 and 3: line 1 is kept
+    ASSERT_TRUE(reader->textOf(1, text));
+    EXPECT_EQ(text, "a");
+    EXPECT_FALSE(reader->textOf(2, text));
+    ASSERT_TRUE(reader->textOf(3, text));
+    EXPECT_EQ(text, "b c");
+    reader->keepLine(true);
+    reader->keepLine(false);
+    ASSERT_STREQ(reader->next(), "C");
+    location = 9;
+    ASSERT_STREQ(reader->next(), "D");  // line 3 is not kept: line 1 still is
+    EXPECT_FALSE(reader->textOf(3, text));
+    ASSERT_TRUE(reader->textOf(1, text));
+    reader->keepLine(true);
+    ASSERT_STREQ(reader->next(), "E");
+    ASSERT_TRUE(reader->textOf(5, text));
+    EXPECT_EQ(text, "d");
+    EXPECT_EQ(reader->next(), nullptr);
+    EXPECT_EQ(addresses, (std::vector<int>{7, 8, 8, 9, 9, 9}));
+  }
+  EXPECT_EQ(pelktest::contents(listed),
+            "   7 a\n   8 \n   8 b c\r\n   9 ;; x\n   9 d\n   9   e\n");
+  std::fclose(listed);
+  std::fclose(in);
+}
+
 }  // namespace
 }  // namespace kivasm
