@@ -33,7 +33,10 @@ struct TokenPlace {
 class Reader {
  public:
   // location is the location counter the listing shows; it belongs to the caller.
-  Reader(std::FILE* in, const int32_t& location) : in_(in), location_(location) {}
+  Reader(std::FILE* in, const int32_t& location) : in_(in), location_(location) {
+    line_ = lines_[0].data();
+    otherLine_ = lines_[1].data();
+  }
 
   // Where the listing goes; set before the first token is taken.
   void listTo(pelk::Out& listing) { listing_ = &listing; }
@@ -152,8 +155,10 @@ class Reader {
   bool lineNotes_ = false;  // keepLine_ or addresses_: whether noteLine has work
   int64_t keptLineNumber_ = 0;  // 0: none kept
   int keptLength_ = 0;
-  char* line_ = lines_[0].data();  // the line read last
-  char* otherLine_ = lines_[1].data();  // where the next line with a token goes
+  // The line read last, and where the next line with a token goes: the two of lines_ (below, with
+  // the large arrays), set by the constructor.
+  char* line_;
+  char* otherLine_;
   // The large arrays last, each touched only as far as it is used: first those every run uses.
   // The tokens of a line, each at its column and ended with a NUL; the other bytes may hold
   // anything. Two buffers, which the lines that hold tokens take in turn: the
