@@ -9,18 +9,6 @@ namespace {
 constexpr int SP = pelk::STACK_POINTER_REGISTER;
 constexpr int RA = pelk::RETURN_ADDRESS_REGISTER;
 
-// The pieces at o, text and numbers, at compile time.
-constexpr char* put(char* o, const char* text) {
-  while (*text != '\0') *o++ = *text++;
-  return o;
-}
-constexpr char* put(char* o, int value) { return pelk::writeDecimal(o, value); }
-template <typename... Pieces>
-constexpr char* putAll(char* o, const Pieces&... pieces) {
-  ((o = put(o, pieces)), ...);
-  return o;
-}
-
 // The saves or the restores of a frame of `variables` at o; returns their end.
 constexpr char* frameSaveText(char* o, int variables) {
   const int saved = variables + 2;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <type_traits>
 
 namespace pelk {
@@ -109,15 +110,16 @@ namespace piece {
 // call needs.
 [[gnu::always_inline]] inline std::size_t most(const char* text) { return std::strlen(text); }
 [[gnu::always_inline]] inline std::size_t most(int) { return DECIMAL_LENGTH; }
-[[gnu::always_inline]] inline char* put(char* to, const char* text) {
-  const std::size_t n = std::strlen(text);
-  std::memcpy(to, text, n);
+// Also at compile time, for tables of texts.
+[[gnu::always_inline]] constexpr char* put(char* to, const char* text) {
+  const std::size_t n = std::char_traits<char>::length(text);
+  decimal::copy(to, text, n);
   return to + n;
 }
-[[gnu::always_inline]] inline char* put(char* to, int value) { return writeDecimal(to, value); }
+[[gnu::always_inline]] constexpr char* put(char* to, int value) { return writeDecimal(to, value); }
 // The pieces one after another at `to`, which has room for the most they take; returns their end.
 template <typename... Pieces>
-[[gnu::always_inline]] inline char* putAll(char* to, const Pieces&... pieces) {
+[[gnu::always_inline]] constexpr char* putAll(char* to, const Pieces&... pieces) {
   ((to = put(to, pieces)), ...);
   return to;
 }
