@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/out.h"
+#include "common/words.h"
 
 namespace pelk {
 
@@ -132,14 +133,10 @@ class LineDisplay {
     while (j < line_.size() && static_cast<unsigned char>(line_[j]) - 0x20u < 0x5Fu) ++j;
     return j - i;
   }
-  // The eight bytes at j as a word whose top bit of a byte is set when that byte is 0x80 or above,
-  // 0x7F, or below 0x20: no carry crosses from one byte to the next.
+  // The eight bytes at j as a word whose top bit of a byte is set when that byte is not printable
+  // ASCII (0x20 to 0x7E).
   std::uint64_t oddBytes(std::size_t j) const {
-    constexpr std::uint64_t LOW7 = 0x7F7F7F7F7F7F7F7Full, TOP = 0x8080808080808080ull;
-    std::uint64_t w;
-    std::memcpy(&w, line_.data() + j, sizeof w);
-    const std::uint64_t low = w & LOW7;
-    return (w | (low + 0x0101010101010101ull) | ~(low + 0x6060606060606060ull)) & TOP;
+    return ~word::eachBetween(word::at(line_.data() + j), 0x20, 0x7F) & word::TOP_BITS;
   }
   // The length of the shown unit at i: a valid UTF-8 sequence of printable text, or 0 for a byte
   // shown escaped (a tab is a unit of its own, of length 1).
