@@ -206,6 +206,7 @@ struct ReadyText {
 // The operand due, as messages name it with its role: "third operand, a register or #value", by
 // its place and role.
 constexpr int DUE_TEXT = 48;
+constexpr const char* OPERAND = " operand";
 constexpr int ROLES = static_cast<int>(OperandRole::RegisterOrImmediate) + 1;
 constexpr auto DUE_TEXTS = [] {
   std::array<std::array<ReadyText<DUE_TEXT>, ROLES>, RECORD_OPERANDS> texts{};
@@ -213,14 +214,22 @@ constexpr auto DUE_TEXTS = [] {
     for (int role = 0; role < ROLES; role++) {
       ReadyText<DUE_TEXT>& t = texts[place][role];
       t.add(ORDINALS[place]);
-      t.add(" operand, ");
+      t.add(OPERAND);
+      t.add(", ");
       t.add(roleName(static_cast<OperandRole>(role)));
     }
   }
   return texts;
 }();
-constexpr std::string_view ORDINAL_OPERANDS[RECORD_OPERANDS] = {"first operand", "second operand",
-                                                                "third operand"};
+// The same without the role: "third operand".
+constexpr auto ORDINAL_OPERANDS = [] {
+  std::array<ReadyText<DUE_TEXT>, RECORD_OPERANDS> texts{};
+  for (int place = 0; place < RECORD_OPERANDS; place++) {
+    texts[place].add(ORDINALS[place]);
+    texts[place].add(OPERAND);
+  }
+  return texts;
+}();
 
 // Texts by mnemonic, made when the program is compiled: for each row and each of its mnemonics
 // (its first, then its second), fill(text, mnemonic, row) writes one. They lie one after another
@@ -340,7 +349,7 @@ std::string_view Assembler::dueOperand(bool withRole) const {
     case Part::Whole:
       break;
   }
-  if (!withRole) return ORDINAL_OPERANDS[dueRead_];
+  if (!withRole) return ORDINAL_OPERANDS[dueRead_].view();
   const OperandRole role = INSTRUCTIONS[instruction_].shape.reads[dueRead_].role;
   return DUE_TEXTS[dueRead_][static_cast<int>(role)].view();
 }
