@@ -19,7 +19,7 @@
 
 #include "common/objfile.h"
 #include "common/out.h"
-#include "common/print.h"
+#include "common/data.h"
 
 namespace pelk {
 
@@ -91,7 +91,7 @@ class ObjectFile {
   bool callsRecorded() const { return callsRecorded_; }
 
   // The marks of the NIL elements that lie one below the other (see pastNilElements in
-  // common/print.h), and the link after those that `link` begins with.
+  // common/data.h), and the link after those that `link` begins with.
   const std::uint64_t* nilMarks() const { return nilMarks_.data(); }
   Cell pastNilElements(Cell link) const {
     return pelk::pastNilElements(cells.data(), nilMarks_.data(), link);
