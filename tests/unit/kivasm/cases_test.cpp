@@ -35,11 +35,15 @@ const std::string sectionsListed = "   0 .s\n   0 .a 0\n   0 .c\n";
 // The fix for a name that is no mnemonic and near none. (The golden case kivasm/undefined-op
 // checks the list itself.)
 const std::string everyMnemonic = "      = fix: the mnemonics are " + pelktest::mnemonicList() + "\n";
-const std::string addTakes =
-    "      = fix: ADD takes a register, a register, and a register or #value\n";
-const std::string ldTakes =
-    "      = fix: LD takes a register and a memory operand (an address, #value, @displacement and "
-    "a base register, or +register and a second register)\n";
+// What rows take, as the fixes name it.
+const std::string memoryOperand =
+    "a memory operand (an address, #value, @displacement and a base register, or +register and a "
+    "second register)";
+const std::string arithmeticOperands = "a register, a register, and a register or #value";
+const std::string ldOperands = "a register and " + memoryOperand;
+const std::string stOperands = memoryOperand + " and a register";
+const std::string addTakes = "      = fix: ADD takes " + arithmeticOperands + "\n";
+const std::string ldTakes = "      = fix: LD takes " + ldOperands + "\n";
 
 // Names of one character more than a name may hold, and numbers just outside 32 bits, where each
 // kind stands: the caret is under the name or the number, after a ":" or a "#".
@@ -218,25 +222,21 @@ TEST(Cases, WarningsNameEveryMnemonicAndWhatItTakes) {
     const char* takes;
     const char* record;
   };
-  const std::string memory =
-      "a memory operand (an address, #value, @displacement and a base register, or +register and "
-      "a second register)";
-  const std::string arithmetic = "a register, a register, and a register or #value";
-  const std::string ld = "a register and " + memory, st = memory + " and a register";
+  const char* arithmetic = arithmeticOperands.c_str();
   const Mnemonic mnemonics[] = {
-      {"ld", "r1 5", "a register", ld.c_str(), "L 0 1 5"},
-      {"st", "5 r1", "a memory operand", st.c_str(), "L 3 1 5"},
+      {"ld", "r1 5", "a register", ldOperands.c_str(), "L 0 1 5"},
+      {"st", "5 r1", "a memory operand", stOperands.c_str(), "L 3 1 5"},
       {"jmp", "eq 7", "a condition", "a condition and a target", "L 5 1 7"},
       {"jal", "r1 7", "a register", "a register and a target", "L 6 1 7"},
       {"jr", "r1", "a register", "a register", "X 31 1 0 0 11"},
-      {"add", "r1 r2 r3", "a register", arithmetic.c_str(), "X 31 1 2 3 0"},
-      {"sub", "r1 r2 r3", "a register", arithmetic.c_str(), "X 31 1 2 3 1"},
-      {"mul", "r1 r2 r3", "a register", arithmetic.c_str(), "X 31 1 2 3 2"},
-      {"div", "r1 r2 r3", "a register", arithmetic.c_str(), "X 31 1 2 3 3"},
-      {"and", "r1 r2 r3", "a register", arithmetic.c_str(), "X 31 1 2 3 4"},
-      {"or", "r1 r2 r3", "a register", arithmetic.c_str(), "X 31 1 2 3 5"},
-      {"mov", "r1 r2 r3", "a register", arithmetic.c_str(), "X 31 1 2 3 5"},
-      {"xor", "r1 r2 r3", "a register", arithmetic.c_str(), "X 31 1 2 3 6"},
+      {"add", "r1 r2 r3", "a register", arithmetic, "X 31 1 2 3 0"},
+      {"sub", "r1 r2 r3", "a register", arithmetic, "X 31 1 2 3 1"},
+      {"mul", "r1 r2 r3", "a register", arithmetic, "X 31 1 2 3 2"},
+      {"div", "r1 r2 r3", "a register", arithmetic, "X 31 1 2 3 3"},
+      {"and", "r1 r2 r3", "a register", arithmetic, "X 31 1 2 3 4"},
+      {"or", "r1 r2 r3", "a register", arithmetic, "X 31 1 2 3 5"},
+      {"mov", "r1 r2 r3", "a register", arithmetic, "X 31 1 2 3 5"},
+      {"xor", "r1 r2 r3", "a register", arithmetic, "X 31 1 2 3 6"},
       {"shl", "r1 r2", "a register", "a register and a register", "X 31 1 2 0 7"},
       {"shr", "r1 r2", "a register", "a register and a register", "X 31 1 2 0 8"},
       {"trap", "print r1", "a trap name", "a trap name and a register", "X 31 1 1 0 12"},
@@ -264,7 +264,8 @@ TEST(Cases, WarningsNameEveryMnemonicAndWhatItTakes) {
                    "\n   3 .e\n",
                0});
   }
-  const std::string addFix = "      = fix: R5 stands for ADD, which takes " + arithmetic + "\n";
+  const std::string r5Takes = "R5 stands for ADD, which takes " + arithmeticOperands;
+  const std::string addFix = "      = fix: " + r5Takes + "\n";
   expectRun({"a mnemonic written as another name, in both warnings",
              sections + "r5 r1 r2 r3 jr r1\nr5 r1\nr2 r3 jr r29\n.e\n",
              "a 0\nX 31 1 2 3 0\nX 31 1 0 0 11\nX 31 1 2 3 0\nX 31 29 0 0 11\ne\n",
@@ -281,11 +282,15 @@ TEST(Cases, WarningsNameEveryMnemonicAndWhatItTakes) {
                  addFix,
              sectionsListed + "   0 r5 r1 r2 r3 jr r1\n   2 r5 r1\n   2 r2 r3 jr r29\n   4 .e\n",
              0});
-  for (const char* written : {"mov", "r5"}) {
-    const std::string w = written, line = w + " r1";
-    const std::string fix = w == "mov" ? "MOV takes " + arithmetic
-                                       : "R5 stands for ADD, which takes " + arithmetic;
-    const std::string name = w == "mov" ? "MOV" : "R5";
+  struct Unfinished {
+    const char* written;
+    const char* name;
+    std::string takes;
+  };
+  const Unfinished unfinished[] = {{"mov", "MOV", "MOV takes " + arithmeticOperands},
+                                   {"r5", "R5", r5Takes}};
+  for (const auto& [written, name, fix] : unfinished) {
+    const std::string line = std::string(written) + " r1";
     expectRun({written, sections + line + "\n",
                "line 4 error : unexpected end of input symbol R1\n" + line + "\n",
                "<stdin>:4:" + std::to_string(line.size() + 1) +
@@ -370,13 +375,8 @@ TEST(Cases, PredefinedNamesInEveryOperandPlace) {
 // Where the input ends inside an instruction, the message names the operand due: each operand
 // place of each sequence of operand forms, the register parts of a memory operand too.
 TEST(Cases, EveryOperandPlaceWhereTheInputEnds) {
-  const std::string ldTakesText =
-      "LD takes a register and a memory operand (an address, #value, @displacement and a base "
-      "register, or +register and a second register)";
-  const std::string stTakesText =
-      "ST takes a memory operand (an address, #value, @displacement and a base register, or "
-      "+register and a second register) and a register";
-  const std::string addTakesText = "ADD takes a register, a register, and a register or #value";
+  const std::string ldTakesText = "LD takes " + ldOperands, stTakesText = "ST takes " + stOperands,
+                    addTakesText = "ADD takes " + arithmeticOperands;
   struct Place {
     const char* line;  // ends where the operand is due
     const char* last;  // its last token, as standard output names it
@@ -433,11 +433,21 @@ std::string operandsOf(const Instruction& row) {
   return text;
 }
 
-// The object code of a program whose data line gives NAME the value, then one statement.
+// The run of a program whose data line gives NAME the value, then one statement, in a directory
+// of its own.
+pelktest::Captured runWithDataName(const std::string& name, int32_t value,
+                                   const std::string& statement) {
+  pelktest::TempDir dir;
+  return pelktest::runCaptured(
+      run, ".s\n" + name + " " + std::to_string(value) + "\n.a 0\n.c\n" + statement + "\n.e\n", {});
+}
+
+// Its object code, where the program must assemble without a word on standard error.
 std::string codeWithDataName(const std::string& name, int32_t value, const std::string& statement) {
-  return pelktest::runCaptured(run, ".s\n" + name + " " + std::to_string(value) + "\n.a 0\n.c\n" +
-                                        statement + "\n.e\n", {})
-      .out;
+  const pelktest::Captured r = runWithDataName(name, value, statement);
+  EXPECT_EQ(r.err, "") << statement;
+  EXPECT_EQ(r.status, 0) << statement;
+  return r.out;
 }
 
 bool isMnemonic(const std::string& name) {
@@ -474,9 +484,11 @@ TEST(Cases, EveryMnemonicAndItsNearMisses) {
         ASSERT_EQ(otherCode.substr(0, 4), "a 0\n") << miss;
         EXPECT_EQ(codeWithDataName(miss, other.number, miss + operandsOf(other)), otherCode)
             << miss;
-        EXPECT_EQ(codeWithDataName("ZZ", 0, miss + operands).substr(0, 30),
-                  "line 5 error : undefined op sy")
+        const pelktest::Captured undefined = runWithDataName("ZZ", 0, miss + operands);
+        EXPECT_EQ(undefined.out,
+                  "line 5 error : undefined op symbol " + miss + "\n" + miss + operands + "\n")
             << miss;
+        EXPECT_EQ(undefined.status, 1) << miss;
       }
     }
   }
@@ -590,9 +602,10 @@ TEST(Cases, SignsAndPrefixesAloneAreZero) {
   const std::string lines[] = {"ld r1 #",     "ld r2 @ r3",  "st + r4 r5",
                                "add r1 r2 #", "ld r1 -",     "jmp always +"};
   std::string input = sections, listing = sectionsListed;
-  for (int k = 0; k < 6; k++) {
-    input += lines[k] + "\n";
-    listing += "   " + std::to_string(k) + " " + lines[k] + "\n";
+  int address = 0;
+  for (const std::string& line : lines) {
+    input += line + "\n";
+    listing += "   " + std::to_string(address++) + " " + line + "\n";
   }
   expectRun({"signs and prefixes alone", input + ".e\n",
              "a 0\nL 2 1 0\nD 1 2 3 0\nX 31 5 0 4 10\nD 7 1 2 0\nL 0 1 0\nL 5 0 0\ne\n", "",
