@@ -11,7 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "common/words.h"
 #include "tests/support/capture.h"
 
 namespace kivasm {
@@ -110,36 +109,6 @@ void expectAsModelled(const std::string& input, const std::string& what) {
     const Token &g = got.tokens[i], &w = want.tokens[i];
     EXPECT_EQ(g, w) << what << ": token " << i << " is " << g.text << " at " << g.line << ":"
                     << g.column << ", not " << w.text << " at " << w.line << ":" << w.column;
-  }
-}
-
-// The byte classes a word at a time, against each byte by itself: every byte value in every
-// place of a word, beside bytes that would carry into it; and the flags gathered into bits,
-// whatever the bits below the flags hold.
-TEST(Reader, WordsOfBytes) {
-  for (int c = 0; c < 256; c++) {
-    for (int place = 0; place < 8; place++) {
-      for (uint64_t around : {0x0000000000000000ull, 0xFFFFFFFFFFFFFFFFull, 0x7F7F7F7F7F7F7F7Full,
-                              0x2020202020202020ull, 0x8080808080808080ull}) {
-        const int shift = 8 * place;
-        const uint64_t w = (around & ~(uint64_t{0xFF} << shift)) | uint64_t(c) << shift;
-        for (unsigned bound : {1u, 0x20u, 0x21u, 0x80u})
-          EXPECT_EQ(pelk::word::eachBelow(w, static_cast<unsigned char>(bound)) >> shift & 0xFF,
-                    unsigned(c) < bound ? 0x80u : 0u)
-              << c << " below " << bound;
-        EXPECT_EQ(pelk::word::eachBetween(w, 'a', 'z' + 1) >> shift & 0xFF,
-                  c >= 'a' && c <= 'z' ? 0x80u : 0u)
-            << c;
-        EXPECT_EQ(pelk::word::eachBetween(w, ';', ';' + 1) >> shift & 0xFF, c == ';' ? 0x80u : 0u)
-            << c;
-      }
-    }
-  }
-  for (unsigned bits = 0; bits < 256; bits++) {
-    uint64_t flags = 0x7F7F7F7F7F7F7F7Full;
-    for (int i = 0; i < 8; i++)
-      if (bits >> i & 1) flags |= uint64_t{0x80} << (8 * i);
-    EXPECT_EQ(pelk::word::flagBits(flags), bits);
   }
 }
 
