@@ -220,7 +220,7 @@ TEST(ObjectFile, AFaultWhereTheIndexGainsADigitOrJustAfter) {
       EXPECT_EQ(std::string(e.text), "the tail of pair " + index + " is " + index +
                                          ", which is not NIL (0), an atom or a lower pair");
       EXPECT_EQ(e.at.line, fault / 2 + 1);
-      EXPECT_EQ(e.at.column, static_cast<int>(2 * index.size() + 8 - index.size()));
+      EXPECT_EQ(e.at.column, static_cast<int>(index.size() + 8));  // after "INDEX 0 0 0 "
     }
   }
 }

@@ -12,6 +12,7 @@
 
 #include "codegen/emit.h"
 #include "codegen/gencode.h"
+#include "common/data.h"
 #include "common/out.h"
 #include "tests/support/capture.h"
 
@@ -280,69 +281,12 @@ std::string pairLine(int index, bool atom, int opcode, int value, int tail) {
          std::to_string(value) + " " + std::to_string(tail) + "\n";
 }
 
+std::string pairLine(int index, pelk::Opcode op, int value, int tail) {
+  return pairLine(index, true, pelk::number(op), value, tail);
+}
+
 std::string mainName(int list) { return "function main (F" + std::to_string(list) + ")"; }
 
-constexpr int FUN = 19, DO = 3, LITERAL = 16, CALL = 13;
-
-const LateFault lateFaults[] = {
-    {"registers",  // (do 1 1 ... 1), one literal more than there are registers
-     [](int first) {
-       std::string text;
-       const int elements = pelkgen::HIGHEST_TEMPORARY + 1;
-       for (int j = 0; j < elements; ++j)
-         text += pairLine(first + 2 * j, true, LITERAL, 1, j == 0 ? 0 : first + 2 * j - 2);
-       const int list = first + 2 * elements;
-       text += pairLine(list, true, DO, 0, list - 2);
-       text += pairLine(list + 2, false, 0, list, 0);
-       return text + pairLine(list + 4, true, FUN, 0, list + 2);
-     },
-     0,
-     [](int list) {
-       return "pelkgen: error: " + mainName(list) +
-              " needs more registers than r1 to r28 hold at once\n"
-              "      = fix: keep part of the expression in a local with set, or nest it less "
-              "deeply\n";
-     }},
-    {"call-unknown",
-     [](int first) {
-       return pairLine(first, true, CALL, 99, 0) + pairLine(first + 2, true, FUN, 0, first);
-     },
-     0,
-     [](int list) {
-       return "pelkgen: error: " + mainName(list) +
-              " calls F99, which no function record names\n"
-              "      = fix: a function named like a keyword gets no record in a.obj: give it "
-              "another name\n";
-     }},
-    {"fun-inside",  // (do (fun)): the inner list is a routine of its own, printed before main
-     [](int first) {
-       return pairLine(first, true, FUN, 0, 0) + pairLine(first + 2, false, 0, first, 0) +
-              pairLine(first + 4, true, DO, 0, first + 2) +
-              pairLine(first + 6, false, 0, first + 4, 0) +
-              pairLine(first + 8, true, FUN, 0, first + 6);
-     },
-     0,
-     [](int list) {
-       return "pelkgen: error: " + mainName(list) + " holds a fun atom in its body\n" EDITED;
-     }},
-    {"record-before-call",
-     [](int first) {
-       return pairLine(first, true, CALL, 99, 0) + pairLine(first + 2, true, FUN, 0, first);
-     },
-     pelkgen::MAX_FRAME_VARIABLES + 1,
-     [](int list) {
-       return "pelkgen: error: " + mainName(list) + " has " + frameTooLarge +
-              " parameters and locals, more than the " +
-              std::to_string(pelkgen::MAX_FRAME_VARIABLES) +
-              " a routine's frame holds\n"
-              "      = fix: give it fewer parameters and locals, and keep other values in "
-              "global variables\n";
-     }},
-};
-
-// The faults that the reader's notes must not hide: a routine that reaches pairs below the
-// routine before it, a fun atom as an element, calls of a pair that is no function list and of one
-// that has no record.
 std::string registersMessage(int list) {
   return "pelkgen: error: " + mainName(list) +
          " needs more registers than r1 to r28 hold at once\n"
@@ -356,6 +300,14 @@ std::string callMessage(int list, int callee) {
          "name\n";
 }
 
+std::string funAtomMessage(int list) {
+  return "pelkgen: error: " + mainName(list) + " holds a fun atom in its body\n" EDITED;
+}
+
+using pelk::Opcode;
+const int LITERAL = pelk::number(Opcode::Literal);
+const int FUN_ATOM = pelk::makeAtom(Opcode::Function, 0);
+
 // The elements of a do, each a lone atom of `opcodes`' in turn, the first at `first`, and `last`
 // in the last tail: the pair of the last element is the lowest, and each names the one after it
 // in its tail. Returns the lines and the do's list, the pair after them.
@@ -366,48 +318,74 @@ std::pair<std::string, int> doOfAtoms(int first, const std::vector<int>& opcodes
     text += pairLine(first + 2 * j, true, opcodes[static_cast<std::size_t>(n - 1 - j)], 1,
                      j == 0 ? last : first + 2 * j - 2);
   const int list = first + 2 * n;
-  return {text + pairLine(list, true, DO, 0, list - 2), list};
+  return {text + pairLine(list, Opcode::Do, 0, list - 2), list};
 }
 
-const int FUN_ATOM = pelk::makeAtom(pelk::Opcode::Function, 0);
+// (fun call.99): a call of a pair that holds nothing.
+std::string callOf99(int first) {
+  return pairLine(first, Opcode::Call, 99, 0) + pairLine(first + 2, Opcode::Function, 0, first);
+}
 
+// (The register fault of the last routine is a row of TakesOneTooMany below.)
+const LateFault lateFaults[] = {
+    {"call-unknown", callOf99, 0, [](int list) { return callMessage(list, 99); }},
+    {"fun-inside",  // (do (fun)): the inner list is a routine of its own, printed before main
+     [](int first) {
+       return pairLine(first, Opcode::Function, 0, 0) + pairLine(first + 2, false, 0, first, 0) +
+              pairLine(first + 4, Opcode::Do, 0, first + 2) +
+              pairLine(first + 6, false, 0, first + 4, 0) +
+              pairLine(first + 8, Opcode::Function, 0, first + 6);
+     },
+     0, funAtomMessage},
+    {"record-before-call", callOf99, pelkgen::MAX_FRAME_VARIABLES + 1,
+     [](int list) {
+       return "pelkgen: error: " + mainName(list) + " has " + frameTooLarge +
+              " parameters and locals, more than the " +
+              std::to_string(pelkgen::MAX_FRAME_VARIABLES) +
+              " a routine's frame holds\n"
+              "      = fix: give it fewer parameters and locals, and keep other values in "
+              "global variables\n";
+     }},
+};
+
+// The faults that the reader's notes must not hide: a routine that reaches pairs below the
+// routine before it, a fun atom as an element, calls of a pair that is no function list and of one
+// that has no record.
 const LateFault hiddenFaults[] = {
     {"registers-below-the-routine-before",  // main's do lies below a routine (fun.0.0 . lit.7)
      [](int first) {
        const auto [elements, list] =
            doOfAtoms(first, std::vector<int>(pelkgen::HIGHEST_TEMPORARY + 1, LITERAL));
-       return elements + pairLine(list + 2, true, LITERAL, 7, 0) +
-              pairLine(list + 4, true, FUN, 0, list + 2) + pairLine(list + 6, false, 0, list, 0) +
-              pairLine(list + 8, true, FUN, 0, list + 6);
+       return elements + pairLine(list + 2, Opcode::Literal, 7, 0) +
+              pairLine(list + 4, Opcode::Function, 0, list + 2) +
+              pairLine(list + 6, false, 0, list, 0) +
+              pairLine(list + 8, Opcode::Function, 0, list + 6);
      },
      0, registersMessage},
     {"registers-and-a-literal-in-a-tail",  // (do 1 1 ... 1 . 1): the last literal as a tail
      [](int first) {
        const auto [elements, list] =
            doOfAtoms(first, std::vector<int>(pelkgen::HIGHEST_TEMPORARY, LITERAL),
-                     pelk::makeAtom(pelk::Opcode::Literal, 1));
+                     pelk::makeAtom(Opcode::Literal, 1));
        return elements + pairLine(list + 2, false, 0, list, 0) +
-              pairLine(list + 4, true, FUN, 0, list + 2);
+              pairLine(list + 4, Opcode::Function, 0, list + 2);
      },
      0, registersMessage},
     {"fun-atom-as-element",  // (fun (do . fun.0.0))
      [](int first) {
-       return pairLine(first, true, DO, 0, FUN_ATOM) + pairLine(first + 2, false, 0, first, 0) +
-              pairLine(first + 4, true, FUN, 0, first + 2);
+       return pairLine(first, Opcode::Do, 0, FUN_ATOM) + pairLine(first + 2, false, 0, first, 0) +
+              pairLine(first + 4, Opcode::Function, 0, first + 2);
      },
-     0,
-     [](int list) {
-       return "pelkgen: error: " + mainName(list) + " holds a fun atom in its body\n" EDITED;
-     }},
+     0, funAtomMessage},
     {"call-of-a-pair-that-is-no-function",  // (fun call.first) where first holds lit.7
      [](int first) {
-       return pairLine(first, true, LITERAL, 7, 0) + pairLine(first + 2, true, CALL, first, 0) +
-              pairLine(first + 4, true, FUN, 0, first + 2);
+       return pairLine(first, Opcode::Literal, 7, 0) + pairLine(first + 2, Opcode::Call, first, 0) +
+              pairLine(first + 4, Opcode::Function, 0, first + 2);
      },
      0, [](int list) { return callMessage(list, list - 4); }},
     {"call-of-a-function-without-record",  // (fun call.4): the routine at 4 has no record
      [](int first) {
-       return pairLine(first, true, CALL, 4, 0) + pairLine(first + 2, true, FUN, 0, first);
+       return pairLine(first, Opcode::Call, 4, 0) + pairLine(first + 2, Opcode::Function, 0, first);
      },
      0, [](int list) { return callMessage(list, 4); }},
 };
@@ -418,24 +396,31 @@ void PrintTo(const LateFault& f, std::ostream* os) { *os << f.name; }
 std::string afterRoutines(int count, const std::string& mainPairs, int mainList, int variables) {
   std::string text = std::to_string(mainList) + " " + std::to_string(mainList + 2) + "\n";
   for (int i = 0; i < count; ++i)
-    text += pairLine(4 * i + 2, true, LITERAL, 7, 0) + pairLine(4 * i + 4, true, FUN, 0, 4 * i + 2);
+    text += pairLine(4 * i + 2, Opcode::Literal, 7, 0) +
+            pairLine(4 * i + 4, Opcode::Function, 0, 4 * i + 2);
   return text + mainPairs + "1\nmain 3 " + std::to_string(mainList) + " 0 " +
          std::to_string(variables) + "\n";
+}
+
+// The routines before main in the tests below, and main's first pair after them.
+constexpr int ROUTINES = 1000;
+constexpr int FIRST_MAIN_PAIR = 4 * ROUTINES + 2;
+
+// Without main, the routines translate, into more text than the output's buffer holds.
+TEST(RoutinesBeforeMain, FillTheOutputBuffer) {
+  const pelktest::Captured routines =
+      pelktest::runCaptured(pelkgen::run, afterRoutines(ROUTINES, "", FIRST_MAIN_PAIR - 2, 0));
+  ASSERT_EQ(routines.status, 0) << routines.err;
+  EXPECT_GT(routines.out.size(), pelk::Out::CAPACITY);
 }
 
 class RefusedLate : public testing::TestWithParam<LateFault> {};
 
 TEST_P(RefusedLate, BeforeAnythingIsPrinted) {
   const LateFault& f = GetParam();
-  constexpr int ROUTINES = 1000;
-  const int first = 4 * ROUTINES + 2;
-  const std::string pairs = f.pairs(first);
-  const int list = first + static_cast<int>(std::count(pairs.begin(), pairs.end(), '\n')) * 2 - 2;
-  // Without main, the routines translate, into more text than the buffer holds.
-  const pelktest::Captured routines =
-      pelktest::runCaptured(pelkgen::run, afterRoutines(ROUTINES, "", first - 2, 0));
-  ASSERT_EQ(routines.status, 0) << routines.err;
-  ASSERT_GT(routines.out.size(), pelk::Out::CAPACITY);
+  const std::string pairs = f.pairs(FIRST_MAIN_PAIR);
+  const int list =
+      FIRST_MAIN_PAIR + static_cast<int>(std::count(pairs.begin(), pairs.end(), '\n')) * 2 - 2;
   const pelktest::Captured run = pelktest::runCaptured(
       pelkgen::run, afterRoutines(ROUTINES, pairs, list, f.recordVariables));
   EXPECT_EQ(run.status, 1);
@@ -453,14 +438,12 @@ INSTANTIATE_TEST_SUITE_P(NotNoted, RefusedLate, testing::ValuesIn(hiddenFaults),
 class TakesOneTooMany : public testing::TestWithParam<pelk::Opcode> {};
 
 TEST_P(TakesOneTooMany, AfterTheLiterals) {
-  constexpr int ROUTINES = 1000;
-  const int first = 4 * ROUTINES + 2;
   std::vector<int> opcodes(pelkgen::HIGHEST_TEMPORARY, LITERAL);
   opcodes.push_back(pelk::number(GetParam()));
-  const auto [elements, doList] = doOfAtoms(first, opcodes);
+  const auto [elements, doList] = doOfAtoms(FIRST_MAIN_PAIR, opcodes);
   const int list = doList + 4;
   const std::string pairs = elements + pairLine(doList + 2, false, 0, doList, 0) +
-                            pairLine(list, true, FUN, 0, doList + 2);
+                            pairLine(list, Opcode::Function, 0, doList + 2);
   const pelktest::Captured run =
       pelktest::runCaptured(pelkgen::run, afterRoutines(ROUTINES, pairs, list, 0));
   EXPECT_EQ(run.status, 1);
@@ -468,7 +451,6 @@ TEST_P(TakesOneTooMany, AfterTheLiterals) {
   EXPECT_EQ(run.err, registersMessage(list));
 }
 
-using pelk::Opcode;
 INSTANTIATE_TEST_SUITE_P(LastRoutine, TakesOneTooMany,
                          testing::Values(Opcode::Literal, Opcode::LoadGlobal,
                                          Opcode::LoadLocalIndexed, Opcode::LoadGlobalIndexed,

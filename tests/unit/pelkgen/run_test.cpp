@@ -15,7 +15,6 @@
 
 #include "codegen/emit.h"
 #include "codegen/gencode.h"
-#include "codegen/translate.h"
 #include "common/data.h"
 #include "tests/support/capture.h"
 
@@ -331,17 +330,25 @@ std::string doOf(const std::vector<int>& elements, int tail) {
   return text + "1\nmain 3 " + std::to_string(main) + " 0 0\n";
 }
 
+// The code of a program's one function between its frame's entry (a frame of `top` slots) and
+// its exit.
+std::string bodyCode(const std::string& out, int top) {
+  const std::string entryEnd = "add r30 r30 #" + std::to_string(top) + "\n";
+  const std::size_t from = out.find(entryEnd), to = out.find("ld r29 @-0 r30\n");
+  if (from == std::string::npos || to == std::string::npos || to < from + entryEnd.size()) {
+    ADD_FAILURE() << "no frame of " << top << " slots in\n" << out;
+    return {};
+  }
+  return out.substr(from + entryEnd.size(), to - from - entryEnd.size());
+}
+
 class DoElements : public testing::TestWithParam<Elements> {};
 
 TEST_P(DoElements, NilsYieldNothing) {
   const Elements& e = GetParam();
   const Captured run = runOn(doOf(e.elements, e.tail));
   ASSERT_EQ(run.status, 0) << run.err;
-  const std::string entryEnd = "add r30 r30 #3\n";
-  const std::size_t from = run.out.find(entryEnd);
-  ASSERT_NE(from, std::string::npos) << run.out;
-  const std::size_t body = from + entryEnd.size();
-  EXPECT_EQ(run.out.substr(body, run.out.find("ld r29 @-0 r30\n") - body), e.code);
+  EXPECT_EQ(bodyCode(run.out, 3), e.code);
 }
 
 INSTANTIATE_TEST_SUITE_P(Run, DoElements, testing::ValuesIn(doElements),
@@ -388,9 +395,7 @@ TEST(DoElements, RunsOfNilsWithAndWithoutMarks) {
   std::string code;
   for (std::size_t k = 1; k <= lengths.size(); ++k)
     code += "ld r2 #" + std::to_string(k) + "\nmov r1 r2 r0\n";
-  const std::string exitStart = "ld r29 @-0 r30\n";
-  const std::size_t from = run.out.find("add r30 r30 #4\n") + 15;
-  EXPECT_EQ(run.out.substr(from, run.out.find(exitStart) - from), code + "mov r31 r0 r0\n");
+  EXPECT_EQ(bodyCode(run.out, 4), code + "mov r31 r0 r0\n");
   const Captured byField = runOn(nilRunsThenSets(lengths, false));
   EXPECT_EQ(byField.status, 0);
   EXPECT_EQ(byField.out, run.out);
