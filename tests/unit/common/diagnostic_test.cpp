@@ -169,23 +169,24 @@ TEST(Reporter, KeptMessagesRenderAsTheOriginals) {
 TEST(Reporter, ALineEchoedAgainShowsAsItDidFirst) {
   std::string buffer = std::string(60, 'a') + "\x01" + std::string(40, 'b');
   const Diagnostic first = warningAt(5, 2, buffer);
-  Diagnostic again = warningAt(70, 3, buffer);
-  again.at.line = 3;
+  const Diagnostic again = warningAt(70, 3, buffer);
   const std::string alone = text(first) + text(again);
   EXPECT_EQ(reportAll({}, {first, again}).stream, alone);
 
-  std::FILE* f = std::tmpfile();
-  {
+  const std::string firstLine = "(x  x)", nextLine = "(x\tyz)";  // as long as each other
+  const auto onLine4 = [](std::string_view line) {
+    Diagnostic d = warningAt(4, 1, line);
+    d.at.line = 4;
+    return d;
+  };
+  const std::string shown = pelktest::written([&](std::FILE* f) {
     Reporter reporter("pelkc", f, {});
-    buffer = "(x  x)";
+    buffer = firstLine;
     reporter.report(warningAt(4, 1, buffer));
-    buffer = "(x\tyz)";  // as long as the line before
-    Diagnostic next = warningAt(4, 1, buffer);
-    next.at.line = 4;
-    reporter.report(next);
-  }
-  const std::string shown = pelktest::contents(f);
-  std::fclose(f);
+    buffer = nextLine;
+    reporter.report(onLine4(buffer));
+  });
+  EXPECT_EQ(shown, text(warningAt(4, 1, firstLine)) + text(onLine4(nextLine)));
   EXPECT_EQ(shown.substr(shown.find("    4 | ")),
             "    4 | (x      yz)\n      |         ^\n");
 }

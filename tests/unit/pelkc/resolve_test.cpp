@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 
 #include "compile/resolve.h"
@@ -41,7 +40,8 @@ TEST(Resolve, RenumbersLocalsAndCallsAndKeepsTheRest) {
   resolveRange(*heap, *names, 2, list);
   for (std::size_t k = 0; k < std::size(heads); ++k)
     EXPECT_EQ(heap->cells[2 + 2 * k], heads[k].after) << k;
-  EXPECT_EQ(heap->cells[static_cast<std::size_t>(list)], makeAtom(Opcode::Function, 259));
+  EXPECT_EQ(heap->cells[static_cast<std::size_t>(list)],
+            makeAtom(Opcode::Function, pelk::funValue(1, 3)));
 }
 
 }  // namespace

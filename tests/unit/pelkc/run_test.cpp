@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "common/data.h"
 #include "compile/compiler.h"
 #include "tests/support/capture.h"
+#include "tests/support/facts.h"
 
 namespace pelkc {
 namespace {
@@ -75,13 +75,12 @@ TEST(Run, EveryKindOfNameTranslatesToItsAtom) {
       "(def main () () (f 1))\n");
   EXPECT_EQ(r.status, 0);
   // Before resolution a call names its function's symbol: f's comes after the keywords' and g's.
-  const std::string callF = "call." + std::to_string(pelk::KEYWORD_COUNT + 1);
-  EXPECT_EQ(r.out,
-            "g\nf\n(fun.1.2 (do get.1 get.2 ld.1 " + callF + " + (" + callF + " get.1 )"
-            "(+ get.1 lit.1 )(put.2 lit.2 )(sty.1 lit.1 get.1 )(ldx.2 lit.0 )(sys.1 get.1 )"
-            "(st.0 get.1 )(st.1 lit.3 )(stx.2 lit.1 lit.2 )(ldy.1 lit.0 )(while lit.1 lit.2 )"
-            "(ld.1 lit.1 )(get.1 lit.2 )(lit.3 )(lit.8 )(new lit.1 )sys.0 ))\n"
-            "main\n(fun.0.0 (" + callF + " lit.1 ))\n");
+  EXPECT_EQ(r.out, pelktest::withSymbols(
+                       "g\nf\n(fun.1.2 (do get.1 get.2 ld.1 call.K+1 + (call.K+1 get.1 )"
+                       "(+ get.1 lit.1 )(put.2 lit.2 )(sty.1 lit.1 get.1 )(ldx.2 lit.0 )(sys.1 get.1 )"
+                       "(st.0 get.1 )(st.1 lit.3 )(stx.2 lit.1 lit.2 )(ldy.1 lit.0 )(while lit.1 lit.2 )"
+                       "(ld.1 lit.1 )(get.1 lit.2 )(lit.3 )(lit.8 )(new lit.1 )sys.0 ))\n"
+                       "main\n(fun.0.0 (call.K+1 lit.1 ))\n"));
   EXPECT_EQ(pelktest::fileText("a.obj"),
             "132 134\n2 1 14 2 0\n4 1 13 124 2\n6 1 16 1 0\n8 1 14 2 6\n10 1 6 0 8\n12 1 16 2 0\n"
             "14 1 15 1 12\n16 1 14 2 0\n18 1 16 1 16\n20 1 28 1 18\n22 1 16 0 0\n24 1 17 1 22\n"
