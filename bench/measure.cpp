@@ -6,10 +6,12 @@
 // after one that warms the caches and is not counted. Each command runs in a directory of its own
 // under the current one, named by its place in the list ("0", "1", ...), with standard input read
 // from INPUT, standard output written to the file "out" there and standard error to "err" (each
-// created or emptied for each run). Taking the commands in turns gives every one the same share of
-// whatever else the machine is doing; the directories of their own make each run replace only
-// what the same command wrote in the round before. Were the files shared, a run would empty the
-// large file another command had just written and wait for its pages to be written back first.
+// created or emptied for each run). A command starts in its directory, so it is named by an
+// absolute path or found on PATH; INPUT, opened before, may be relative. Taking the commands in
+// turns gives every one the same share of whatever else the machine is doing; the directories of
+// their own make each run replace only what the same command wrote in the round before. Were the
+// files shared, a run would empty the large file another command had just written and wait for
+// its pages to be written back first.
 //
 // Prints a line per command, in the order given: the median wall time in microseconds, the median
 // processor time (user and system) in microseconds, the largest peak resident set in KiB, and for
@@ -112,7 +114,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: measure RUNS INPUT COMMAND [-- COMMAND]...\n");
     return 2;
   }
-  // samples[c][r]: run r of command c. Round 0 warms the caches and is dropped.
   std::vector<std::string> directories;
   for (std::size_t c = 0; c < commands.size(); ++c) {
     directories.push_back(std::to_string(c));
@@ -121,6 +122,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  // samples[c][r]: run r of command c. Round 0 warms the caches and is dropped.
   std::vector<std::vector<Sample>> samples(commands.size());
   for (long round = 0; round <= runs; ++round) {
     for (std::size_t c = 0; c < commands.size(); ++c) {
