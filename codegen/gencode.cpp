@@ -88,8 +88,7 @@ void Generator::check() {
   const bool onlyRegisters = obj_.functionListsApart() && obj_.callsRecorded();
   int k = 0;
   forEachRoutine([&](int list) {
-    checkFrame(obj_, list);
-    const int variables = funVariables(atomValue(obj_.cells[static_cast<std::size_t>(list)]));
+    const int variables = checkFrame(obj_, list);
     if (!onlyRegisters || variables + obj_.countedAtoms(k) > HIGHEST_TEMPORARY)
       checker_.translate(list);
     ++k;

@@ -276,7 +276,6 @@ void Translator<P>::startFunction(Cell list, Pending* bottom) {
   const int arg = atomValue(obj_.head(list));
   const int variables = funVariables(arg);
   const int arity = funArity(arg);
-  checkFrame(obj_, list);
   em_.startFunction(list, variables);
   em_.routineEntry(list, arity, variables);
   push(bottom, Opcode::Function, arg, NIL, list);

@@ -4,7 +4,7 @@
 
 namespace pelkgen {
 
-void checkFrame(const pelk::ObjectFile& obj, pelk::Cell list) {
+int checkFrame(const pelk::ObjectFile& obj, pelk::Cell list) {
   const int arg = pelk::atomValue(obj.head(list));
   const int variables = pelk::funVariables(arg);
   const int arity = pelk::funArity(arg);
@@ -13,6 +13,7 @@ void checkFrame(const pelk::ObjectFile& obj, pelk::Cell list) {
     generatorError(pelk::NOT_FROM_PELKC,
                    "function %s has more parameters (%d) than parameters and locals (%d)",
                    FunctionName(obj, list).text, arity, variables);
+  return variables;
 }
 
 template int Translator<Pass::Check>::translate(pelk::Cell list);

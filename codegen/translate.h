@@ -9,9 +9,9 @@
 // register of the operand just translated to the form on top, which either names its next
 // operand's link or is done and yields its own register in turn.
 //
-// Each pass over the program takes the same steps over the same registers and labels: so the pass
-// that checks meets every fault that printing would meet, in the same order, before anything is
-// printed.
+// Each pass over a routine takes the same steps over the same registers and labels. The check
+// pass walks every routine that the reader's notes cannot show to be sound (Generator::check), so
+// it meets every fault that printing would meet, in the same order, before anything is printed.
 #pragma once
 
 #include <array>
@@ -54,8 +54,9 @@ constexpr std::size_t MAX_PENDING = (MAX_PAIRS - 1) / 2 + 1;
 using PendingForms = std::array<PendingForm, MAX_PENDING>;
 
 // Refuses a routine whose frame, as its fun atom gives it, holds too many variables or fewer
-// variables than parameters: the first thing its translation checks.
-void checkFrame(const pelk::ObjectFile& obj, pelk::Cell list);
+// variables than parameters; returns its variables. The check pass calls it for each routine
+// before that routine's walk, if any, so the walks take the frame as it is.
+int checkFrame(const pelk::ObjectFile& obj, pelk::Cell list);
 
 // The opcodes of the forms and leaves whose translation takes a register: each takes one, and a
 // walk meets each atom once. So a routine whose variables and atoms of these opcodes number at
