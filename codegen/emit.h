@@ -9,7 +9,6 @@
 
 #include <bit>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
 #include "codegen/error.h"
@@ -164,22 +163,19 @@ class Emitter : public Allocator {
   // and restores what it saved. Its entry and its exit are each written in one piece, into room
   // taken once.
   void routineEntry(int function, int arity, int variables) {
-    if constexpr (Prints) {
-      char* o = text_.room(FRAME_TEXT_MOST);
-      o = putAll(o, ":F", function, "\n");
-      o = copy(o, frameSaves(variables));
+    lines(FRAME_LINES_MOST, [&](char* o) {
+      o = putAll(o, ":F", function, "\n", frameSaves(variables));
       for (int k = variables; k > variables - arity; --k)
         o = putAll(o, "ld r", k, " F", function, "_", k, "\n");
-      text_.done(o);
-    }
+      return o;
+    });
   }
   // The value in r goes to r31, which the rest leaves alone.
   void routineExit(int r) {
-    if constexpr (Prints) {
-      char* o = text_.room(FRAME_TEXT_MOST);
-      o = putAll(o, "mov r", pelk::RETURN_VALUE_REGISTER, " r", r, " r0\n");
-      text_.done(copy(o, frameRestores(variables())));
-    }
+    lines(FRAME_LINES_MOST, [&](char* o) {
+      return putAll(o, "mov r", pelk::RETURN_VALUE_REGISTER, " r", r, " r0\n",
+                    frameRestores(variables()));
+    });
   }
   [[gnu::noinline]] void storeArgument(int function, int slot, int r) {
     line("st F", function, "_", slot, " r", r, "\n");
@@ -199,10 +195,6 @@ class Emitter : public Allocator {
   [[gnu::always_inline]] void lines(int count, Write write) {
     if constexpr (Prints)
       text_.done(write(text_.room(static_cast<std::size_t>(count) * LINE_MOST)));
-  }
-  static char* copy(char* o, std::string_view text) {
-    std::memcpy(o, text.data(), text.size());
-    return o + text.size();
   }
   // The texts of the instructions that are written alone and with others.
   [[gnu::always_inline]] static char* labelText(char* o, int label) {
@@ -224,8 +216,8 @@ class Emitter : public Allocator {
   // the longer, a save for each variable and the two registers above them, a load for each
   // parameter (at most one a variable) and three lines more.
   static constexpr std::size_t LINE_MOST = 3 * pelk::DECIMAL_LENGTH + 10;
-  static constexpr std::size_t FRAME_TEXT_MOST = (2 * MAX_FRAME_VARIABLES + 5) * LINE_MOST;
-  static_assert(FRAME_TEXT_MOST <= pelk::Out::MOST_ROOM);
+  static constexpr int FRAME_LINES_MOST = 2 * MAX_FRAME_VARIABLES + 5;
+  static_assert(FRAME_LINES_MOST * LINE_MOST <= pelk::Out::MOST_ROOM);
 
   pelk::Out text_;
 };

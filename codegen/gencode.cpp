@@ -106,18 +106,12 @@ void Generator::dataSection() {
       // The slots' names differ only in k: "F<n>_" is written once, and copied into each line in
       // a copy of fixed size, past its end into the room taken for the line.
       char name[NAME_COPY];
-      name[0] = 'F';
-      char* end = writeDecimal(name + 1, s.value);
-      *end++ = '_';
-      const std::size_t length = static_cast<std::size_t>(end - name);
+      const std::size_t length =
+          static_cast<std::size_t>(piece::putAll(name, "F", s.value, "_") - name);
       for (int k = 1; k <= s.variables; ++k) {
         char* o = text.room(NAME_COPY + 2 * DECIMAL_LENGTH + 2);
         std::memcpy(o, name, NAME_COPY);
-        o = writeDecimal(o + length, k);
-        *o++ = ' ';
-        o = writeDecimal(o, address++);
-        *o++ = '\n';
-        text.done(o);
+        text.done(piece::putAll(o + length, k, " ", address++, "\n"));
       }
     } else if (s.type == SymbolType::Global) {
       text.append("G", s.value, " ", address++, "\n");

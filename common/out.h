@@ -105,16 +105,21 @@ constexpr DecimalText decimalText(int value) {
 }
 
 namespace piece {
-// What Out::append takes: text, copied as it is, and int, written in decimal. Inlined into the
-// caller, the length of a string literal is known where it is written, and so is the room that a
-// call needs.
+// What Out::append takes: text (a C string or a view), copied as it is, and int, written in
+// decimal. Inlined into the caller, the length of a string literal is known where it is written,
+// and so is the room that a call needs.
 [[gnu::always_inline]] inline std::size_t most(const char* text) { return std::strlen(text); }
+[[gnu::always_inline]] inline std::size_t most(std::string_view text) { return text.size(); }
 [[gnu::always_inline]] inline std::size_t most(int) { return DECIMAL_LENGTH; }
 // Also at compile time, for tables of texts.
 [[gnu::always_inline]] constexpr char* put(char* to, const char* text) {
   const std::size_t n = std::char_traits<char>::length(text);
   decimal::copy(to, text, n);
   return to + n;
+}
+[[gnu::always_inline]] constexpr char* put(char* to, std::string_view text) {
+  decimal::copy(to, text.data(), text.size());
+  return to + text.size();
 }
 [[gnu::always_inline]] constexpr char* put(char* to, int value) { return writeDecimal(to, value); }
 // The pieces one after another at `to`, which has room for the most they take; returns their end.
