@@ -38,14 +38,7 @@ bool isSpace(int c) {
 template <class Word, class Byte, std::size_t N>
 constexpr Word wordOf(const std::array<Byte, N>& bytes) {
   static_assert(N == sizeof(Word), "the bytes fill the word");
-  static_assert(std::endian::native == std::endian::little ||
-                std::endian::native == std::endian::big, "bytes lie in a word in either order");
-  Word w = 0;
-  for (std::size_t i = 0; i < N; ++i) {
-    const std::size_t place = std::endian::native == std::endian::little ? i : N - 1 - i;
-    w |= static_cast<Word>(Word{static_cast<unsigned char>(bytes[i])} << (8 * place));
-  }
-  return w;
+  return std::bit_cast<Word>(bytes);
 }
 // A text of as many bytes as a Word, as a word.
 template <class Word, std::size_t N>
@@ -537,8 +530,7 @@ inline void ObjectFile::markFunctionList(int pair) {
 }
 
 inline void ObjectFile::markNilElement(int pair) {
-  const unsigned bit = static_cast<unsigned>(pair) / 2;
-  nilMarks_[bit / NAMED_BITS] |= std::uint64_t{1} << bit % NAMED_BITS;
+  nilMarks_[static_cast<unsigned>(pair) / 2 / NAMED_BITS] |= bitOf(pair);
 }
 
 // What the load notes of an atom of each opcode, in one look-up: whether it is counted, whether it
@@ -558,7 +550,10 @@ inline void ObjectFile::noteAtom(int opcode, int value, int pair, bool isHead) {
   countedAtoms_ += static_cast<int>(notes & COUNTED);
   if (notes <= COUNTED) return;
   if (notes & FUN) {
-    if (isHead) markFunctionList(pair);
+    if (isHead)
+      markFunctionList(pair);
+    else
+      functionListsApart_ = false;  // a fun atom as an element
   } else if (value % 2 != 0 || value >= heapEnd) {
     callsRecorded_ = false;
   } else {
@@ -724,10 +719,7 @@ __attribute__((noinline)) void ObjectFile::readPairLine(Fields& in, int i) {
   const Cell tail = in.number({"tail", "pair", i});
   cells[i + 1] = tail;
   checkLink(in, i, tail, "tail", cells[i]);
-  if (isAtom(tail)) {
-    noteAtom(atomOp(tail), atomValue(tail), i, false);
-    if (isAtomOf(tail, Opcode::Function)) functionListsApart_ = false;  // a fun atom as an element
-  }
+  if (isAtom(tail)) noteAtom(atomOp(tail), atomValue(tail), i, false);
   if (atom) noteAtom(opcode, value, i, true);
 }
 
