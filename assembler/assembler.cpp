@@ -34,8 +34,7 @@ int Assembler::assemble() {
   };
   try {
     openListing();
-    enterPredefinedSymbols(symbols_);
-    findPredefinedEntries();
+    enterPredefinedNames();
     try {
       readProgram();
     } catch (const SymbolTable::Full& full) {
@@ -57,15 +56,18 @@ int Assembler::assemble() {
   return failed ? 1 : 0;
 }
 
-void Assembler::findPredefinedEntries() {
-  visitPredefinedNames([&](const char* text, int32_t) {
-    const uint32_t name = packedText(text);
-    if (name != 0)
-      shortNames_[shortNameHome(name, SHORT_NAME_MULTIPLIER)] = {name, symbols_.find(text)};
+// The predefined names go into the symbol table, and each short one's entry into its home; a
+// mnemonic's entry is kept for its row (the names given are the rows' own texts).
+void Assembler::enterPredefinedNames() {
+  enterPredefinedSymbols(symbols_, [&](const char* text, int32_t value, int entry) {
+    if (const uint32_t name = packedText(text); name != 0)
+      shortNames_[shortNameHome(name, SHORT_NAME_MULTIPLIER)] = {name, entry};
+    if (value < INSTRUCTION_COUNT) {
+      const Instruction& row = INSTRUCTIONS[value];
+      if (text == row.mnemonic) mnemonicEntries_[value][0] = entry;
+      if (text == row.secondMnemonic) mnemonicEntries_[value][1] = entry;
+    }
   });
-  for (const Instruction& row : INSTRUCTIONS)
-    mnemonicEntries_[row.number] = {symbols_.find(row.mnemonic),
-                                    row.secondMnemonic ? symbols_.find(row.secondMnemonic) : 0};
 }
 
 void Assembler::openListing() {

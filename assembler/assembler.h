@@ -215,7 +215,7 @@ class Assembler {
   [[gnu::format(printf, 2, 3)]] void setFix(const char* format, ...);
 
   // assembler.cpp: the files and streams of the run.
-  void findPredefinedEntries();
+  void enterPredefinedNames();
   void openListing();
   void commitListing();
   void commitListingAfterError();

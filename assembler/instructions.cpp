@@ -1,6 +1,7 @@
 #include "assembler/instructions.h"
 
-#include "assembler/hash.h"
+#include <string_view>
+
 
 namespace kivasm {
 
@@ -87,13 +88,21 @@ static_assert(rowsAreSound());
 
 static_assert(PREDEFINED_SYMBOLS < MAX_SYMBOL_STORES);
 
+// No predefined name is given twice: the entry that storing one gives is the one a lookup finds.
+constexpr bool predefinedNamesDiffer() {
+  int same = 0;
+  visitPredefinedNames([&](const char* name, int32_t) {
+    visitPredefinedNames([&](const char* other, int32_t) {
+      same += std::string_view(name) == std::string_view(other) ? 1 : 0;
+    });
+  });
+  return same == PREDEFINED_SYMBOLS;
+}
+static_assert(predefinedNamesDiffer());
+
 // "R" and the register number must fit a name.
 static_assert(REGISTERS <= 100 && NAME_LENGTH >= 3);
 
 }  // namespace
-
-void enterPredefinedSymbols(SymbolTable& symbols) {
-  visitPredefinedNames([&](const char* name, int32_t value) { symbols.store(name, value); });
-}
 
 }  // namespace kivasm

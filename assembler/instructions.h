@@ -9,12 +9,11 @@
 #include <initializer_list>
 #include <iterator>
 
+#include "assembler/hash.h"
 #include "common/contract.h"
 #include "common/out.h"
 
 namespace kivasm {
-
-class SymbolTable;
 
 // How an instruction's operands were written; it picks the record pass 2 writes.
 enum class AddressingMode : uint8_t {
@@ -313,7 +312,16 @@ constexpr void visitPredefinedNames(Visit visit) {
   for (const char* trap : TRAPS) visit(trap, value++);
 }
 
-// Enters the predefined names into the symbol table, in the order above.
-void enterPredefinedSymbols(SymbolTable& symbols);
+// Enters the predefined names into the symbol table, in the order above, and calls
+// entered(name, value, entry) for each, with the entry the table gives it.
+template <class Entered>
+void enterPredefinedSymbols(SymbolTable& symbols, Entered entered) {
+  visitPredefinedNames([&](const char* name, int32_t value) {
+    entered(name, value, symbols.store(name, value));
+  });
+}
+inline void enterPredefinedSymbols(SymbolTable& symbols) {
+  enterPredefinedSymbols(symbols, [](const char*, int32_t, int) {});
+}
 
 }  // namespace kivasm
