@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
@@ -19,6 +18,7 @@
 #include "common/contract.h"
 #include "common/out.h"
 #include "common/outfile.h"
+#include "common/words.h"
 
 namespace kivasm {
 
@@ -82,7 +82,8 @@ constexpr int FIRST_USE_LINES_SPACE = 128 * 1024;
 
 // The predefined names of at most SHORT_NAME_BYTES bytes (the mnemonics, the registers and most
 // conditions and traps: the most frequent names of a program) have their entries kept under their
-// names' bytes as one number: the bytes as the machine loads them, those past the name cleared.
+// names' bytes as one number: the bytes as pelk::word loads them (the first byte lowest), those
+// past the name cleared.
 constexpr int SHORT_NAME_BYTES = 4;
 constexpr int SHORT_NAME_CACHE_BITS = 8;
 constexpr int SHORT_NAME_CACHE = 1 << SHORT_NAME_CACHE_BITS;
@@ -93,10 +94,8 @@ constexpr uint32_t packedText(const char* text) {
   while (text[length] != '\0') length++;
   if (length > SHORT_NAME_BYTES) return 0;
   uint32_t packed = 0;
-  for (int i = 0; i < length; i++) {
-    const int shift = std::endian::native == std::endian::big ? 8 * (length - 1 - i) : 8 * i;
-    packed |= uint32_t{static_cast<unsigned char>(text[i])} << shift;
-  }
+  for (int i = 0; i < length; i++)
+    packed |= uint32_t{static_cast<unsigned char>(text[i])} << 8 * i;
   return packed;
 }
 

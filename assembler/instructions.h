@@ -279,12 +279,7 @@ using RegisterName = std::array<char, 4>;
 constexpr std::array<RegisterName, REGISTERS> REGISTER_NAMES = [] {
   static_assert(REGISTERS <= 100);
   std::array<RegisterName, REGISTERS> names{};
-  for (int r = 0; r < REGISTERS; r++) {
-    RegisterName& name = names[r];
-    name[0] = 'R';
-    const pelk::DecimalText number = pelk::decimalText(r);
-    for (std::size_t k = 0; k < number.length; ++k) name[k + 1] = number.text[k];
-  }
+  for (int r = 0; r < REGISTERS; r++) pelk::piece::putAll(names[r].data(), "R", r);
   return names;
 }();
 

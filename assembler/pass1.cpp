@@ -1,7 +1,6 @@
 // Pass 1: data names, the start address, labels, and one record per instruction.
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 
 #include "assembler/assembler.h"
@@ -35,12 +34,9 @@ Assembler::Token afterFirst(Assembler::Token t) { return {t.text + 1, t.length -
 // past the name are cleared.
 inline uint32_t Assembler::packedName(Token name) {
   if (name.length > SHORT_NAME_BYTES) return 0;
-  uint32_t packed;
-  std::memcpy(&packed, name.text, SHORT_NAME_BYTES);
   const int unused = 8 * (SHORT_NAME_BYTES - name.length);  // the bits of the bytes past the name
-  if constexpr (std::endian::native == std::endian::big)
-    return static_cast<uint32_t>(uint64_t{packed} >> unused);
-  return static_cast<uint32_t>(packed & (uint64_t{UINT32_MAX} >> unused));
+  return static_cast<uint32_t>(pelk::word::at<uint32_t>(name.text) &
+                               (uint64_t{UINT32_MAX} >> unused));
 }
 
 // The entry of a short predefined name, or 0 for any other name (the empty one included: no
