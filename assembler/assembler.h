@@ -128,7 +128,7 @@ class Assembler {
  public:
   // A token as pass 1 takes it.
   struct Token {
-    const char* text;  // valid until the next line is read
+    const char* text;  // valid as long as Reader::next's tokens are
     int length;
   };
 

@@ -90,7 +90,7 @@ void Reader::noteLine() {
 
 // Starts the listing entry with the location counter; returns where the line's text goes.
 inline char* Reader::listPrefix() {
-  char* const entry = listing_->room(PREFIX + LINE_BUFFER + COPY_PIECE);
+  char* const entry = listing_->room(ENTRY_ROOM);
   // Lines without an instruction share their address, and the next address after one of no sign
   // most often differs only in its last digit, before the blank: one test for both. (A smaller
   // address is a step of more than any room.)
@@ -182,7 +182,7 @@ int Reader::readPiece(char* text) {
 bool Reader::fill() {
   errno = 0;
   blockEnd_ = std::fread(block_.data(), 1, INPUT_BLOCK, in_);
-  std::memset(&block_[blockEnd_], 0, 8);  // ends every scan of the block
+  std::memset(&block_[blockEnd_], 0, BLOCK_END_BYTES);  // ends every scan of the block
   blockPos_ = 0;
   if (readError_ == 0 && std::ferror(in_)) readError_ = errno != 0 ? errno : EIO;
   return blockEnd_ > 0;

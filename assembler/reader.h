@@ -46,8 +46,9 @@ class Reader {
     lineNotes_ = keepLine_ || addresses_;
   }
 
-  // The next token, upper-cased, inside the line buffer (valid until the next line is read), or
-  // nullptr at the end of the input. A token ";;" and the rest of its line are skipped. Tokens
+  // The next token, upper-cased, inside a line buffer, or nullptr at the end of the input. The
+  // lines that hold tokens take two buffers in turn, so a token is valid until the second such
+  // line after its own is read. A token ";;" and the rest of its line are skipped. Tokens
   // are separated by blanks, tabs, line feeds, NUL bytes, and a carriage return before the line
   // feed.
   const char* next() {
@@ -126,11 +127,10 @@ class Reader {
   // A listing entry: the location counter and a blank (at most PREFIX characters), then the line
   // exactly as read, which is lineText.
   static constexpr int PREFIX = pelk::DECIMAL_LENGTH + 1;
-  // A copy of a line a word at a time, into the listing and into a line buffer, may run this far
-  // past the line's end.
-  static constexpr int COPY_PIECE = 16;
-  static_assert(LOCATION_COLUMNS <= pelk::DECIMAL_LENGTH &&
-                PREFIX + LINE_BUFFER + COPY_PIECE <= pelk::Out::MOST_ROOM);
+  // A listing entry's room: a short line's words, which may run on past its end, stay within
+  // SHORT_LINE bytes of its text.
+  static constexpr int ENTRY_ROOM = PREFIX + LINE_BUFFER;
+  static_assert(LOCATION_COLUMNS <= pelk::DECIMAL_LENGTH && ENTRY_ROOM <= pelk::Out::MOST_ROOM);
   // The prefix of the location counter listed last, its length with the blank, and how far its
   // last digit may rise (0 for an address with a sign).
   int64_t prefixLocation_ = INT64_MIN;  // none yet: no location counter has this value
@@ -167,10 +167,9 @@ class Reader {
   static_assert(SHORT_LINE <= LINE_BUFFER);
   std::array<std::array<char, LINE_BUFFER + TOKEN_READ_AHEAD>, 2> lines_;
   // Input read ahead: bytes blockPos_ to blockEnd_ - 1, then a word of NUL bytes, which a read
-  // of the block a word at a time may take in; and room for the last copy of a line to the
-  // listing to run on past the block's end.
-  static_assert(COPY_PIECE >= 8);
-  std::array<char, INPUT_BLOCK + COPY_PIECE> block_;
+  // of the block a word at a time may take in, and which stops it.
+  static constexpr int BLOCK_END_BYTES = 8;
+  std::array<char, INPUT_BLOCK + BLOCK_END_BYTES> block_;
   // Only some runs use these. The tokens of any other line before any comment, where they begin
   // and their lengths: a token and the separator after it take two bytes or more.
   struct LineToken {
