@@ -161,7 +161,7 @@ pelk::Diagnostic Assembler::messageAt(pelk::Severity severity, TokenPlace at,
   return d;
 }
 
-// A note whose text is in noteText_.
+// A note of `text` (which callers keep in noteText_) at `at`.
 void Assembler::addNote(TokenPlace at, std::string_view line, bool lineKnown,
                         std::string_view text) {
   note_ = {};
