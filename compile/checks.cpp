@@ -1,6 +1,5 @@
 #include "compile/checks.h"
 
-
 namespace pelkc {
 
 using namespace pelk;
@@ -13,22 +12,19 @@ namespace {
 
 // Whether the number a numeric token (an optional "-", then digits) writes lies in 0 to
 // VALUE_MASK, the values an atom holds: zero with any sign, or at most 8 digits after the zeros
-// in front (VALUE_MASK has 8) that give no more than VALUE_MASK. One pass, and no more than 9
-// digits are read.
+// in front (VALUE_MASK has 8) that give no more than VALUE_MASK. `value` is the token's number as
+// toNumber reads it, exact for so few digits; no more than 9 digits are looked at.
 constexpr int MOST_ATOM_DIGITS = 8;
 static_assert(VALUE_MASK >= 10000000 && VALUE_MASK < 100000000);
-bool fitsAtom(const char* s) {
+bool fitsAtom(const char* s, std::uint32_t value) {
   if (isDigit(s[0]) && s[1] == '\0') return true;  // as most numbers are, one digit
   const bool negative = *s == '-';
   if (negative) ++s;
   while (*s == '0') ++s;
   if (*s == '\0') return true;
-  if (negative) return false;
-  std::uint32_t value = 0;
   int digits = 0;
-  for (; s[digits] != '\0' && digits <= MOST_ATOM_DIGITS; ++digits)
-    value = value * 10 + static_cast<std::uint32_t>(s[digits] - '0');
-  return digits <= MOST_ATOM_DIGITS && value <= static_cast<std::uint32_t>(VALUE_MASK);
+  while (digits <= MOST_ATOM_DIGITS && s[digits] != '\0') ++digits;
+  return !negative && digits <= MOST_ATOM_DIGITS && value <= static_cast<std::uint32_t>(VALUE_MASK);
 }
 
 }  // namespace
@@ -102,12 +98,12 @@ void Checks::number(const char* text, std::uint32_t value) {
   if (!on_) return;
   if (text[0] == '-' && text[1] == '\0')
     add(event::LoneMinus{reader_.spot()});
-  else if (!fitsAtom(text))
+  else if (!fitsAtom(text, value))
     add(event::NumberOutOfRange{reader_.spot(), static_cast<int>(value & VALUE_MASK), false});
 }
 
 void Checks::trapNumber(const char* text, std::uint32_t value) {
-  if (!on_ || (isNumber(text) && fitsAtom(text))) return;
+  if (!on_ || (isNumber(text) && fitsAtom(text, value))) return;
   const int kept = static_cast<int>(value & VALUE_MASK);
   if (isNumber(text))
     add(event::NumberOutOfRange{reader_.spot(), kept, true});
