@@ -14,8 +14,9 @@
 namespace pelkc {
 
 // The length of what begins at `from` on its line: a token, or a form up to the ")" that closes
-// it on that line, else up to the end of its last token there. Only the offset and the line of
-// `from` are read: the lines are counted on from it, not from the start of the source.
+// it on that line, else up to the end of its last token there. The offset, line and column of
+// `from` are read, not its length: the lines are counted on from it, not from the start of the
+// source.
 int extentOnLine(const Reader& reader, const Spot& from);
 
 // What the layout says, added to the error as notes and a fix. `open`: the "(" of the top-level

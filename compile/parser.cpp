@@ -75,11 +75,9 @@ void Parser::unusualToken(bool due) {
 
 bool Parser::is(const char* text) const { return std::strcmp(reader_.token(), text) == 0; }
 
-bool Parser::isLoneBracket() const { return reader_.isBracket(); }
-
 // A bracket where a name is due is taken for a name.
 bool Parser::bracketAsName() {
-  if (!isLoneBracket()) return false;
+  if (!reader_.isBracket()) return false;
   checks_.bracketAsName();
   return true;
 }

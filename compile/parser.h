@@ -59,7 +59,6 @@ class Parser {
   void next();
   [[gnu::noinline]] void unusualToken(bool due);
   bool is(const char* text) const;
-  bool isLoneBracket() const;
   bool bracketAsName();
   int lookup();
   Cell cons(Cell head, Cell tail);

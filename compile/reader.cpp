@@ -47,15 +47,6 @@ int Reader::findReturn(int from) const {
   return cr ? static_cast<int>(static_cast<const char*>(cr) - source_.data()) : NO_RETURN;
 }
 
-namespace {
-
-// A bracket is told by its own byte, any other token by 0.
-char bracketOf(unsigned char first) {
-  return first == '(' || first == ')' ? static_cast<char>(first) : 0;
-}
-
-}  // namespace
-
 // A name or number of a word or more, read a word at a time as far as the field holds it.
 bool Reader::readLongToken(int start) {
   const char* const text = &source_[static_cast<std::size_t>(start)];
@@ -92,9 +83,8 @@ bool Reader::readTokenSlowly(int start) {
   token_ = {};
   token_[0] = text[0];
   int length = 1;
-  if (isSpecial(static_cast<unsigned char>(text[0]))) {
-    bracket_ = bracketOf(static_cast<unsigned char>(text[0]));
-  } else {
+  // A special byte that comes here is 0xFF, no bracket: it is a token alone.
+  if (!isSpecial(static_cast<unsigned char>(text[0]))) {
     for (; length < NAME_FIELD - 1 && !endsToken(text[length]); ++length)
       token_[static_cast<std::size_t>(length)] = text[length];
     length += runLength(text + length);  // past the field: too long

@@ -244,9 +244,9 @@ class Reader {
   // Moves past the comment that is next and the blanks and comments after it, then reads the
   // token. Kept out of tokenise(), so that the search for a comment's end (a call) stays out of it.
   [[gnu::noinline]] bool tokeniseAfterComment();
-  // Reads the token that begins at at_.next: a bracket, or a name or number that a delimiter ends
-  // within the name field, a word of the source at a time. Any other token (the end, an odd
-  // byte, a token too long) is read a byte at a time by readTokenSlowly.
+  // Reads the token that begins at `start`, whose byte is `first`: a bracket, or a name or number
+  // that a delimiter ends within the name field, a word of the source at a time. Any other token
+  // (the end, an odd byte, a token too long) is read a byte at a time by readTokenSlowly.
   bool readToken(int start, unsigned char first);
   bool readPlainToken(int start, unsigned char first);
   [[gnu::noinline]] bool readOddStart(int start);
