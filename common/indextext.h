@@ -1,12 +1,12 @@
 #pragma once
 // The decimal text of a pair index in a.obj, shared by its writer and its reader.
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
 #include "common/data.h"
 #include "common/out.h"
+#include "common/words.h"
 
 namespace pelk {
 
@@ -18,7 +18,6 @@ class PairIndexText {
  public:
   static constexpr int SIZE = 8;
   static_assert(decimal::digits(MAX_CELLS) + 1 <= SIZE, "an index and its blank fit in SIZE bytes");
-  static_assert(std::endian::native == std::endian::little, "the last digit is a byte of the word");
 
   explicit PairIndexText(int index) {
     char text[DECIMAL_LENGTH + 1] = {};  // the room writeDecimal may take, and the blank
@@ -29,8 +28,8 @@ class PairIndexText {
     stepsBeforeCarry_ = ('9' - text[length_ - 1]) / 2 + 1;
   }
 
-  // The digits, the blank, then zeros: SIZE bytes.
-  const char* text() const { return reinterpret_cast<const char*>(&word_); }
+  // The digits, the blank, then zeros: SIZE bytes, as word::at loads them.
+  std::uint64_t word() const { return word_; }
   int length() const { return static_cast<int>(length_); }
   // Copies the SIZE bytes to `to`; returns the end of the digits there.
   char* put(char* to) const {

@@ -142,15 +142,15 @@ struct ObjectFile::IndexWords {
 
   // For the line of `text` and the one before, when the two texts are of one length.
   IndexWords(const PairIndexText& text, const PairIndexText& before)
-      : index(word::at(text.text())),
-        before(word::at(before.text())),
+      : index(text.word()),
+        before(before.word()),
         length(static_cast<std::size_t>(text.length()) + 1),
-        mask(MASKS[length]),
+        mask(word::firstBytes(~std::uint64_t{0}, static_cast<int>(length))),
         lineFeed(LINE_FEEDS[length]) {}
   // On to the next line, whose index is `text`, of the same length.
   void next(const PairIndexText& text) {
     before = index;
-    index = word::at(text.text());
+    index = text.word();
   }
 
   // Whether the bytes at p, of which a word can be loaded, begin with the line's index and a
@@ -167,7 +167,6 @@ struct ObjectFile::IndexWords {
   std::uint64_t lineFeed;       // what turns that blank into a line feed
 
  private:
-  static constexpr auto MASKS = wordsByLength([](int n, int i) { return i < n ? 0xFF : 0; });
   static constexpr auto LINE_FEEDS =
       wordsByLength([](int n, int i) { return i == n - 1 ? ' ' ^ '\n' : 0; });
 };

@@ -66,19 +66,7 @@ using pelk::word::at;
 using pelk::word::bytesBelow;
 using pelk::word::EACH_BYTE;
 using pelk::word::firstFlagged;
-// The masks that keep the first n bytes of a word, for n from -WORD to 2 * WORD: the bytes of a
-// name that fall in a word of its field, wherever in the field's first two words it ends.
-constexpr auto FIRST_BYTES = [] {
-  std::array<std::uint64_t, 3 * WORD + 1> masks{};
-  for (int n = 1; n <= 2 * WORD; ++n)
-    masks[static_cast<std::size_t>(n + WORD)] = n >= WORD ? ~0ull : ~0ull >> (64 - 8 * n);
-  return masks;
-}();
-// The first n bytes of w (n from -WORD to 2 * WORD), the others zero.
-inline std::uint64_t firstBytes(std::uint64_t w, int n) {
-  const std::uint64_t* const keep = FIRST_BYTES.data() + WORD;  // keep[n] from n = -WORD on
-  return w & keep[n];
-}
+using pelk::word::firstBytes;
 // The spaces from p on, as a line's indentation has them.
 inline int spacesAt(const char* p) {
   int n = 0;

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,9 +17,10 @@
 namespace pelk {
 namespace {
 
-// The SIZE bytes of the text: the digits, a blank, then zeros.
+// The SIZE bytes of the text's word: the digits, a blank, then zeros.
 std::string bytes(const PairIndexText& text) {
-  return std::string(text.text(), PairIndexText::SIZE);
+  const std::uint64_t word = text.word();
+  return std::string(reinterpret_cast<const char*>(&word), PairIndexText::SIZE);
 }
 std::string expectedBytes(int index) {
   std::string s = std::to_string(index) + ' ';
