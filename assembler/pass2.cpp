@@ -38,8 +38,7 @@ struct RecordText {
 template <std::size_t N>
 constexpr void appendField(std::array<char, N>& text, uint8_t& length, int32_t value) {
   text[length++] = ' ';
-  const pelk::DecimalText digits = pelk::decimalText(value);
-  for (std::size_t k = 0; k < digits.length; ++k) text[length++] = digits.text[k];
+  length = static_cast<uint8_t>(pelk::writeDecimal(text.data() + length, value) - text.data());
 }
 
 constexpr RecordText textOf(const RecordForm& form) {

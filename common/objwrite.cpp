@@ -29,10 +29,9 @@ constexpr HeadFields headFields(bool atom, int opcode) {
   f.text[0] = ' ';
   f.text[1] = atom ? '1' : '0';
   f.text[2] = ' ';
-  const DecimalText digits = decimalText(opcode);
-  std::copy_n(digits.text, digits.length, f.text + 3);
-  f.text[3 + digits.length] = ' ';
-  f.length = 3 + digits.length + 1;
+  char* end = writeDecimal(f.text + 3, opcode);
+  *end++ = ' ';
+  f.length = static_cast<std::size_t>(end - f.text);
   return f;
 }
 constexpr auto ATOM_HEADS = [] {
@@ -49,20 +48,8 @@ char* putHead(char* o, const HeadFields& f) {
 }
 
 // A number of more than one digit is written out of the loop, which then keeps its state in
-// registers. Most are pair indices, of at most five digits (the front end's heap holds fewer than
-// 100000 cells): their length is found with two or three comparisons and their digits put two at
-// a time, the first digit of an odd count alone. Longer numbers (atom values) go to writeDecimal.
-[[gnu::noinline]] char* putLongNumber(char* o, int n) {
-  const auto u = static_cast<unsigned>(n);
-  if (u >= 100000) return writeDecimal(o, n);
-  const int length = u >= 1000 ? (u >= 10000 ? 5 : 4) : (u >= 100 ? 3 : 2);
-  char* const end = o + length;
-  const unsigned low = u % 100, middle = u / 100 % 100;
-  std::memcpy(end - 2, &decimal::PAIRS[2 * low], 2);
-  if (length >= 4) std::memcpy(end - 4, &decimal::PAIRS[2 * middle], 2);
-  if (length & 1) *o = static_cast<char>('0' + u / (length == 5 ? 10000 : 100));
-  return end;
-}
+// registers.
+[[gnu::noinline]] char* putLongNumber(char* o, int n) { return writeDecimal(o, n); }
 char* putNumber(char* o, int n) {
   if (static_cast<unsigned>(n) < 10) {
     *o = static_cast<char>('0' + n);

@@ -93,17 +93,6 @@ constexpr char* writeDecimal(char* to, int value, int width = 0) {
   return end;
 }
 
-// A number's text as writeDecimal writes it, for tables made when the program is compiled.
-struct DecimalText {
-  char text[DECIMAL_LENGTH];
-  std::size_t length;
-};
-constexpr DecimalText decimalText(int value) {
-  DecimalText d{};
-  d.length = static_cast<std::size_t>(writeDecimal(d.text, value) - d.text);
-  return d;
-}
-
 namespace piece {
 // What Out::append takes: text (a C string or a view), copied as it is, and int, written in
 // decimal. Inlined into the caller, the length of a string literal is known where it is written,
