@@ -34,11 +34,14 @@ bool isSpace(int c) {
   return c == ' ' || (c >= '\t' && c <= '\r');  // blank, tab, line feed, vt, form feed, cr
 }
 
-// The word that word::at() loads from these bytes, at compile time.
+// The word that word::at() loads from these bytes, the first lowest, at compile time.
 template <class Word, class Byte, std::size_t N>
 constexpr Word wordOf(const std::array<Byte, N>& bytes) {
   static_assert(N == sizeof(Word), "the bytes fill the word");
-  return std::bit_cast<Word>(bytes);
+  Word w = 0;
+  for (std::size_t i = 0; i < N; ++i)
+    w |= static_cast<Word>(Word{static_cast<unsigned char>(bytes[i])} << (8 * i));
+  return w;
 }
 // A text of as many bytes as a Word, as a word.
 template <class Word, std::size_t N>
